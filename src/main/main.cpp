@@ -1,0 +1,3 @@
+#include "app/ui/Application.h"
+
+int main(int argc, char** argv) { return orvina::runApplication(argc, argv); }

@@ -1,0 +1,83 @@
+#include "platform/AppFolders.h"
+
+#include "core/Text.h"
+#include "platform/Kelvora.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace orvina::AppFolders {
+
+QString withSlash(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString result = QDir::fromNativeSeparators(folder);
+    if (!result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+QString programFolder() { return withSlash(QCoreApplication::applicationDirPath()); }
+
+namespace {
+QString genericData()
+{
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+} // namespace
+
+QString defaultDataFolder()
+{
+    return genericData() + QStringLiteral("Kelvora/") + TKelvora::instance().productKey() + QLatin1Char('/');
+}
+
+QString legacyDataFolder()
+{
+    return genericData() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1Char('/');
+}
+
+QString dataFolder(QSettings& settings)
+{
+    QString folder = kvTrim(settings.value(QStringLiteral("Settings/DatabasePath")).toString());
+    folder = withSlash(folder.isEmpty() ? defaultDataFolder() : folder);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString migrateDataFolder(QSettings& settings)
+{
+    const QString legacy = legacyDataFolder();
+    QString folder;
+    if (QFileInfo::exists(legacy + TKelvora::instance().embeddedDatabaseFileName())) {
+        folder = legacy;
+        QDir().mkpath(folder);
+    } else {
+        folder = dataFolder(settings);
+    }
+    if (kvTrim(settings.value(QStringLiteral("Settings/DatabasePath")).toString()).isEmpty()) {
+        settings.setValue(QStringLiteral("Settings/DatabasePath"), folder);
+        settings.sync();
+    }
+    return folder;
+}
+
+bool isWritable(const QString& folder)
+{
+    const QString probe = withSlash(folder) + QStringLiteral("$dummy$.~~~");
+    QDir dir;
+    if (!dir.mkdir(probe) || !dir.rmdir(probe))
+        return false;
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool written = file.write(probe.toUtf8()) > 0;
+    file.close();
+    return file.remove() && written;
+}
+
+} // namespace orvina::AppFolders

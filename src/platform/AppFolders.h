@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class QSettings;
+
+namespace orvina {
+
+// The folders the program works in. Folder paths always end with "/".
+namespace AppFolders {
+
+QString programFolder();                 // folder of the executable
+QString defaultDataFolder();             // <generic data location>/Kelvora/<product key>/
+QString legacyDataFolder();              // <generic data location>/<executable base name>/
+// "Settings/DatabasePath" trimmed, else the default; created when missing.
+QString dataFolder(QSettings& settings);
+// Start-up migration: a legacy folder holding the embedded database becomes the data folder; an
+// empty "DatabasePath" is filled with the folder chosen.
+QString migrateDataFolder(QSettings& settings);
+// Writable test of a folder: a sub-folder and a file named "$dummy$.~~~" are created and removed.
+bool isWritable(const QString& folder);
+QString withSlash(const QString& folder);
+
+} // namespace AppFolders
+} // namespace orvina
