@@ -1,13 +1,168 @@
 #include "app/ui/Application.h"
 
+#include "app/AppMessages.h"
+#include "app/CommandLine.h"
+#include "app/DataDeletion.h"
+#include "app/DataModule.h"
+#include "app/Texts.h"
+#include "app/ui/FormSplash.h"
+#include "core/BuildInfo.h"
+#include "platform/AppFolders.h"
+#include "platform/CrashHandler.h"
+#include "platform/Kelvora.h"
+#include "platform/NetworkWatcher.h"
+#include "platform/SingleInstance.h"
+#include "platform/StartupLog.h"
+#include "platform/TuningSettings.h"
+#include "platform/ui/QtInteraction.h"
+
 #include <QApplication>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
 
 namespace orvina {
 
+namespace {
+
+// Marks the application-level notifications as pending jobs for the idle handler.
+class AppMessageFilter : public QObject {
+public:
+    explicit AppMessageFilter(TDM& dm, QObject* parent) : QObject(parent), m_dm(dm) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance()) {
+            IdleJobs& jobs = m_dm.idleJobs();
+            switch (int(event->type()) - int(QEvent::User)) {
+            case msg::kVersionChecked: jobs.versionChecked = true; return true;
+            case msg::kDirectNewData: jobs.feedArrived = true; return true;
+            case msg::kRasConnected: jobs.rasConnected = true; return true;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TDM& m_dm;
+};
+
+void readTuningSettings(const CommandLine& commandLine)
+{
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    TuningSettings& tuning = TuningSettings::current();
+    tuning.load(*settings);
+    if (commandLine.regSaveSettings)
+        tuning.saveAll(*settings);
+}
+
+} // namespace
+
 int runApplication(int argc, char** argv)
 {
+    TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(QStringLiteral("Kelvora"));
+    QApplication::setApplicationName(TKelvora::instance().productKey());
+    QApplication::setApplicationDisplayName(TKelvora::instance().title());
+
+    const CommandLine commandLine = CommandLine::parse(QApplication::arguments().mid(1));
+    readTuningSettings(commandLine);
+
+    QtInteraction qtInteraction(TKelvora::instance().title());
+    setInteraction(&qtInteraction);
+
+    StartupLog::instance().setActive(true);
+    logEntry(QStringLiteral("Starting app"), QStringLiteral("CheckSingleInstance"));
+    SingleInstance single(QApplication::applicationFilePath());
+    if (!single.claim())
+        return 0;
+
+    logEntry(QStringLiteral("Initializing app"), QApplication::arguments().join(QLatin1Char(' ')));
+
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    const QString dataFolder = AppFolders::dataFolder(*settings);
+    installCrashHandler(TDM::crashReportFolder(AppFolders::programFolder(), dataFolder) + QStringLiteral("bugreport.log"),
+                        {[] { return TDM::instance() ? TDM::instance()->stateLine() : QString(); }, {}});
+
+    if (commandLine.askForDeleteData) {
+        DataDeletion::askAndDelete(*settings, dataFolder);
+        return 0;
+    }
+    bool resetRequested = false;
+    if (commandLine.reset)
+        resetRequested = interaction().message({MessageKind::Confirmation, texts::kResetQuestion, texts::kResetCaption,
+                                                Buttons::YesNoCancel, Answer::No}) == Answer::Yes;
+
+    TFormSplash splash(TKelvora::instance().title(), TSimpleVersion(QString::fromLatin1(build::kVersion)).majorMinorReleasePadded());
+    splash.showSplash();
+
+    TDM dm(commandLine, AppFolders::programFolder(), {});
+    dm.setResetRequested(resetRequested);
+    const bool started = dm.create();
+
+    AppMessageFilter filter(dm, &app);
+    app.installEventFilter(&filter);
+
+    std::unique_ptr<QWidget> mainWindow;
+    QTimer startupTimer;
+    QTimer directTimer;
+    QTimer idleTimer;
+    NetworkWatcher networkWatcher;
+    if (started && dm.isConnected() && dm.userId() >= 0) {
+        // The main window comes with the records; until then the start-up ends here.
+    }
+    if (started && dm.startTimers()) {
+        startupTimer.setSingleShot(true);
+        QObject::connect(&startupTimer, &QTimer::timeout, &app, [&dm, &directTimer] {
+            dm.onStartupTimer();
+            directTimer.start(TuningSettings::current().directIntervalMin * 60000);
+        });
+        QObject::connect(&directTimer, &QTimer::timeout, &app, [&dm] {
+            logEntry(QStringLiteral("DirectCheck by timer"));
+            dm.CheckWeb(false, false);
+        });
+        startupTimer.start(3000);
+        QObject::connect(&networkWatcher, &NetworkWatcher::connectionCameUp, &app, [] {
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(msg::eventType(msg::kRasConnected)));
+        });
+        networkWatcher.start();
+        QObject::connect(&idleTimer, &QTimer::timeout, &app, [&dm, &mainWindow] {
+            const bool mainActive = mainWindow && QApplication::activeWindow() == mainWindow.get();
+            switch (dm.idleJobs().take(QApplication::applicationState() == Qt::ApplicationActive, mainActive, false)) {
+            case IdleJobs::Job::VersionChecked:
+            case IdleJobs::Job::FeedArrived: dm.StoreWebCheckTime(); break;
+            case IdleJobs::Job::RasConnected:
+                logEntry(QStringLiteral("DirectCheck by RAS"));
+                dm.CheckWeb(false, true);
+                break;
+            case IdleJobs::Job::Maintenance:
+            case IdleJobs::Job::None: break;
+            }
+        });
+        idleTimer.start(200);
+    }
+
+    int exitCode = 0;
+    if (mainWindow) {
+        QObject::connect(&single, &SingleInstance::activationRequested, mainWindow.get(), [&mainWindow] {
+            mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
+            mainWindow->raise();
+            mainWindow->activateWindow();
+        });
+        mainWindow->show();
+        splash.handOver();
+        exitCode = app.exec();
+    } else {
+        splash.close();
+    }
+    mainWindow.reset();
+    dm.destroy();
+    setInteraction(nullptr);
+    return exitCode;
 }
 
 } // namespace orvina

@@ -1,0 +1,108 @@
+#include "app/StartupChecks.h"
+
+#include "app/Texts.h"
+#include "platform/AppFolders.h"
+#include "platform/ResourceLibrary.h"
+
+#include <QFileInfo>
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <firebird/Interface.h>
+#include <libxml/xmlversion.h>
+#include <libxml/parser.h>
+#include <openssl/evp.h>
+#include <openssl/opensslv.h>
+#include <openssl/provider.h>
+#include <openssl/ssl.h>
+
+namespace orvina::StartupChecks {
+
+QString firebirdClientLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
+    return {};
+}
+
+QString firebirdRootFolder()
+{
+    Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    if (!master)
+        return {};
+    Firebird::IConfigManager* config = master->getConfigManager();
+    const char* root = config ? config->getRootDirectory() : nullptr;
+    return root ? AppFolders::withSlash(QString::fromLocal8Bit(root)) : QString();
+}
+
+QList<RequiredFile> requiredFiles(const QString& programFolder)
+{
+    QList<RequiredFile> files;
+    files.append({AppFolders::withSlash(programFolder), QString::fromLatin1(ResourceLibrary::kFileName)});
+    const QString client = firebirdClientLibrary();
+    const QFileInfo clientInfo(client);
+    files.append({AppFolders::withSlash(clientInfo.absolutePath()),
+                  client.isEmpty() ? QStringLiteral("libfbclient.so") : clientInfo.fileName()});
+    const QString root = firebirdRootFolder();
+    for (const char* name : {"firebird.msg", "intl/libfbintl.so", "plugins/libEngine12.so"})
+        files.append({root, QString::fromLatin1(name)});
+    return files;
+}
+
+std::optional<RequiredFile> firstMissing(const QList<RequiredFile>& files)
+{
+    for (const RequiredFile& file : files) {
+        if (file.folder.isEmpty() || !QFileInfo::exists(file.folder + file.name))
+            return file;
+    }
+    return std::nullopt;
+}
+
+QString libraryTest()
+{
+    const int sslMajor = int(OPENSSL_VERSION_MAJOR);
+    const int sslMinor = int(OPENSSL_VERSION_MINOR);
+    const QString crypto = QStringLiteral("libcrypto.so.%1").arg(sslMajor);
+    if (!OSSL_PROVIDER_available(nullptr, "legacy") && !OSSL_PROVIDER_load(nullptr, "legacy"))
+        return texts::kLibraryTest.arg(QStringLiteral("Poskytovatel legacy knihovny OpenSSL (šifra RC4) nelze načíst."),
+                                       crypto)
+            .arg(sslMajor)
+            .arg(sslMinor);
+    if (!OSSL_PROVIDER_available(nullptr, "default"))
+        OSSL_PROVIDER_load(nullptr, "default");
+    for (const char* cipherName : {"RC4", "DES-EDE3-CBC"}) {
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, cipherName, nullptr);
+        if (!cipher)
+            return texts::kLibraryTest.arg(QStringLiteral("Šifra %1 není k dispozici.").arg(QString::fromLatin1(cipherName)),
+                                           crypto)
+                .arg(sslMajor)
+                .arg(sslMinor);
+        EVP_CIPHER_free(cipher);
+    }
+    if (!xmlHasFeature(XML_WITH_SCHEMAS) || !xmlHasFeature(XML_WITH_XPATH))
+        return texts::kLibraryTest.arg(QStringLiteral("Knihovna libxml2 nepodporuje schémata XML."),
+                                       QStringLiteral("libxml2.so.2"))
+            .arg(LIBXML_VERSION / 10000)
+            .arg((LIBXML_VERSION / 100) % 100);
+    return {};
+}
+
+bool browserTest()
+{
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    if (!curl || !(curl->features & CURL_VERSION_SSL))
+        return false;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    if (!context)
+        return false;
+    const bool tls12 = SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1;
+    SSL_CTX_free(context);
+    EVP_CIPHER* aes = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    EVP_MD* sha = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    const bool ok = tls12 && aes && sha;
+    EVP_CIPHER_free(aes);
+    EVP_MD_free(sha);
+    return ok;
+}
+
+} // namespace orvina::StartupChecks
