@@ -14,7 +14,7 @@ public:
 // A character the code page cannot hold is an error, never a silent "?".
 QByteArray toWin1250(const QString& text);
 bool fitsWin1250(const QString& text);
-// Bytes undefined in windows-1250 are an error as well.
+// Bytes the converter cannot map are an error as well.
 QString fromWin1250(const QByteArray& bytes);
 
 } // namespace orvina

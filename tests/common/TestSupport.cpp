@@ -1,12 +1,11 @@
 #include "common/TestSupport.h"
 
 #include <QDir>
-#include <QProcessEnvironment>
 
 namespace orvina::test {
 
-QString buildDir() { return qEnvironmentVariable("ORVINA_BUILD_DIR", QDir::currentPath()); }
-QString sourceDir() { return qEnvironmentVariable("ORVINA_SOURCE_DIR", QDir::currentPath()); }
+QString buildDir() { return QStringLiteral(ORVINA_TEST_BUILD_DIR); }
+QString sourceDir() { return QStringLiteral(ORVINA_TEST_SOURCE_DIR); }
 
 QString screenshotDir()
 {

@@ -1,0 +1,349 @@
+#include "app/CommandLine.h"
+#include "app/DataDeletion.h"
+#include "app/DataModule.h"
+#include "app/StartupChecks.h"
+#include "app/WebCheckScheduler.h"
+#include "common/TestSupport.h"
+#include "core/Clock.h"
+#include "platform/Kelvora.h"
+#include "platform/ScriptedInteraction.h"
+#include "platform/StartupLog.h"
+#include "platform/TuningSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orvina;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        settings->clear();
+        settings->sync();
+    }
+};
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+} // namespace
+
+TEST_F(StartupTest, TuningValuesAreClampedIntoTheirRanges)
+{
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    TuningSettings defaults;
+    defaults.load(*settings);
+    EXPECT_EQ(defaults.databaseOpenRetryCount, 3);
+    EXPECT_EQ(defaults.socketTimeout, 90000);
+    EXPECT_EQ(defaults.directIntervalMin, 180);
+    EXPECT_TRUE(defaults.exModules);
+    EXPECT_FALSE(defaults.exHardware);
+
+    const struct {
+        const char* key;
+        QVariant stored;
+        int expected;
+        int TuningSettings::*field;
+    } cases[] = {
+        {"SocketTimeout", 1000, 5000, &TuningSettings::socketTimeout},
+        {"SocketTimeout", 400000, 300000, &TuningSettings::socketTimeout},
+        {"GatewayTimeout", -5, 1, &TuningSettings::gatewayTimeout},
+        {"DirectIntervalMin", 0, 1, &TuningSettings::directIntervalMin},
+        {"DatabaseOpenRetryWait", 0, 0, &TuningSettings::databaseOpenRetryWait},
+        {"MaxExLogCount", 5000, 1000, &TuningSettings::maxExLogCount},
+        {"Http500RetryCount", QStringLiteral("abc"), 3, &TuningSettings::http500RetryCount},
+    };
+    for (const auto& c : cases) {
+        settings->clear();
+        settings->setValue(QStringLiteral("Settings/") + QLatin1String(c.key), c.stored);
+        TuningSettings tuning;
+        tuning.load(*settings);
+        EXPECT_EQ(tuning.*c.field, c.expected) << c.key << " " << c.stored.toString().toStdString();
+    }
+    settings->clear();
+    settings->setValue(QStringLiteral("Settings/urlPVS"), QStringLiteral("  http://127.0.0.1:8080/submission \t"));
+    TuningSettings tuning;
+    tuning.load(*settings);
+    EXPECT_EQ(tuning.urlPVS, QStringLiteral("http://127.0.0.1:8080/submission"));
+}
+
+TEST_F(StartupTest, RegSaveSettingsWritesEveryDefaultButTheTimerInterval)
+{
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    TuningSettings tuning;
+    tuning.load(*settings);
+    tuning.saveAll(*settings);
+    settings->beginGroup(QStringLiteral("Settings"));
+    for (const auto& key : TuningSettings::intKeys()) {
+        const QString name = QString::fromLatin1(key.name);
+        if (name == QStringLiteral("DirectIntervalMin"))
+            EXPECT_FALSE(settings->contains(name));
+        else
+            EXPECT_EQ(settings->value(name).toInt(), key.defaultValue) << key.name;
+    }
+    for (const auto& key : TuningSettings::stringKeys())
+        EXPECT_EQ(settings->value(QString::fromLatin1(key.name)).toString(), QString::fromUtf8(key.defaultValue));
+    for (const auto& sw : TuningSettings::exSwitches())
+        EXPECT_EQ(settings->value(QStringLiteral("Ex/") + QLatin1String(sw.name)).toBool(), sw.defaultValue);
+}
+
+TEST(CommandLineTest, SwitchesWithEitherPrefixInAnyCaseAnywhere)
+{
+    const auto line = CommandLine::parse({QStringLiteral("file.txt"), QStringLiteral("-reset"),
+                                          QStringLiteral("/LOG"), QStringLiteral("/srcexe"),
+                                          QStringLiteral("/tmp/old orvina"), QStringLiteral("-RegSaveSettings")});
+    EXPECT_TRUE(line.reset);
+    EXPECT_TRUE(line.log);
+    EXPECT_TRUE(line.regSaveSettings);
+    EXPECT_FALSE(line.askForDeleteData);
+    EXPECT_EQ(line.srcExe, QStringLiteral("/tmp/old orvina"));
+
+    const struct {
+        QStringList args;
+        bool askForDelete, reset;
+        QString srcExe;
+    } cases[] = {
+        {{QStringLiteral("/askfordeletedata")}, true, false, {}},
+        {{QStringLiteral("Reset")}, false, false, {}},        // no prefix: not a switch
+        {{QStringLiteral("--Reset")}, false, false, {}},      // one prefix character only
+        {{QStringLiteral("/SRCEXE"), QStringLiteral("x")}, false, false, {}},  // exact spelling
+        {{QStringLiteral("/srcexe")}, false, false, {}},      // no path after it
+    };
+    for (const auto& c : cases) {
+        const auto parsed = CommandLine::parse(c.args);
+        EXPECT_EQ(parsed.askForDeleteData, c.askForDelete) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(parsed.reset, c.reset) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(parsed.srcExe, c.srcExe);
+    }
+}
+
+TEST(StartupLogTest, KeepsOnlyTheNewestEntriesUpTo20480Characters)
+{
+    StartupLog& log = StartupLog::instance();
+    log.clear();
+    log.setActive(false);
+    log.add(QStringLiteral("ignored"));
+    EXPECT_TRUE(log.entries().isEmpty());
+    log.setActive(true);
+    const QString hundred(100, QLatin1Char('x'));
+    for (int i = 0; i < 300; ++i)
+        log.add(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), hundred);  // 105 characters each
+    const auto entries = log.entries();
+    // 195 entries make 20475 characters; the entry that reaches 20480 is the oldest one kept.
+    EXPECT_EQ(entries.size(), 196);
+    EXPECT_EQ(entries.last().title, QStringLiteral("00299"));
+    EXPECT_EQ(entries.first().title, QStringLiteral("00104"));
+    log.clear();
+}
+
+TEST(WebCheckTest, DecisionTable)
+{
+    const QDateTime now(QDate(2026, 12, 12), QTime(10, 0));
+    Clock::setFixed(now);
+    const QDateTime today = now.addSecs(-3600);
+    const QDateTime yesterday = now.addDays(-1);
+    const struct {
+        int freq;
+        QDateTime last;
+        bool force, byRas, runs;
+    } cases[] = {
+        {0, {}, true, false, false},        // never
+        {-1, {}, true, false, false},
+        {1, today, false, false, false},    // once a day, done
+        {1, today, true, false, true},      // the first timer forces it
+        {1, today, false, true, false},     // a dial-up connection on a day already done
+        {1, yesterday, false, true, true},
+        {1, yesterday, false, false, true},
+        {1, {}, false, false, true},        // never checked
+        {2, today, false, false, true},     // every opportunity
+        {2, today, false, true, true},
+    };
+    for (const auto& c : cases) {
+        WebCheckScheduler scheduler;
+        scheduler.freq = c.freq;
+        scheduler.last = c.last;
+        int started = 0;
+        scheduler.startVersionCheck = [&] { ++started; };
+        scheduler.startFeed = [&] { ++started; };
+        EXPECT_EQ(scheduler.checkWeb(c.force, c.byRas), c.runs)
+            << "freq " << c.freq << " force " << c.force << " ras " << c.byRas;
+        EXPECT_EQ(started, c.runs ? 1 : 0);
+    }
+    Clock::setFixed({});
+}
+
+TEST(WebCheckTest, ChecksAlternateStartingWithTheVersion)
+{
+    WebCheckScheduler scheduler;
+    QStringList order;
+    scheduler.startVersionCheck = [&] { order << QStringLiteral("version"); };
+    scheduler.startFeed = [&] { order << QStringLiteral("feed"); };
+    for (int i = 0; i < 3; ++i)
+        scheduler.checkWeb(true, false);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("version"), QStringLiteral("feed"), QStringLiteral("version")}));
+}
+
+TEST(WebCheckTest, FirstTimerRequestsMaintenanceOnlyWhenNoCheckStarted)
+{
+    for (const int freq : {0, 2}) {
+        TDM dm(CommandLine{}, QDir::tempPath(), {{}, {}, [] { return true; }, {}});
+        dm.switches().autoMaintenance = true;
+        dm.webCheck().freq = freq;
+        dm.onStartupTimer();
+        EXPECT_EQ(dm.idleJobs().maintenanceRequested, freq == 0) << freq;
+    }
+    TDM server(CommandLine{}, QDir::tempPath(), {{}, {}, [] { return false; }, {}});
+    server.webCheck().freq = 0;
+    server.onStartupTimer();
+    EXPECT_FALSE(server.idleJobs().maintenanceRequested);
+}
+
+TEST(IdleJobsTest, OneJobPerPassInPriorityAndOnlyWhileActive)
+{
+    IdleJobs jobs;
+    jobs.rasConnected = jobs.feedArrived = jobs.versionChecked = jobs.maintenanceRequested = true;
+    EXPECT_EQ(jobs.take(false, true, false), IdleJobs::Job::None);
+    EXPECT_EQ(jobs.take(true, false, false), IdleJobs::Job::None);
+    EXPECT_EQ(jobs.take(true, true, true), IdleJobs::Job::None);
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::VersionChecked);
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::FeedArrived);
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::RasConnected);
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::Maintenance);
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::None);  // the maintenance runs once
+}
+
+TEST_F(StartupTest, FileTestNamesTheFirstMissingFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    touch(folder + QStringLiteral("a.so"));
+    touch(folder + QStringLiteral("intl/c.so"));
+    const QList<StartupChecks::RequiredFile> files = {{folder, QStringLiteral("a.so")},
+                                                      {folder, QStringLiteral("plugins/b.so")},
+                                                      {folder, QStringLiteral("intl/c.so")},
+                                                      {folder, QStringLiteral("d.so")}};
+    const auto missing = StartupChecks::firstMissing(files);
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->name, QStringLiteral("plugins/b.so"));
+    EXPECT_FALSE(StartupChecks::firstMissing(files.mid(0, 1)).has_value());
+
+    // The real list: the bundle beside the program comes first, then the Firebird files that exist
+    // on this machine.
+    const auto required = StartupChecks::requiredFiles(folder);
+    ASSERT_GE(required.size(), 5);
+    EXPECT_EQ(required.first().name, QStringLiteral("ovres.rcc"));
+    EXPECT_FALSE(StartupChecks::firstMissing(required.mid(1)).has_value());
+
+    // Started from a folder without the bundle: the start-up stops with the message, before the database.
+    ScopedScriptedInteraction script;
+    bool opened = false;
+    TDM dm(CommandLine{}, folder, {[&](TDM&) { return opened = true; }, {}, {}, {}});
+    EXPECT_FALSE(dm.create());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Soubor ovres.rcc nenalezen.  \r\nPřeinstalujte aplikaci."));
+}
+
+TEST_F(StartupTest, BundleOfAnotherVersionStopsTheStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVINA_WRONG_BUNDLE), dir.path() + QStringLiteral("/ovres.rcc")));
+    ScopedScriptedInteraction script;
+    bool opened = false;
+    TDM dm(CommandLine{}, dir.path(), {[&](TDM&) { return opened = true; }, {}, {}, {}});
+    EXPECT_FALSE(dm.create());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(script.lastMessageText(),
+              QStringLiteral("Verze knihovny ovres.rcc 1.2 neodpovídá verzi aplikace.  \r\nPřeinstalujte aplikaci."));
+
+    // The real bundle passes every check and the start-up reaches the database step.
+    QTemporaryDir good;
+    ASSERT_TRUE(QFile::copy(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), good.path() + QStringLiteral("/ovres.rcc")));
+    ScopedScriptedInteraction quiet;
+    TDM ok(CommandLine{}, good.path(), {[&](TDM&) { return opened = true; }, {}, {}, {}});
+    EXPECT_TRUE(ok.create());
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(quiet.messages().isEmpty()) << quiet.lastMessageText().toStdString();
+    ok.destroy();
+}
+
+TEST_F(StartupTest, AskForDeleteDataMovesOnlyOwnFilesToTheTrash)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/data/");
+    for (const char* name : {"Orvina.fdb", "Orvina.fbk", "orvina-2007-08-01-b123.zip", "bugreport.log",
+                             "certs/My/me.p12", "12podani.xml"})
+        touch(data + QLatin1String(name));
+    touch(data + QStringLiteral("thesis.odt"));  // the user's own file in the chosen folder
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    settings->setValue(QStringLiteral("Settings/DatabasePath"), data);
+
+    {
+        ScopedScriptedInteraction script;
+        script.pushAnswer(Answer::No);
+        EXPECT_FALSE(DataDeletion::askAndDelete(*settings, data));
+        EXPECT_TRUE(QFile::exists(data + QStringLiteral("Orvina.fdb")));
+        EXPECT_TRUE(settings->contains(QStringLiteral("Settings/DatabasePath")));
+        const auto shown = script.messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().text, QStringLiteral("Chcete odstranit i veškerá data aplikace?"));
+        EXPECT_EQ(shown.first().caption, QStringLiteral("Orvina 2007 - odinstalování"));
+        EXPECT_EQ(shown.first().defaultAnswer, Answer::No);
+    }
+    {
+        ScopedScriptedInteraction script;
+        script.pushAnswer(Answer::Yes);
+        EXPECT_TRUE(DataDeletion::askAndDelete(*settings, data));
+        EXPECT_FALSE(settings->contains(QStringLiteral("Settings/DatabasePath")));
+        const QStringList left = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, QStringList{QStringLiteral("thesis.odt")});
+    }
+    // A folder holding only the program's files goes to the trash as a whole.
+    QFile::remove(data + QStringLiteral("thesis.odt"));
+    touch(data + QStringLiteral("Orvina.fdb"));
+    EXPECT_TRUE(DataDeletion::moveToTrash(data).isEmpty());
+    EXPECT_FALSE(QDir(data).exists());
+}
+
+TEST(SingleInstanceTest, SecondStartOfTheSameExecutableEndsAtOnce)
+{
+    const QString probe = QStringLiteral(ORVINA_SINGLE_INSTANCE_PROBE);
+    QProcess first;
+    first.start(probe, {QStringLiteral("8000")});
+    ASSERT_TRUE(first.waitForReadyRead(5000));
+    EXPECT_EQ(first.readLine().trimmed(), QByteArray("first"));
+
+    QProcess second;
+    second.start(probe, {QStringLiteral("8000")});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardOutput().trimmed(), QByteArray("second"));
+    // The first instance was asked to come to the front.
+    ASSERT_TRUE(first.waitForReadyRead(5000));
+    EXPECT_EQ(first.readLine().trimmed(), QByteArray("activated"));
+
+    // A copy in another folder is another program.
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/probe");
+    ASSERT_TRUE(QFile::copy(probe, copy));
+    QProcess other;
+    other.start(copy, {QStringLiteral("100")});
+    ASSERT_TRUE(other.waitForFinished(5000));
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("first"));
+
+    first.kill();
+    first.waitForFinished();
+}
