@@ -20,7 +20,7 @@ int runCli(int argc, char** argv)
            "  settings   print the tuning settings in force\n"
            "  help       print this text\n";
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QStringLiteral("settings")) {
+    if (args.isEmpty() || args.value(0) == QStringLiteral("settings")) {
         std::unique_ptr<QSettings> settings(newAppSettings());
         TuningSettings tuning;
         tuning.load(*settings);

@@ -47,8 +47,10 @@ std::optional<QString> ScriptedInteraction::askText(const QString& caption, cons
     m_shown.append({QStringLiteral("text"), {}, caption});
     if (m_texts.empty())
         return std::nullopt;
-    auto text = m_texts.front();
+    const auto [answered, text] = m_texts.front();
     m_texts.pop_front();
+    if (!answered)
+        return std::nullopt;
     return text;
 }
 

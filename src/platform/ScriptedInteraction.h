@@ -19,7 +19,8 @@ public:
 
     void pushAnswer(Answer answer) { m_answers.push_back(answer); }
     void pushFile(const QString& path) { m_files.push_back(path); }
-    void pushText(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
+    void pushText(const QString& text) { m_texts.emplace_back(true, text); }
+    void pushCancel() { m_texts.emplace_back(false, QString()); }
 
     Answer message(const MessageRequest& request) override;
     QString chooseOpenFile(const FileRequest& request) override;
@@ -36,7 +37,7 @@ public:
 private:
     std::deque<Answer> m_answers;
     std::deque<QString> m_files;
-    std::deque<std::optional<QString>> m_texts;
+    std::deque<std::pair<bool, QString>> m_texts;  // false: the prompt is cancelled
     QList<Shown> m_shown;
 };
 

@@ -6,6 +6,7 @@
 #include "app/DataModule.h"
 #include "app/Texts.h"
 #include "app/ui/FormSplash.h"
+#include "app/ui/HintHandler.h"
 #include "core/BuildInfo.h"
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
@@ -106,6 +107,9 @@ int runApplication(int argc, char** argv)
 
     AppMessageFilter filter(dm, &app);
     app.installEventFilter(&filter);
+    HintHandler hints;
+    if (started)
+        app.installEventFilter(&hints);
 
     std::unique_ptr<QWidget> mainWindow;
     QTimer startupTimer;

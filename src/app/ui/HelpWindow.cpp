@@ -1,0 +1,52 @@
+#include "app/ui/HelpWindow.h"
+
+#include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace orvina {
+
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("FormHelp"));
+    setWindowTitle(TKelvora::instance().title() + QStringLiteral(" - nápověda"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    m_browser->setOpenLinks(false);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme().startsWith(QStringLiteral("http")))
+            QDesktopServices::openUrl(url);
+        else
+            showTopic(url.fileName());
+    });
+    resize(640, 520);
+}
+
+void HelpWindow::showTopic(const QString& topic)
+{
+    const QString page = topic.isEmpty() ? QStringLiteral("index.htm") : topic;
+    QByteArray html = ResourceLibrary::instance().helpPage(page);
+    if (html.isEmpty())
+        html = ResourceLibrary::instance().helpPage(QStringLiteral("index.htm"));
+    m_browser->setHtml(QString::fromUtf8(html));
+    show();
+    raise();
+    activateWindow();
+}
+
+HelpWindow* HelpWindow::shared()
+{
+    static QPointer<HelpWindow> window;
+    if (!window) {
+        window = new HelpWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return window;
+}
+
+} // namespace orvina
