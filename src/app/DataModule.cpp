@@ -143,6 +143,21 @@ bool TDM::create()
     return true;
 }
 
+bool TDM::runBrowserTest(bool databaseVersionChanged, const std::function<bool()>& check)
+{
+    if (!m_switches.ieTest && !databaseVersionChanged)
+        return false;
+    LogState(QStringLiteral("IETest"));
+    if (check())
+        return false;
+    const Answer answer = interaction().message({MessageKind::Warning, texts::kIETestWarning, texts::kIETestCaption,
+                                                 Buttons::YesNoCancel, Answer::Yes});
+    if (answer != Answer::No)
+        return false;
+    m_switches.ieTest = false;
+    return true;
+}
+
 void TDM::StoreWebCheckTime() { m_webCheck.last = Clock::now(); }
 
 void TDM::onStartupTimer()

@@ -86,6 +86,11 @@ public:
     bool resetRequested() const { return m_resetRequested; }
     void setResetRequested(bool requested) { m_resetRequested = requested; }
 
+    // After the database is open: when the switch is on or the database version changed, checks the
+    // cipher and TLS support; a failure asks whether to check again next time (No turns it off).
+    // Returns whether the switch changed.
+    bool runBrowserTest(bool databaseVersionChanged, const std::function<bool()>& check);
+
     // The file the crash reporter writes to: in the program folder when it is writable.
     static QString crashReportFolder(const QString& programFolder, const QString& dataFolder);
 

@@ -347,3 +347,37 @@ TEST(SingleInstanceTest, SecondStartOfTheSameExecutableEndsAtOnce)
     first.kill();
     first.waitForFinished();
 }
+
+TEST(BrowserTestFlow, FailureAsksAndNoTurnsTheCheckOff)
+{
+    const struct {
+        bool switchOn, versionChanged, passes;
+        std::optional<Answer> answer;
+        bool asked, switchAfter;
+    } cases[] = {
+        {true, false, true, {}, false, true},
+        {false, false, false, {}, false, false},           // off and nothing changed: no check
+        {false, true, false, Answer::Yes, true, false},    // a new database version checks anyway
+        {true, false, false, Answer::Yes, true, true},
+        {true, false, false, Answer::Cancel, true, true},
+        {true, false, false, Answer::No, true, false},
+    };
+    for (const auto& c : cases) {
+        ScopedScriptedInteraction script;
+        if (c.answer)
+            script.pushAnswer(*c.answer);
+        TDM dm(CommandLine{}, QDir::tempPath());
+        dm.switches().ieTest = c.switchOn;
+        const bool changed = dm.runBrowserTest(c.versionChanged, [&] { return c.passes; });
+        EXPECT_EQ(!script.messages().isEmpty(), c.asked);
+        EXPECT_EQ(dm.switches().ieTest, c.switchAfter);
+        EXPECT_EQ(changed, c.switchOn != c.switchAfter);
+        if (c.asked) {
+            EXPECT_EQ(script.messages().first().caption, QStringLiteral("Varování"));
+            EXPECT_EQ(script.messages().first().buttons, Buttons::YesNoCancel);
+        }
+    }
+    // This machine has what the gateway needs.
+    EXPECT_TRUE(StartupChecks::browserTest());
+    EXPECT_TRUE(StartupChecks::libraryTest().isEmpty()) << StartupChecks::libraryTest().toStdString();
+}
