@@ -372,6 +372,28 @@ K_PRODHL = [
 
 # ---- column layouts of the person list --------------------------------------------------------
 
+
+def column_layout_tables_sql():
+    """The layout table and its default copy; restoring the default copies rows with "select *",
+    so both must have the same columns in the same order."""
+    out = []
+    for table in ("columns1", "columns1X"):
+        out.append(
+            "CREATE TABLE %s (\n"
+            "  typ       SMALLINT NOT NULL,\n"
+            "  tag       SMALLINT NOT NULL,\n"
+            "  caption   VARCHAR(50),\n"
+            "  width     SMALLINT,\n"
+            "  alignment SMALLINT DEFAULT 0,\n"
+            "  visible   SMALLINT DEFAULT 1,\n"
+            "  placing   SMALLINT,\n"
+            "  colname   VARCHAR(250),\n"
+            "  CONSTRAINT pk_%s PRIMARY KEY (typ, tag)\n"
+            ");" % (table, table)
+        )
+    return "\n\n".join(out)
+
+
 NAME_EXPR = "?2"
 ACTION_EXPR = "?100"
 
@@ -563,6 +585,7 @@ def main():
     parts = {
         "@PERSON_TABLES@": "\n\n".join(person_table_sql(t, c) for t, c in PERSON_TABLES),
         "@CODE_TABLES@": code_tables_sql(),
+        "@COLUMN_LAYOUT_TABLES@": column_layout_tables_sql(),
         "@PERSON_PROCEDURES@": person_procedures_sql(),
         "@COPY_FILE_PERSONS@": copy_file_persons_sql(),
         "@DATA@": data_sql(),
