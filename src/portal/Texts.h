@@ -1,0 +1,51 @@
+#pragma once
+// Texts of the portal messages that the user sees.
+#include <QString>
+
+namespace orvina::portal::texts {
+
+// Names of the message kinds, shown in messages as they are.
+inline const QString kSubmissionRequest = QStringLiteral("SUBMISSION_REQUEST");
+inline const QString kSubmissionAcknowledgement = QStringLiteral("SUBMISSION_ACKNOWLEDGEMENT");
+inline const QString kSubmissionPoll = QStringLiteral("SUBMISSION_POLL");
+inline const QString kSubmissionError = QStringLiteral("SUBMISSION_ERROR");
+inline const QString kSubmissionResponse = QStringLiteral("SUBMISSION_RESPONSE");
+inline const QString kDeleteRequest = QStringLiteral("DELETE_REQUEST");
+inline const QString kDeleteAcknowledgement = QStringLiteral("DELETE_ACKNOWLEDGEMENT");
+inline const QString kDeleteResponse = QStringLiteral("DELETE_RESPONSE");
+inline const QString kDataRequest = QStringLiteral("DATA_REQUEST");
+inline const QString kDataResponse = QStringLiteral("DATA_RESPONSE");
+inline const QString kUnknownMsgType = QStringLiteral("UNKNOWN_MSG_TYPE");
+
+// Names of the GovTalk error types, English and Czech.
+inline const QString kErrorFatal = QStringLiteral("Fatal");
+inline const QString kErrorRecoverable = QStringLiteral("Recoverable");
+inline const QString kErrorBusiness = QStringLiteral("Business");
+inline const QString kErrorWarning = QStringLiteral("Warning");
+inline const QString kErrorUnknown = QStringLiteral("Unknown");
+inline const QString kErrorFatalCz = QStringLiteral("Kritická");
+inline const QString kErrorRecoverableCz = QStringLiteral("Odstranitelná");
+inline const QString kErrorBusinessCz = QStringLiteral("Logická");
+inline const QString kErrorWarningCz = QStringLiteral("Varování");
+inline const QString kErrorUnknownCz = QStringLiteral("Neznámá");
+
+// Default captions of the agency's protocol columns.
+inline const QString kCaptionCol1 = QStringLiteral("Rodné číslo");
+inline const QString kCaptionCol2 = QStringLiteral("Typ e-podání");
+inline const QString kCaptionCol3 = QStringLiteral("Rok resp. období");
+inline const QString kCaptionResult = QStringLiteral("Status");
+inline const QString kCaptionErrMsg = QStringLiteral("Popis chyby");
+
+// Why a received document was not read.
+inline const QString kDocumentTypeRefused =
+    QStringLiteral("Dokument obsahuje deklaraci typu dokumentu (DOCTYPE), kterou program z bezpečnostních důvodů "
+                   "nepřijímá.");
+inline const QString kDocumentTooLarge = QStringLiteral("Dokument je větší než %1 MB.");
+
+// Failures of the XML library while building or reading a message.
+inline const QString kXmlOutOfMemory = QStringLiteral("Knihovna XML nemá dost paměti.");
+inline const QString kXPathFailed = QStringLiteral("Výraz XPath \"%1\" nelze vyhodnotit.");
+inline const QString kCharacterNotInXml = QStringLiteral("Znak U+%1 nelze zapsat do dokumentu XML.");
+inline const QString kProtocolFieldNotNumber = QStringLiteral("Položka \"%1\" protokolu není číslo: \"%2\".");
+
+} // namespace orvina::portal::texts
