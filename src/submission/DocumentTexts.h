@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the agency's documents and of the checks made while building them.
+#include <QString>
+
+namespace orvina::texts {
+
+// %1 the value as stored, %2 surname, %3 first name.
+inline const QString kBadBirthDate = QStringLiteral("Chybné datum narození (%1) u pojištěnce %2 %3.");
+// %1 "od" or "do", %2 the value, %3 surname, %4 first name.
+inline const QString kBadPeriodDate = QStringLiteral("Chybné datum %1 (%2) u pojištěnce %3 %4.");
+inline const QString kBadExclusionDate = QStringLiteral("Chybné datum vynětí %1 (%2) u pojištěnce %3 %4.");
+inline const QString kBadCompletionDate = QStringLiteral("Chybné datum vyhotovení ELDP (%1)\ru pojištěnce %2 %3.");
+inline const QString kBadActivityDate =
+    QStringLiteral("Chybné datum výdělečné činnosti v organizaci (%1)\ru pojištěnce %2 %3.");
+inline const QString kBadCorrectionDate = QStringLiteral("Chybné datum opravy ELDP ze dne (%1)\ru pojištěnce %2 %3.");
+inline const QString kPeriodFrom = QStringLiteral("od");
+inline const QString kPeriodTo = QStringLiteral("do");
+
+// A postal code that is not a number cannot be written as one.
+inline const QString kBadPersonPsc = QStringLiteral("Chybné PSČ (%1) u pojištěnce %2 %3.");
+inline const QString kBadFirmaPsc = QStringLiteral("Chybné PSČ organizace (%1).");
+
+} // namespace orvina::texts

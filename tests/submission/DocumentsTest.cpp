@@ -1,0 +1,585 @@
+// The RELDP and PRIHL documents built from person rows of a real embedded database, compared with
+// committed golden files. ORVINA_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
+#include "app/DataModule.h"
+#include "common/TestSupport.h"
+#include "core/Clock.h"
+#include "core/CodePage.h"
+#include "db/DbConnect.h"
+#include "db/Fb.h"
+#include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
+#include "records/Firma.h"
+#include "records/Posty.h"
+#include "records/Soubor.h"
+#include "submission/PRODHL_XML.h"
+#include "submission/PersonChecks.h"
+#include "submission/RELDP_XML.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace orvina;
+
+namespace {
+
+const QDate kToday(2026, 3, 15);
+
+QVariantMap cols(std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+    QVariantMap map;
+    for (const auto& [name, value] : values)
+        map.insert(QString::fromLatin1(name), value);
+    return map;
+}
+
+QVariantMap merged(QVariantMap base, const QVariantMap& overrides)
+{
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        base.insert(it.key(), it.value());
+    return base;
+}
+
+// Months of a period line marked with 1 (or another value when given).
+QVariantMap months(int line, std::initializer_list<int> marked, int value = 1)
+{
+    QVariantMap map;
+    for (int month : marked)
+        map.insert(QStringLiteral("x%1m%2").arg(line).arg(month, 2, 10, QLatin1Char('0')), value);
+    return map;
+}
+
+void expectGolden(const QString& name, const QString& text)
+{
+    const QString path = test::sourceDir() + QStringLiteral("/tests/fixtures/documents/") + name;
+    if (qEnvironmentVariableIsSet("ORVINA_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << path.toStdString();
+    EXPECT_EQ(file.readAll(), text.toUtf8()) << name.toStdString();
+    // The generator sends the text in the ANSI code page.
+    EXPECT_NO_THROW(toWin1250(text));
+}
+
+const QVariantMap kFullFirma = cols({{"nazev", QStringLiteral("Kovo")},
+                                     {"nazevorg", QStringLiteral("Kovo & syn <Hradec>, s.r.o.")},
+                                     {"ulice", QStringLiteral("Průmyslová")},
+                                     {"cislo", QStringLiteral("1520/5")},
+                                     {"obec", QStringLiteral("Hradec Králové")},
+                                     {"psc", QStringLiteral("500 02")},
+                                     {"ico", QStringLiteral("12345678")},
+                                     {"vs", QStringLiteral("1234567890")},
+                                     {"vs_jes", QStringLiteral("5555")},
+                                     {"stat", QStringLiteral("CZ")},
+                                     {"statico", QStringLiteral("CZ")},
+                                     {"okres", QStringLiteral("702")}});
+const QVariantMap kBareFirma = cols({{"nazev", QStringLiteral("Holá")}});
+
+const QVariantMap kBaseEldp =
+    cols({{"prijmeni", QStringLiteral("Novák")}, {"jmeno", QStringLiteral("Jan")}, {"datumnar", QDate(1975, 6, 30)}});
+
+const QVariantMap kBaseProdhl = cols({{"prijmeni", QStringLiteral("Novák")}, {"jmeno", QStringLiteral("Jan")}});
+
+QVariantMap fullEldp()
+{
+    QVariantMap row = cols({{"rodcis", QStringLiteral(" 8001011234")},
+                            {"prijmeni", QStringLiteral(" Dvořáková ")},
+                            {"jmeno", QStringLiteral("Marie ")},
+                            {"titul", QStringLiteral("Ing.")},
+                            {"ulice", QStringLiteral("Na Příkopě")},
+                            {"cp", QStringLiteral("12/3")},
+                            {"obec", QStringLiteral("Praha")},
+                            {"psc", QStringLiteral("11000")},
+                            {"rodprijm", QStringLiteral("Svobodová")},
+                            {"mistonar", QStringLiteral("Brno")},
+                            {"datumnar", QDate(1980, 1, 1)},
+                            {"typeldp", QStringLiteral("02")},
+                            {"opravazedne", QDate(2026, 2, 10)},
+                            {"vcinod", QDate(2015, 4, 1)},
+                            {"datumvyhot", QDate(2027, 1, 31)},
+                            {"x1kod", QStringLiteral("1")},
+                            {"x1od", QStringLiteral("1.1.")},
+                            {"x1do", QStringLiteral("30.4.")},
+                            {"x1dny", 120},
+                            {"x1vdoby", 5},
+                            {"x1vymzak", 120000},
+                            {"x1dobyod", 3},
+                            {"x2kod", QStringLiteral("P")},
+                            {"x2od", QStringLiteral("01.05.")},
+                            {"x2do", QStringLiteral("31.08.")},
+                            {"x2dny", 123},
+                            {"x2vymzak", 98500},
+                            {"x3kod", QStringLiteral("D1")},
+                            {"x3od", QStringLiteral("1.9.")},
+                            {"x3do", QStringLiteral("31.12.")},
+                            {"x3dny", 122},
+                            {"x3vymzak", 150000},
+                            {"x3vdoby", 7},
+                            {"x3dobyod", 10},
+                            {"vyn1druh", QStringLiteral("N")},
+                            {"vyn1od", QStringLiteral("10.2.")},
+                            {"vyn1do", QStringLiteral("20.2.")},
+                            {"vyn2druh", QStringLiteral("PM")},
+                            {"vyn2od", QStringLiteral("1.6.")},
+                            {"vyn2do", QStringLiteral("30.6.")}});
+    row = merged(row, months(1, {1, 2, 3, 4}));
+    row = merged(row, months(2, {5, 6, 7, 8, 13}));
+    row = merged(row, months(3, {9, 10, 11, 12}));
+    return merged(row, months(3, {13}, 2));
+}
+
+QVariantMap fullProdhl()
+{
+    return cols({{"rodcis", QStringLiteral("9002021234 ")},
+                 {"prijmeni", QStringLiteral("Černý")},
+                 {"jmeno", QStringLiteral("Petr")},
+                 {"titul", QStringLiteral("Bc.")},
+                 {"ulice", QStringLiteral("Hlavní")},
+                 {"cp", QStringLiteral("7")},
+                 {"obec", QStringLiteral("Wien")},
+                 {"psc", QStringLiteral("A-1010")},
+                 {"rodprijm", QStringLiteral("Černý")},
+                 {"mistonar", QStringLiteral("Ostrava")},
+                 {"datumnar", QDate(1990, 2, 2)},
+                 {"akce", 1},
+                 {"opravazedne", QDate(2026, 1, 20)},
+                 {"datumvyhot", QDate(2026, 2, 1)},
+                 {"drivjm", QStringLiteral("Schwarz")},
+                 {"stat", QStringLiteral("AT")},
+                 {"obcan", QStringLiteral("CZ")},
+                 {"pohlavi", QStringLiteral("M")},
+                 {"stav", QStringLiteral("2")},
+                 {"deti", 2},
+                 {"crulice", QStringLiteral("Nádražní")},
+                 {"crcp", QStringLiteral("15")},
+                 {"crobec", QStringLiteral("Ostrava")},
+                 {"crpsc", 70200},
+                 {"cinnost", QStringLiteral("1")},
+                 {"cinstat", QStringLiteral("CZ")},
+                 {"prijem", 25000.5},
+                 {"uvdny", 5.0},
+                 {"uvhod", 40.25},
+                 {"jobfrom", QDate(2026, 1, 1)},
+                 {"jobto", QDate(2026, 12, 31)},
+                 {"duchtyp", QStringLiteral("S")},
+                 {"duchod", QDate(2020, 7, 1)},
+                 {"cizonos", QStringLiteral("ÖGK")},
+                 {"cizulice", QStringLiteral("Wienerbergstraße")},
+                 {"cizcp", QStringLiteral("15-19")},
+                 {"cizobec", QStringLiteral("Wien")},
+                 {"cizpost", QStringLiteral("1100")},
+                 {"cizstat", QStringLiteral("AT")},
+                 {"cizpoj", QStringLiteral("1234 020290")}});
+}
+
+class DocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
+        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
+                                                   QStringLiteral("7.0")),
+                  ResourceLibrary::LoadResult::Ok);
+        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
+        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
+        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
+        Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
+    }
+    void TearDown() override
+    {
+        Clock::setFixed({});
+        m_dm->connection().Close();
+    }
+
+    db::Attachment& database() { return m_dm->connection().database(); }
+
+    int newId()
+    {
+        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
+        db::Query query(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
+        query.execute();
+        query.next();
+        return query.value(0).toInt();
+    }
+
+    void insert(const QString& table, const QVariantMap& values)
+    {
+        QStringList names, params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            names << it.key();
+            params << QLatin1Char(':') + it.key();
+        }
+        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
+        db::Query query(transaction, QStringLiteral("insert into %1 (%2) values (%3)")
+                                         .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+        for (auto it = values.begin(); it != values.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.execute();
+        transaction.commit();
+    }
+
+    std::unique_ptr<TFirma> addFirma(const QVariantMap& columns)
+    {
+        const int id = newId();
+        insert(QStringLiteral("firmy"), merged(columns, cols({{"id", id}, {"del", 0}})));
+        return TFirma::FindFirma(id, database());
+    }
+
+    std::unique_ptr<TSoubor> addFile(const TFirma& firma, int agenda, bool sber = false)
+    {
+        auto file = std::make_unique<TSoubor>();
+        file->firma = firma.id;
+        file->typ = agenda;
+        file->sber = sber;
+        file->SetNazev(QStringLiteral("soubor"));
+        file->SetRok(2026);
+        file->Save(QString(), database());
+        return file;
+    }
+
+    void addPerson(const TSoubor& file, const QVariantMap& columns)
+    {
+        insert(file.typ == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl"),
+               merged(columns, cols({{"id", newId()}, {"soubor", file.id}})));
+    }
+
+    QList<QVariantMap> rows(const TSoubor& file)
+    {
+        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
+        db::Query query(transaction, QStringLiteral("select * from %1 where soubor = :f order by id")
+                                         .arg(file.typ == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl")));
+        query.setParam(QStringLiteral("f"), file.id);
+        query.execute();
+        QList<QVariantMap> result;
+        while (query.next())
+            result << query.row();
+        return result;
+    }
+
+    QString reldp(const TFirma& firma, const TSoubor& file)
+    {
+        TRELDP_XML root;
+        root.SetFirma(firma);
+        for (const QVariantMap& row : rows(file))
+            AddReldpPerson(root, row, firma, file, database());
+        return root.RenderText();
+    }
+
+    QString prihl(const TFirma& firma, const TSoubor& file)
+    {
+        TPRODHL_XML root;
+        for (const QVariantMap& row : rows(file))
+            AddProdhlPerson(root, row, firma, file);
+        return root.RenderText();
+    }
+
+    // The document of one person of the given columns in a new file of a new organisation.
+    QString onePerson(int agenda, const QVariantMap& firmaColumns, const QVariantMap& person, bool sber = false)
+    {
+        const auto firma = addFirma(firmaColumns);
+        const auto file = addFile(*firma, agenda, sber);
+        addPerson(*file, person);
+        return agenda == 1 ? reldp(*firma, *file) : prihl(*firma, *file);
+    }
+
+    std::unique_ptr<TDM> m_dm;
+};
+
+TEST_F(DocumentsTest, GoldenDocuments)
+{
+    // Regional settings must not leak into the numbers.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const auto full = addFirma(kFullFirma);
+    const auto bare = addFirma(kBareFirma);
+    struct Case {
+        const char* golden;
+        int agenda;
+        const TFirma* firma;
+        QList<QVariantMap> persons;
+    };
+    const std::vector<Case> cases = {
+        {"reldp_complete.xml", 1, full.get(), {fullEldp()}},
+        {"reldp_minimal.xml", 1, bare.get(), {kBaseEldp}},
+        {"reldp_empty.xml", 1, full.get(), {}},
+        {"prihl_complete.xml", 2, full.get(), {fullProdhl()}},
+        {"prihl_minimal.xml", 2, bare.get(), {kBaseProdhl}},
+        {"prihl_empty.xml", 2, full.get(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto file = addFile(*c.firma, c.agenda);
+        for (const QVariantMap& person : c.persons)
+            addPerson(*file, person);
+        expectGolden(QString::fromLatin1(c.golden), c.agenda == 1 ? reldp(*c.firma, *file) : prihl(*c.firma, *file));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(DocumentsTest, PersonsKeepTheirOrderAndCount)
+{
+    const auto firma = addFirma(kFullFirma);
+    const auto file = addFile(*firma, 1);
+    addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("A")}})));
+    addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("B")}})));
+    TRELDP_XML root;
+    root.SetFirma(*firma);
+    for (const QVariantMap& row : rows(*file))
+        AddReldpPerson(root, row, *firma, *file, database());
+    EXPECT_EQ(root.Count(), 2);
+    const QString text = root.RenderText();
+    EXPECT_LT(text.indexOf(QStringLiteral("sur=\"A\"")), text.indexOf(QStringLiteral("sur=\"B\"")));
+}
+
+TEST_F(DocumentsTest, EdgeCases)
+{
+    struct Case {
+        const char* name;
+        int agenda;
+        QVariantMap firma;
+        QVariantMap person;
+        bool sber;
+        QStringList present;
+        QStringList absent;
+    };
+    const std::vector<Case> cases = {
+        {"only line 2 filled",
+         1,
+         kFullFirma,
+         merged(kBaseEldp, cols({{"x2kod", QStringLiteral(" P ")},
+                                 {"x2od", QStringLiteral("1.3.")},
+                                 {"x2do", QStringLiteral("31.3.")},
+                                 {"x1od", QStringLiteral("1.1.")},
+                                 {"x3kod", QStringLiteral("  ")}})),
+         false,
+         {QStringLiteral("<items coun=\"1\"><t1 row=\"1\" cod=\"P\" fro=\"2026-03-01\" to=\"2026-03-31\"/></items>")},
+         {}},
+        {"month column 2 is not X",
+         1,
+         kFullFirma,
+         merged(merged(kBaseEldp, cols({{"x1kod", QStringLiteral("P")}})),
+                merged(months(1, {1, 3}), months(1, {2}, 2))),
+         false,
+         {QStringLiteral("<t1 row=\"1\" cod=\"P\" m1=\"X\" m3=\"X\"/>")},
+         {QStringLiteral("m2=")}},
+        {"pnu 500",
+         1,
+         kFullFirma,
+         merged(kBaseEldp, cols({{"psc", QStringLiteral("500")}})),
+         false,
+         {QStringLiteral("pnu=\"500\" pos=\"\"")},
+         {}},
+        {"pnu 11000",
+         1,
+         kFullFirma,
+         merged(kBaseEldp, cols({{"psc", QStringLiteral("11000")}})),
+         false,
+         {QStringLiteral("pnu=\"11000\" pos=\"Praha\"")},
+         {}},
+        {"pnu 1234",
+         1,
+         kFullFirma,
+         merged(kBaseEldp, cols({{"psc", QStringLiteral("1234")}})),
+         false,
+         {QStringLiteral("pnu=\"01234\" pos=\"\"")},
+         {}},
+        {"post office cut to five characters",
+         1,
+         kFullFirma,
+         merged(kBaseEldp, cols({{"psc", QStringLiteral("50002")}})),
+         false,
+         {QStringLiteral("pnu=\"50002\" pos=\"Hrade\"")},
+         {}},
+        {"empty pnu",
+         1,
+         kFullFirma,
+         kBaseEldp,
+         false,
+         {QStringLiteral("<adr cit=\"\" num=\"\" pnu=\"\" pos=\"\"/>")},
+         {}},
+        {"organisation postal code with a blank, pension",
+         1,
+         merged(kFullFirma, cols({{"psc", QStringLiteral("123 45")}})),
+         kBaseEldp,
+         false,
+         {QStringLiteral("num=\"1520/5\" pnu=\"12345\"><reldp"),
+          QStringLiteral("num=\"1520/5\" pnu=\"12345\"/></comp>")},
+         {}},
+        {"organisation postal code with a leading zero, pension",
+         1,
+         merged(kFullFirma, cols({{"psc", QStringLiteral("012 34")}})),
+         kBaseEldp,
+         false,
+         {QStringLiteral("num=\"1520/5\" pnu=\"1234\"><reldp")},
+         {}},
+        {"organisation postal code with a blank, registration",
+         2,
+         merged(kFullFirma, cols({{"psc", QStringLiteral("123 45")}})),
+         kBaseProdhl,
+         false,
+         {QStringLiteral("num=\"1520/5\" pnu=\"12345\" cit=\"Hradec Králové\"")},
+         {}},
+        {"collection file",
+         2,
+         kFullFirma,
+         merged(kBaseProdhl, cols({{"akce", 2}})),
+         true,
+         {QStringLiteral("<employee dep=\"702\" act=\"4\"")},
+         {}},
+        {"ordinary file",
+         2,
+         kFullFirma,
+         merged(kBaseProdhl, cols({{"akce", 2}})),
+         false,
+         {QStringLiteral("<employee dep=\"702\" act=\"2\"")},
+         {}},
+        {"district 884 with an empty vs_jes",
+         2,
+         merged(kFullFirma, cols({{"okres", QStringLiteral("884")}, {"vs_jes", QVariant()}})),
+         kBaseProdhl,
+         false,
+         {QStringLiteral("<employee dep=\"884\""), QStringLiteral("<comp vs=\"1234567890\"")},
+         {}},
+        {"district 884 with vs_jes",
+         2,
+         merged(kFullFirma, cols({{"okres", QStringLiteral("884")}})),
+         kBaseProdhl,
+         false,
+         {QStringLiteral("<comp vs=\"5555\"")},
+         {}},
+        {"empty opravazedne, pension",
+         1,
+         kFullFirma,
+         kBaseEldp,
+         false,
+         {QStringLiteral("<reldp yer=\"2026\" typ=\"01\"><client")},
+         {QStringLiteral("dre=")}},
+        {"empty opravazedne, registration",
+         2,
+         kFullFirma,
+         kBaseProdhl,
+         false,
+         {QStringLiteral("<employee dep=\"702\" act=\"\" dat=\"2026-03-15\"><client")},
+         {}},
+        {"no completion date is today", 1, kFullFirma, kBaseEldp, false, {QStringLiteral("cre=\"2026-03-15\"")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = onePerson(c.agenda, c.firma, c.person, c.sber);
+        for (const QString& part : c.present)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\nin " << text.toStdString();
+        for (const QString& part : c.absent)
+            EXPECT_FALSE(text.contains(part)) << part.toStdString() << "\nin " << text.toStdString();
+    }
+}
+
+TEST_F(DocumentsTest, CheckMessages)
+{
+    const auto firma = addFirma(kFullFirma);
+    const auto file = addFile(*firma, 1);
+    addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("  Novák ")}, {"datumnar", QVariant()}})));
+    const QVariantMap stored = rows(*file).first();
+    const QVariantMap valid = merged(stored, cols({{"DATUMNAR", QDate(1975, 6, 30)}}));
+    const auto line = [](const char* od, const char* to) {
+        return cols({{"X1KOD", QStringLiteral("P")}, {"X1OD", QString::fromUtf8(od)}, {"X1DO", QString::fromUtf8(to)}});
+    };
+    const auto exclusion = [](int n, const char* od, const char* to) {
+        const QString prefix = QStringLiteral("VYN%1").arg(n);
+        return QVariantMap{{prefix + QStringLiteral("DRUH"), QStringLiteral("N")},
+                           {prefix + QStringLiteral("OD"), QString::fromUtf8(od)},
+                           {prefix + QStringLiteral("DO"), QString::fromUtf8(to)}};
+    };
+    struct Case {
+        const char* name;
+        QVariantMap row;
+        QString message; // empty: passes
+    };
+    const std::vector<Case> cases = {
+        {"no birth date", stored, QStringLiteral("Chybné datum narození () u pojištěnce Novák Jan.")},
+        {"bad birth date text", merged(valid, cols({{"DATUMNAR", QStringLiteral("30.2.1975")}})),
+         QStringLiteral("Chybné datum narození (30.2.1975) u pojištěnce Novák Jan.")},
+        {"bad period start", merged(valid, line("31.2.", "")),
+         QStringLiteral("Chybné datum od (31.2.) u pojištěnce Novák Jan.")},
+        {"period start without its dot", merged(valid, line("1.1", "")),
+         QStringLiteral("Chybné datum od (1.1) u pojištěnce Novák Jan.")},
+        {"bad period end", merged(valid, line("1.1.", "32.12.")),
+         QStringLiteral("Chybné datum do (32.12.) u pojištěnce Novák Jan.")},
+        {"29 February outside a leap year", merged(valid, line("29.2.", "")),
+         QStringLiteral("Chybné datum od (29.2.) u pojištěnce Novák Jan.")},
+        {"line without a code is not checked", merged(valid, cols({{"X2OD", QStringLiteral("xx")}})), {}},
+        {"empty excluded period start", merged(valid, exclusion(1, "", "5.5.")),
+         QStringLiteral("Chybné datum vynětí od () u pojištěnce Novák Jan.")},
+        {"bad excluded period end", merged(valid, exclusion(2, "1.5.", "5.13.")),
+         QStringLiteral("Chybné datum vynětí do (5.13.) u pojištěnce Novák Jan.")},
+        {"bad completion date", merged(valid, cols({{"DATUMVYHOT", QStringLiteral("31.02.2026")}})),
+         QStringLiteral("Chybné datum vyhotovení ELDP (31.02.2026)\ru pojištěnce Novák Jan.")},
+        {"bad activity start", merged(valid, cols({{"VCINOD", QStringLiteral("brzy")}})),
+         QStringLiteral("Chybné datum výdělečné činnosti v organizaci (brzy)\ru pojištěnce Novák Jan.")},
+        {"bad correction date", merged(valid, cols({{"OPRAVAZEDNE", QStringLiteral("1.13.2025")}})),
+         QStringLiteral("Chybné datum opravy ELDP ze dne (1.13.2025)\ru pojištěnce Novák Jan.")},
+        {"the first failure wins", merged(stored, line("31.2.", "")),
+         QStringLiteral("Chybné datum narození () u pojištěnce Novák Jan.")},
+        {"postal code that is not a number", merged(valid, cols({{"PSC", QStringLiteral("11O00")}})),
+         QStringLiteral("Chybné PSČ (11O00) u pojištěnce Novák Jan.")},
+        {"valid person", merged(merged(valid, line("1.1.", "31.12.")), exclusion(1, "1.2.", "2.2.")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRELDP_XML root;
+        QString message;
+        try {
+            AddReldpPerson(root, c.row, *firma, *file, database());
+        } catch (const PersonCheckError& error) {
+            message = error.message();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(root.Count(), c.message.isEmpty() ? 1 : 0);
+    }
+}
+
+// A real period boundary on 1 January 2000 is a date like any other.
+TEST(PersonChecks, FirstOfJanuary2000IsValid)
+{
+    const QVariantMap row = cols({{"PRIJMENI", QStringLiteral("Novák")},
+                                  {"DATUMNAR", QDate(1970, 1, 1)},
+                                  {"X1KOD", QStringLiteral("P")},
+                                  {"X1OD", QStringLiteral("01.01.")},
+                                  {"X1DO", QStringLiteral("1.1.")},
+                                  {"VYN1DRUH", QStringLiteral("N")},
+                                  {"VYN1OD", QStringLiteral("1.1.")},
+                                  {"VYN1DO", QStringLiteral(" 01.01. ")}});
+    ReldpDates dates;
+    ASSERT_NO_THROW(dates = CheckReldpPerson(row, 2000));
+    EXPECT_EQ(dates.lineFrom[0], QDate(2000, 1, 1));
+    EXPECT_EQ(dates.lineTo[0], QDate(2000, 1, 1));
+    EXPECT_EQ(dates.exclusionFrom[0], QDate(2000, 1, 1));
+    EXPECT_EQ(dates.exclusionTo[0], QDate(2000, 1, 1));
+}
+
+TEST(DocumentValues, NumbersAndDatesIgnoreTheRegionalSettings)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const struct {
+        double value;
+        const char* text;
+    } floats[] = {{25000.5, "25000.5"},
+                  {40.25, "40.25"},
+                  {120000, "120000"},
+                  {0.1 + 0.2, "0.3"},
+                  {1.0 / 3, "0.333333333333333"},
+                  {12345678901.23, "12345678901.23"},
+                  {1234567890123.45, "1234567890123.45"}};
+    for (const auto& f : floats)
+        EXPECT_EQ(TXMLRenderer::FloatText(f.value), QString::fromLatin1(f.text)) << f.text;
+    EXPECT_EQ(TXMLRenderer::IntText(1234567), QStringLiteral("1234567"));
+    TPRODHL_pens pens;
+    EXPECT_EQ(pens.DateText(QDate(2026, 3, 5)), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(pens.DateText(QDate(998, 12, 31)), QStringLiteral("0998-12-31"));
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
