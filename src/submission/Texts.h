@@ -1,0 +1,79 @@
+#pragma once
+// Texts of the submission building that the user sees.
+#include <QString>
+
+namespace orvina::texts {
+
+// Certificates.
+inline const QString kCertSigningWord = QStringLiteral("Podpisový");
+inline const QString kCertSigningWordGen = QStringLiteral("podpisového");
+inline const QString kCertEncryptionWord = QStringLiteral("Šifrovací");
+inline const QString kCertEncryptionWordGen = QStringLiteral("šifrovacího");
+inline const QString kCertInvalid = QStringLiteral("%1 certifikát je neplatný.");
+inline const QString kCertNoPrivateKey =
+    QStringLiteral("Podpisový certifikát nemá soukromý klíč, podání nebude možné podepsat.");
+inline const QString kCertExpiresIn = QStringLiteral("Platnost %1 certifikátu vyprší za %2 dní.");
+inline const QString kCertIssuedTo = QStringLiteral("Vystaveno pro");
+inline const QString kCertIssuer = QStringLiteral("Vystavitel");
+inline const QString kCertValidFrom = QStringLiteral("Platnost od");
+inline const QString kCertValidTo = QStringLiteral("Platnost do");
+inline const QString kCertVersion = QStringLiteral("Verze");
+inline const QString kCertSerial = QStringLiteral("Sériové číslo");
+inline const QString kCertSelectEncryptionTitle = QStringLiteral("Výběr certifikátu pro šifrování");
+inline const QString kCertSelectEncryptionText = QStringLiteral("Vyberte certifikát pro zašifrování dat");
+inline const QString kCertSelectSigningTitle = QStringLiteral("Výběr certifikátu pro podpis");
+inline const QString kCertSelectSigningText = QStringLiteral("Vyberte certifikát pro podpis dat");
+
+// Certificate dialogs.
+inline const QString kCertCaption = QStringLiteral("Certifikát");
+inline const QString kCertGroupEncryption = QStringLiteral(" &Certifikát pro šifrování ");
+inline const QString kCertGroupSigning = QStringLiteral(" &Certifikát pro podepisování ");
+inline const QString kCertChoose = QStringLiteral("&Vybrat");
+inline const QString kCertRemove = QStringLiteral("&Odebrat");
+inline const QString kCertOnlyAgency = QStringLiteral("&Pouze platné certifikáty, vystavené pro ČSSZ");
+inline const QString kCertOnlySigning = QStringLiteral("&Pouze platné a pro podepisování");
+inline const QString kCertColumnField = QStringLiteral("Pole");
+inline const QString kCertColumnValue = QStringLiteral("Hodnota");
+inline const QString kCertRemoveEncryption = QStringLiteral(
+    "Odebrat šifrovací certifikát?\r\rBez platného šifrovacího certifikátu nebude možné vytvářet podání.");
+inline const QString kCertRemoveSigning = QStringLiteral(
+    "Odebrat podpisový certifikát?\r\rBez platného podpisového certifikátu nebude možné vytvářet podání.\r"
+    "Můžete ale použít podpisový certifikát u organizace.");
+inline const QString kCertStoresCaption = QStringLiteral("Úložiště certifikátů");
+inline const QString kCertStoresEncryptionPrompt =
+    QStringLiteral("Seznam úložišť šifrovacích certifikátů,\roddělených čárkou (výchozí je %1):");
+inline const QString kCertStoresSigningPrompt =
+    QStringLiteral("Seznam úložišť podpisových certifikátů,\roddělených čárkou (výchozí je %1):");
+inline const QString kCertDaysNotLoaded = QStringLiteral("Certifikát nelze načíst");
+inline const QString kCertDaysInvalid = QStringLiteral("Certifikát není platný");
+inline const QString kCertDaysLeft = QStringLiteral("Platnost certifikátu vyprší za %1 dnů");
+inline const QString kCertDaysNoKey = QStringLiteral("Certifikátem nelze podepisovat, nemá soukromý klíč");
+
+// Certificate stores: import and private keys (there is no system store to fill them).
+inline const QString kCertImport = QStringLiteral("&Importovat...");
+inline const QString kCertImportCaption = QStringLiteral("Import certifikátu");
+inline const QString kCertImportFilter = QStringLiteral(
+    "Certifikáty (*.p12;*.pfx;*.pem;*.crt;*.cer)|*.p12;*.pfx;*.pem;*.crt;*.cer|Všechny soubory (*.*)|*.*");
+inline const QString kCertImportStore = QStringLiteral("Úložiště, do kterého se certifikát uloží:");
+inline const QString kCertImportDone = QStringLiteral("Certifikát \"%1\" byl uložen do úložiště %2.");
+inline const QString kCertFilePassword = QStringLiteral("Heslo k souboru %1:");
+inline const QString kCertKeyCaption = QStringLiteral("Soukromý klíč");
+inline const QString kCertKeyPassword = QStringLiteral("Heslo k soukromému klíči certifikátu\r%1:");
+inline const QString kCertWrongPassword = QStringLiteral("Zadané heslo není správné.");
+inline const QString kCertBadFile = QStringLiteral("Soubor %1 neobsahuje certifikát.");
+inline const QString kCertNoIdentity = QStringLiteral("Soubor %1 neobsahuje certifikát se soukromým klíčem.");
+inline const QString kCertBadStoreName =
+    QStringLiteral("Název úložiště \"%1\" může obsahovat jen písmena, číslice, \"_\" a \"-\".");
+inline const QString kCertReadError = QStringLiteral("Soubor %1 nelze přečíst.");
+inline const QString kCertWriteError = QStringLiteral("Soubor %1 nelze zapsat.");
+inline const QString kCertPrivateKeyYes = QStringLiteral("Soukromý klíč");
+inline const QString kCertThumbprint = QStringLiteral("Otisk (SHA-1)");
+inline const QString kCertSubject = QStringLiteral("Předmět");
+inline const QString kCertIssuerName = QStringLiteral("Vydavatel");
+inline const QString kCertKeyUsage = QStringLiteral("Použití klíče");
+inline const QString kCertStore = QStringLiteral("Úložiště");
+inline const QString kCertYes = QStringLiteral("ano");
+inline const QString kCertNo = QStringLiteral("ne");
+inline const QString kCertDigitalSignature = QStringLiteral("digitální podpis");
+
+} // namespace orvina::texts
