@@ -7,7 +7,7 @@
 
 namespace orvina {
 
-PersonCheckError::PersonCheckError(const QString& message)
+DocumentDataError::DocumentDataError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
@@ -97,7 +97,7 @@ public:
         const QVariant value = PersonColumn(m_row, column);
         const std::optional<QDate> date = ColumnDate(value);
         if (!date || (required && !date->isValid()))
-            throw PersonCheckError(message.arg(ShownValue(value), m_surname, m_name));
+            throw DocumentDataError(message.arg(ShownValue(value), m_surname, m_name));
         return *date;
     }
 
@@ -109,7 +109,7 @@ public:
             return {};
         const std::optional<QDate> date = DayMonthDate(value, year);
         if (!date)
-            throw PersonCheckError(message.arg(side, value, m_surname, m_name));
+            throw DocumentDataError(message.arg(side, value, m_surname, m_name));
         return *date;
     }
 

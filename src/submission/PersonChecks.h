@@ -11,10 +11,10 @@
 
 namespace orvina {
 
-// A person whose data cannot go into a document; the message names the person.
-class PersonCheckError : public std::runtime_error {
+// Data that cannot go into a document; the message names the person (or the organisation).
+class DocumentDataError : public std::runtime_error {
 public:
-    explicit PersonCheckError(const QString& message);
+    explicit DocumentDataError(const QString& message);
     const QString& message() const { return m_message; }
 
 private:
@@ -42,7 +42,7 @@ struct ReldpDates {
 };
 
 // The checks of a pension person before its sheet is written; the first failure raises
-// PersonCheckError with the message for the user.
+// DocumentDataError with the message for the user.
 ReldpDates CheckReldpPerson(const QVariantMap& row, int year);
 
 } // namespace orvina

@@ -160,7 +160,7 @@ int FirmaPsc(const TFirma& firma)
 {
     const std::optional<int> psc = PscNumber(firma.psc);
     if (!psc)
-        throw PersonCheckError(texts::kBadFirmaPsc.arg(firma.psc));
+        throw DocumentDataError(texts::kBadFirmaPsc.arg(firma.psc));
     return *psc;
 }
 
@@ -208,7 +208,7 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     const QString rawPsc = PersonColumn(row, QStringLiteral("psc")).toString();
     const std::optional<int> psc = PscNumber(rawPsc);
     if (!psc)
-        throw PersonCheckError(
+        throw DocumentDataError(
             texts::kBadPersonPsc.arg(rawPsc, text(QStringLiteral("prijmeni")), text(QStringLiteral("jmeno"))));
     const int firmaPsc = FirmaPsc(firma);
 

@@ -111,7 +111,7 @@ public:
     QString vs, id, nam, cit, str, num;
     int pnu = 0;
 
-    // Fills the header from the organisation; raises PersonCheckError when its postal code is not a number.
+    // Fills the header from the organisation; raises DocumentDataError when its postal code is not a number.
     void SetFirma(const TFirma& firma);
 
     void Append(std::unique_ptr<TRELDP_reldp> person);
@@ -128,7 +128,7 @@ private:
 // not a number.
 std::optional<int> PscNumber(const QString& psc);
 
-// Appends the "reldp" element of one row of p_eldp. Raises PersonCheckError naming the person when a
+// Appends the "reldp" element of one row of p_eldp. Raises DocumentDataError naming the person when a
 // date or the postal code cannot be written; nothing is appended then.
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     db::Attachment& database = appDatabase());

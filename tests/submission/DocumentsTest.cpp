@@ -87,7 +87,7 @@ const QVariantMap kBaseProdhl = cols({{"prijmeni", QStringLiteral("Novák")}, {"
 
 QVariantMap fullEldp()
 {
-    QVariantMap row = cols({{"rodcis", QStringLiteral(" 8001011234")},
+    QVariantMap row = cols({{"rodcis", QStringLiteral(" 801011234")},
                             {"prijmeni", QStringLiteral(" Dvořáková ")},
                             {"jmeno", QStringLiteral("Marie ")},
                             {"titul", QStringLiteral("Ing.")},
@@ -135,7 +135,7 @@ QVariantMap fullEldp()
 
 QVariantMap fullProdhl()
 {
-    return cols({{"rodcis", QStringLiteral("9002021234 ")},
+    return cols({{"rodcis", QStringLiteral("900202123 ")},
                  {"prijmeni", QStringLiteral("Černý")},
                  {"jmeno", QStringLiteral("Petr")},
                  {"titul", QStringLiteral("Bc.")},
@@ -533,7 +533,7 @@ TEST_F(DocumentsTest, CheckMessages)
         QString message;
         try {
             AddReldpPerson(root, c.row, *firma, *file, database());
-        } catch (const PersonCheckError& error) {
+        } catch (const DocumentDataError& error) {
             message = error.message();
         }
         EXPECT_EQ(message, c.message);
