@@ -541,6 +541,27 @@ TEST_F(DocumentsTest, CheckMessages)
     }
 }
 
+TEST_F(DocumentsTest, OrganisationPostalCodeThatIsNotANumber)
+{
+    const auto firma = addFirma(merged(kFullFirma, cols({{"psc", QStringLiteral("5OO 02")}})));
+    TRELDP_XML root;
+    try {
+        root.SetFirma(*firma);
+        ADD_FAILURE() << "no error";
+    } catch (const DocumentDataError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Chybné PSČ organizace (5OO 02)."));
+    }
+}
+
+TEST_F(DocumentsTest, PostOfficeByPostalCode)
+{
+    EXPECT_EQ(PostaByPsc(QStringLiteral("110 00"), database()), QStringLiteral("Praha 1"));
+    EXPECT_EQ(PostaByPsc(QStringLiteral("99999"), database()), QString());
+    EXPECT_EQ(PostaByPsc(QStringLiteral("  "), database()), QString());
+    db::Attachment closed; // a failing lookup is no post office, not an error
+    EXPECT_EQ(PostaByPsc(QStringLiteral("11000"), closed), QString());
+}
+
 // A real period boundary on 1 January 2000 is a date like any other.
 TEST(PersonChecks, FirstOfJanuary2000IsValid)
 {
