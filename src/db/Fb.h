@@ -1,0 +1,186 @@
+#pragma once
+// Thin RAII layer over the Firebird 3 OO API: attachments, transactions, statements with named
+// parameters, blobs, and the services manager. Every Firebird failure becomes an FbError.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+class IService;
+class IStatus;
+} // namespace Firebird
+
+namespace orvina::db {
+
+// GDS codes the program tells apart.
+constexpr qint64 kGdsIoError = 335544344;      // file missing or not accessible
+constexpr qint64 kGdsLoginFailed = 335544472;  // user name or password not accepted
+constexpr qint64 kGdsNetworkError = 335544721; // server not reachable
+
+class FbError : public std::runtime_error {
+public:
+    FbError(int sqlCode, qint64 gdsCode, const QString& message);
+    int sqlCode() const { return m_sqlCode; }
+    qint64 gdsCode() const { return m_gdsCode; }
+    const QString& message() const { return m_message; } // Firebird's own text
+    static FbError fromStatus(Firebird::IStatus* status);
+
+private:
+    int m_sqlCode;
+    qint64 m_gdsCode;
+    QString m_message;
+};
+
+// Makes the client library usable: the lock folder of the embedded engine must be writable.
+void initClientLibrary();
+
+struct ConnectParams {
+    QString database; // a file path (embedded) or "host:path"
+    QString user;
+    QString password;
+    QString charset = QStringLiteral("UTF8");
+    int dialect = 3;
+};
+
+class Attachment {
+public:
+    Attachment();
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    void attach(const ConnectParams& params);
+    // A new database with the given page size and default character set.
+    void create(const ConnectParams& params, int pageSize, const QString& defaultCharset);
+    void detach();         // raises on error
+    void close() noexcept; // detaches, ignoring errors
+    void drop();
+    bool isAttached() const { return m_handle != nullptr; }
+    const ConnectParams& params() const { return m_params; }
+
+    // The version lines of every layer ("LI-V3.0.11.33637 Firebird 3.0", ...).
+    QStringList versionInfo();
+    Firebird::IAttachment* handle() const { return m_handle; }
+
+private:
+    Firebird::IAttachment* m_handle = nullptr;
+    ConnectParams m_params;
+};
+
+enum class TransactionKind { ReadOnly, ReadWrite };
+
+// A transaction that is rolled back on destruction unless it was committed.
+class Transaction {
+public:
+    // "read_committed", "read", "nowait", "rec_version" and so on, in order.
+    static QStringList parameterSet(TransactionKind kind);
+
+    Transaction(Attachment& attachment, TransactionKind kind);
+    Transaction(Attachment& attachment, const QStringList& parameters);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start(); // again after a commit or rollback
+    void commit();
+    void rollback();
+    bool isActive() const { return m_handle != nullptr; }
+    Attachment& attachment() const { return m_attachment; }
+    Firebird::ITransaction* handle() const { return m_handle; }
+
+private:
+    Attachment& m_attachment;
+    QStringList m_parameters;
+    Firebird::ITransaction* m_handle = nullptr;
+};
+
+// SQL with ":name" parameters rewritten for Firebird: each ":name" becomes "?" and its name is
+// kept in order (a name may repeat). Colons inside strings, quoted names and comments stay.
+struct ParsedSql {
+    QString sql;
+    QStringList names; // upper case, one per "?"
+};
+ParsedSql parseNamedParameters(const QString& sql);
+
+// One statement with named parameters and its result rows. Values are QVariants: a null
+// QVariant is SQL NULL, QString is text, QByteArray binary data (a binary blob for a blob
+// column), numbers, bool, QDate, QTime and QDateTime as such.
+class Query {
+public:
+    Query(Transaction& transaction, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Unset parameters are NULL.
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams();
+    QStringList paramNames() const;
+
+    // Runs the statement; a select opens its cursor (read the rows with next()), an "execute
+    // procedure" fills the single row of outputs at once.
+    void execute();
+    bool next();
+    void close();
+
+    bool hasRow() const { return m_hasRow; }
+    QStringList columnNames() const;
+    bool hasColumn(const QString& name) const;
+    QVariant value(const QString& column) const; // raises for an unknown column
+    QVariant value(int index) const;
+    QVariantMap row() const;
+
+private:
+    struct Impl;
+    void fetchRow();
+    std::unique_ptr<Impl> d;
+    Transaction& m_transaction;
+    bool m_hasRow = false;
+};
+
+// The services manager of the local engine (empty server) or of a server reached over TCP.
+struct ServiceParams {
+    QString server;
+    QString user;
+    QString password;
+};
+
+class Service {
+public:
+    using LineHandler = std::function<void(const QString& line)>;
+
+    explicit Service(const ServiceParams& params);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    QString serverVersion();
+    // Verbose output is handed over line by line. The backup file is a path on the server's
+    // machine; with `clientFile` set it is a file on this machine, streamed through the service
+    // (a server elsewhere cannot see our files).
+    void backup(const QString& database, const QString& backupFile, const LineHandler& onLine, bool clientFile = false);
+    void restore(const QString& backupFile, const QString& database, int pageSize, bool replace,
+                 const LineHandler& onLine, bool clientFile = false);
+    bool userExists(const QString& name);
+    void addUser(const QString& name, const QString& password);
+
+private:
+    void start(const std::vector<unsigned char>& spb);
+    void readOutput(const LineHandler& onLine);
+    void sendInput(const QString& file, const LineHandler& onLine);
+    void receiveOutput(const QString& file, const LineHandler& onLine);
+    Firebird::IService* m_handle = nullptr;
+};
+
+} // namespace orvina::db

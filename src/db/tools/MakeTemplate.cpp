@@ -1,0 +1,72 @@
+// Build tool: makes the empty database of the current schema that new installations restore.
+// An empty WIN1250 database is created, the schema script is run with isql, the database is backed
+// up through the services manager and the backup is zipped.
+//
+//   orvina-dbtemplate --isql <isql> --script <sql> --work <folder> --output <zip>
+#include "db/DbConnect.h"
+#include "db/ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+
+using namespace orvina::db;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString isql, script, work, output;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--isql"))
+            isql = args[i + 1];
+        else if (args[i] == QLatin1String("--script"))
+            script = args[i + 1];
+        else if (args[i] == QLatin1String("--work"))
+            work = args[i + 1];
+        else if (args[i] == QLatin1String("--output"))
+            output = args[i + 1];
+    }
+    if (isql.isEmpty() || script.isEmpty() || work.isEmpty() || output.isEmpty()) {
+        std::fprintf(stderr, "usage: orvina-dbtemplate --isql <isql> --script <sql> --work <folder> --output <zip>\n");
+        return 2;
+    }
+    QDir().mkpath(work);
+    const QString database = QDir(work).filePath(QStringLiteral("Orvina.fdb"));
+    const QString backup = QDir(work).filePath(QStringLiteral("Orvina.fbk"));
+    QFile::remove(database);
+    QFile::remove(backup);
+    try {
+        ConnectParams params{database, QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
+        Attachment attachment;
+        attachment.create(params, 4096, QStringLiteral("WIN1250"));
+        attachment.detach();
+
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(isql, {QStringLiteral("-b"), QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                             QStringLiteral("-user"), QStringLiteral("SA"), QStringLiteral("-i"), script, database});
+        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            std::fprintf(stderr, "%s: the schema script failed:\n%s\n", qPrintable(script),
+                         process.readAll().constData());
+            return 1;
+        }
+
+        Service service({QString(), QStringLiteral("SA"), {}});
+        service.backup(database, backup, [](const QString&) {});
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "Firebird error [SQLCode=%d, GDSCode=%lld] %s\n", error.sqlCode(),
+                     static_cast<long long>(error.gdsCode()), qPrintable(error.message()));
+        return 1;
+    }
+    const QString zipError = writeZip(output, backup);
+    if (!zipError.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(output), qPrintable(zipError));
+        return 1;
+    }
+    QFile::remove(database);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// An embedded database of the template in a private data folder, for the database tests.
+#include "common/TestSupport.h"
+#include "db/DbConnect.h"
+#include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
+#include "platform/ScriptedInteraction.h"
+#include "platform/StartupLog.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvina::test {
+
+inline void loadBundle()
+{
+    TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
+    auto& library = ResourceLibrary::instance();
+    if (!library.isLoaded()) {
+        const QString bundle = buildDir() + QStringLiteral("/bin/ovres.rcc");
+        library.load(bundle, ResourceLibrary::versionOfBundle(bundle));
+    }
+}
+
+inline void setSetting(const QString& key, const QVariant& value)
+{
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    if (value.isValid())
+        settings->setValue(key, value);
+    else
+        settings->remove(key);
+    settings->sync();
+}
+
+// Statements run in their own committed transaction.
+inline void exec(db::Attachment& attachment, const QString& sql)
+{
+    db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
+    db::Query query(transaction, sql);
+    query.execute();
+    transaction.commit();
+}
+
+class EmbeddedDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        loadBundle();
+        ASSERT_TRUE(m_data.isValid());
+        setSetting(db::settings::kConnection, {});
+        setSetting(db::settings::kDatabasePath, m_data.path());
+        StartupLog::instance().setActive(true);
+        StartupLog::instance().clear();
+    }
+    void TearDown() override { m_connection.Close(); }
+
+    // A fresh database from the template, opened.
+    void createAndOpen()
+    {
+        ASSERT_EQ(m_connection.CreateDatabase(), QStringLiteral("OK")) << m_script.lastMessageText().toStdString();
+        ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    }
+    QString dataPath(const QString& name) const { return m_data.path() + QLatin1Char('/') + name; }
+    QStringList logTitles() const
+    {
+        QStringList titles;
+        for (const auto& entry : StartupLog::instance().entries())
+            titles << entry.title;
+        return titles;
+    }
+
+    ScopedScriptedInteraction m_script;
+    QTemporaryDir m_data;
+    db::TDbConnection m_connection;
+};
+
+} // namespace orvina::test

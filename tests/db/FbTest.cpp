@@ -1,0 +1,204 @@
+// The Firebird layer: named parameters, typed values, blobs, transactions, procedures and errors,
+// on an embedded database made from the template.
+#include "db/Fb.h"
+#include "DbTestSupport.h"
+
+#include <QDate>
+
+using namespace orvina;
+using namespace orvina::db;
+
+TEST(NamedParameters, ColonsOutsideParametersStay)
+{
+    struct Case {
+        const char* sql;
+        const char* expected;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {"select * from t where a = :a and b = :B or a = :a",
+         "select * from t where a = ? and b = ? or a = ?",
+         {"A", "B", "A"}},
+        {"insert into t (s) values (':no'), ('it''s :no'), (:yes)",
+         "insert into t (s) values (':no'), ('it''s :no'), (?)",
+         {"YES"}},
+        {"select \"x:y\" from t -- :no\nwhere id = :id /* :no\n :no */",
+         "select \"x:y\" from t -- :no\nwhere id = ? /* :no\n :no */",
+         {"ID"}},
+        {"select cast('10:30' as time), :p_1$ from rdb$database",
+         "select cast('10:30' as time), ? from rdb$database",
+         {"P_1$"}},
+        {"select 1 from t where a = : b", "select 1 from t where a = : b", {}},
+    };
+    for (const Case& c : cases) {
+        const ParsedSql parsed = parseNamedParameters(QString::fromUtf8(c.sql));
+        EXPECT_EQ(parsed.sql, QString::fromUtf8(c.expected)) << c.sql;
+        QStringList names;
+        for (const char* name : c.names)
+            names << QString::fromLatin1(name);
+        EXPECT_EQ(parsed.names, names) << c.sql;
+    }
+}
+
+class FbTest : public test::EmbeddedDbTest {
+protected:
+    void SetUp() override
+    {
+        test::EmbeddedDbTest::SetUp();
+        createAndOpen();
+        test::exec(db(), QStringLiteral("create table t_values (id integer not null, name varchar(60), "
+                                        "code char(5), amount numeric(15,2), d_day date, d_stamp timestamp, "
+                                        "memo blob sub_type text, data blob sub_type binary, flag smallint)"));
+    }
+    Attachment& db() { return m_connection.database(); }
+    int count(const QString& where = QStringLiteral("1 = 1"))
+    {
+        Transaction transaction(db(), TransactionKind::ReadOnly);
+        Query query(transaction, QStringLiteral("select count(*) as n from t_values where ") + where);
+        query.execute();
+        EXPECT_TRUE(query.next());
+        return query.value(QStringLiteral("n")).toInt();
+    }
+};
+
+TEST_F(FbTest, TypedValuesNullAndBlobsRoundTrip)
+{
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+    const QString longText = czech.repeated(2000); // a text blob of many segments
+    QByteArray binary;
+    for (int i = 0; i < 100000; ++i)
+        binary.append(static_cast<char>(i % 256));
+    const QDateTime stamp(QDate(2007, 8, 1), QTime(13, 45, 12, 340));
+    {
+        Transaction transaction(db(), TransactionKind::ReadWrite);
+        Query insert(transaction,
+                     QStringLiteral("insert into t_values (id, name, code, amount, d_day, d_stamp, memo, data, "
+                                    "flag) values (:id, :name, :code, :amount, :d_day, :d_stamp, :memo, "
+                                    ":data, :flag)"));
+        insert.setParam(QStringLiteral("id"), 1);
+        insert.setParam(QStringLiteral("name"), czech);
+        insert.setParam(QStringLiteral("code"), QStringLiteral("ab"));
+        insert.setParam(QStringLiteral("amount"), 1234.5);
+        insert.setParam(QStringLiteral("d_day"), QDate(2007, 2, 28));
+        insert.setParam(QStringLiteral("d_stamp"), stamp);
+        insert.setParam(QStringLiteral("memo"), longText);
+        insert.setParam(QStringLiteral("data"), binary);
+        insert.setParam(QStringLiteral("flag"), true);
+        insert.execute();
+        insert.clearParams(); // unset parameters are NULL
+        insert.setParam(QStringLiteral("id"), 2);
+        insert.setParam(QStringLiteral("name"), QStringLiteral(""));
+        insert.execute();
+        transaction.commit();
+    }
+    Transaction transaction(db(), TransactionKind::ReadOnly);
+    Query select(transaction, QStringLiteral("select v.*, octet_length(name) as bytes from t_values v order by id"));
+    select.execute();
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(QStringLiteral("NAME")).toString(), czech);
+    // One byte per letter: the column holds windows-1250, not UTF-8.
+    EXPECT_EQ(select.value(QStringLiteral("bytes")).toInt(), czech.size());
+    EXPECT_EQ(select.value(QStringLiteral("code")).toString(), QStringLiteral("ab"));
+    EXPECT_DOUBLE_EQ(select.value(QStringLiteral("amount")).toDouble(), 1234.5);
+    EXPECT_EQ(select.value(QStringLiteral("d_day")).toDate(), QDate(2007, 2, 28));
+    EXPECT_EQ(select.value(QStringLiteral("d_stamp")).toDateTime(), stamp);
+    EXPECT_EQ(select.value(QStringLiteral("memo")).toString(), longText);
+    EXPECT_EQ(select.value(QStringLiteral("data")).toByteArray(), binary);
+    EXPECT_EQ(select.value(QStringLiteral("flag")).toInt(), 1);
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(QStringLiteral("name")).toString(), QString());
+    EXPECT_FALSE(select.value(QStringLiteral("name")).isNull()); // an empty text is no NULL
+    for (const char* column : {"code", "amount", "d_day", "d_stamp", "memo", "data", "flag"})
+        EXPECT_TRUE(select.value(QString::fromLatin1(column)).isNull()) << column;
+    EXPECT_FALSE(select.next());
+    EXPECT_THROW(select.value(QStringLiteral("name")), FbError);
+}
+
+TEST_F(FbTest, CharacterOutsideWin1250IsRefusedNotReplaced)
+{
+    for (const QString& text : {QStringLiteral("Жук"), QStringLiteral("emoji 😀"), QStringLiteral("漢字")}) {
+        Transaction transaction(db(), TransactionKind::ReadWrite);
+        Query insert(transaction, QStringLiteral("insert into t_values (id, name) values (1, :name)"));
+        insert.setParam(QStringLiteral("name"), text);
+        try {
+            insert.execute();
+            transaction.commit();
+            ADD_FAILURE() << "stored: " << text.toStdString();
+        } catch (const FbError& error) {
+            EXPECT_EQ(error.gdsCode(), 335544321) << error.message().toStdString(); // arithmetic/transliteration
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(FbTest, TransactionRollsBackUnlessCommittedAndReadOnlyRefusesWrites)
+{
+    {
+        Transaction transaction(db(), TransactionKind::ReadWrite);
+        Query insert(transaction, QStringLiteral("insert into t_values (id) values (7)"));
+        insert.execute();
+    } // no commit
+    EXPECT_EQ(count(), 0);
+
+    Transaction readOnly(db(), TransactionKind::ReadOnly);
+    Query insert(readOnly, QStringLiteral("insert into t_values (id) values (8)"));
+    try {
+        insert.execute();
+        FAIL() << "a read-only transaction wrote";
+    } catch (const FbError& error) {
+        EXPECT_EQ(error.sqlCode(), -817);
+        EXPECT_NE(error.gdsCode(), 0);
+    }
+}
+
+TEST_F(FbTest, RepeatedParameterAndErrorsCarryCodes)
+{
+    test::exec(db(), QStringLiteral("insert into t_values (id, name) values (1, 'a:b')"));
+    Transaction transaction(db(), TransactionKind::ReadOnly);
+    Query query(transaction, QStringLiteral("select id from t_values where id = :x or id = :x + 1 and name = 'a:b'"));
+    query.setParam(QStringLiteral("x"), 0);
+    query.execute();
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(QStringLiteral("id")).toInt(), 1);
+    EXPECT_THROW(query.setParam(QStringLiteral("nope"), 1), FbError);
+
+    try {
+        Query bad(transaction, QStringLiteral("select no_such_column from t_values"));
+        FAIL();
+    } catch (const FbError& error) {
+        EXPECT_EQ(error.sqlCode(), -206);
+        EXPECT_EQ(error.gdsCode(), 335544569);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_COLUMN"))) << error.message().toStdString();
+    }
+}
+
+TEST_F(FbTest, StoredProcedureQueryAndGenerator)
+{
+    test::exec(db(), QStringLiteral("create procedure p_sum (a integer, b varchar(20)) returns (s integer, t "
+                                    "varchar(40)) as begin s = a * 2; t = b || 'ý'; end"));
+    auto proc = NewStoredProc(m_connection, false);
+    proc->setProcName(QStringLiteral("p_sum"));
+    proc->setParam(QStringLiteral("a"), 21);
+    proc->setParam(QStringLiteral("B"), QStringLiteral("ř"));
+    proc->execute();
+    EXPECT_EQ(proc->value(QStringLiteral("s")).toInt(), 42);
+    EXPECT_EQ(proc->value(QStringLiteral("t")).toString(), QStringLiteral("řý"));
+    proc->commit();
+    EXPECT_THROW(proc->setProcName(QStringLiteral("p_sum; drop table x")), FbError);
+
+    const qint64 first = GenId(m_connection, QStringLiteral("GR_ID"));
+    EXPECT_EQ(GenId(m_connection, QStringLiteral("GR_ID")), first + 1);
+    EXPECT_THROW(GenId(m_connection, QStringLiteral("GR_ID, 100) from rdb$database --")), FbError);
+
+    auto write = NewQuery(m_connection, false);
+    write->setSql(QStringLiteral("insert into t_values (id) values (:id)"));
+    write->setParam(QStringLiteral("id"), first);
+    write->execute();
+    write->commit();
+    auto read = NewQuery(m_connection, true);
+    read->setSql(QStringLiteral("select id from t_values"));
+    read->execute();
+    ASSERT_TRUE(read->next());
+    EXPECT_EQ(read->value(QStringLiteral("id")).toLongLong(), first);
+}
