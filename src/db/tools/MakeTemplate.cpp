@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace orvina::db;
@@ -34,10 +35,14 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir().mkpath(work);
-    const QString database = QDir(work).filePath(QStringLiteral("Orvina.fdb"));
-    const QString backup = QDir(work).filePath(QStringLiteral("Orvina.fbk"));
-    QFile::remove(database);
-    QFile::remove(backup);
+    // A private folder: two builds in one build tree must not share the files on the way.
+    QTemporaryDir scratch(QDir(work).filePath(QStringLiteral("run-XXXXXX")));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "%s: cannot create a work folder\n", qPrintable(work));
+        return 1;
+    }
+    const QString database = scratch.filePath(QStringLiteral("Orvina.fdb"));
+    const QString backup = scratch.filePath(QStringLiteral("Orvina.fbk"));
     try {
         ConnectParams params{database, QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
         Attachment attachment;
@@ -62,11 +67,16 @@ int main(int argc, char** argv)
                      static_cast<long long>(error.gdsCode()), qPrintable(error.message()));
         return 1;
     }
-    const QString zipError = writeZip(output, backup);
+    const QString partial = scratch.filePath(QStringLiteral("OrvinaFBK.zip"));
+    const QString zipError = writeZip(partial, backup);
     if (!zipError.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(output), qPrintable(zipError));
         return 1;
     }
-    QFile::remove(database);
+    QFile::remove(output);
+    if (!QFile::rename(partial, output)) {
+        std::fprintf(stderr, "%s: cannot write the file\n", qPrintable(output));
+        return 1;
+    }
     return 0;
 }
