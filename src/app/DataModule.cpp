@@ -4,10 +4,13 @@
 #include "app/Texts.h"
 #include "core/BuildInfo.h"
 #include "core/Clock.h"
+#include "db/DbConnect.h"
+#include "db/DbUpgrade.h"
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
+#include "platform/Sound.h"
 #include "platform/StartupLog.h"
 
 #include <QCoreApplication>
@@ -46,11 +49,15 @@ QString FormName(int agenda)
 
 int AgendaFromShortName(const QString& shortName) { return shortName == QStringLiteral("Nem") ? 2 : 1; }
 
+TDM::TDM(const CommandLine& commandLine, const QString& programFolder) : TDM(commandLine, programFolder, Hooks{}) {}
+
 TDM::TDM(const CommandLine& commandLine, const QString& programFolder, Hooks hooks)
     : m_commandLine(commandLine), m_programFolder(AppFolders::withSlash(programFolder)), m_hooks(std::move(hooks)),
-      m_settings(newAppSettings())
+      m_connection(std::make_unique<db::TDbConnection>()), m_settings(newAppSettings())
 {
     g_instance = this;
+    m_cfg.lines = true;
+    m_cfg.SetDatabase(&m_connection->database());
 }
 
 TDM::~TDM()
@@ -134,8 +141,7 @@ bool TDM::create()
     if (!libraryTest())
         return false;
 
-    LogState(QStringLiteral("OpenDatabase"));
-    if (!m_hooks.openDatabase || !m_hooks.openDatabase(*this))
+    if (!OpenDatabase())
         return false;
 
     LogState(QStringLiteral("Starting done"));
@@ -158,7 +164,232 @@ bool TDM::runBrowserTest(bool databaseVersionChanged, const std::function<bool()
     return true;
 }
 
-void TDM::StoreWebCheckTime() { m_webCheck.last = Clock::now(); }
+bool TDM::isConnected() const { return m_connection->IsConnected(); }
+
+bool TDM::isEmbedded() const { return m_connection->IsEmbedded(); }
+
+bool TDM::OpenDatabase()
+{
+    LogState(QStringLiteral("OpenDatabase"));
+    const QString title = TKelvora::instance().title();
+    // A backup left by an automatic reinstall is restored first.
+    const QString pendingBackup = m_settings->value(QStringLiteral("DbUpdateBackup")).toString();
+    if (m_settings->contains(QStringLiteral("DbUpdateBackup"))) {
+        m_settings->remove(QStringLiteral("DbUpdateBackup"));
+        m_settings->sync();
+    }
+    if (!pendingBackup.isEmpty() && QFileInfo::exists(pendingBackup)) {
+        const QString result = m_connection->RestoreFrom(pendingBackup);
+        if (!result.startsWith(QStringLiteral("OK")))
+            interaction().message({MessageKind::Error, result, title, Buttons::Ok, Answer::Ok});
+    }
+
+    QString result = m_connection->Open();
+    if (result != QStringLiteral("OK")) {
+        if (m_hooks.hideSplash)
+            m_hooks.hideSplash();
+        if (!m_hooks.runWizard || !m_hooks.runWizard(*m_connection))
+            return false;
+        result = m_connection->Open();
+    }
+    if (result != QStringLiteral("OK")) {
+        interaction().message({MessageKind::Error, result,
+                               TKelvora::instance().productKey() + QStringLiteral(" - ") + texts::kErrorCaption,
+                               Buttons::Ok, Answer::Ok});
+        return false;
+    }
+
+    LogState(QStringLiteral("InitExLog"));
+    m_dataFolder = AppFolders::dataFolder(*m_settings);
+    if (m_hooks.initExLog)
+        m_hooks.initExLog(m_dataFolder);
+
+    const int appVersion = db::TDbUpgrade::versionNumber(m_version);
+    try {
+        db::VersionCheckHooks hooks{m_hooks.hideSplash, m_hooks.showSplash, m_hooks.upgradeObserver, {}};
+        const db::VersionCheck check = db::CheckDbVersion(m_connection->database(), appVersion, hooks);
+        m_dbVersion = check.dbVersion;
+        m_dbVersionChanged = check.versionChanged;
+        m_previousDbVersion = check.previousVersion;
+        m_refusedNewer = check.refusedNewer;
+        if (!check.proceed)
+            m_connection->Close();
+    } catch (const std::exception& error) {
+        m_connection->Close();
+        const QString text = QString::fromUtf8(error.what());
+        logEntry(QStringLiteral("Exception"), text);
+        interaction().message({MessageKind::Error, text, title, Buttons::Ok, Answer::Ok});
+    }
+    if (m_refusedNewer)
+        return false;
+    if (!isConnected()) {
+        // Opened again as it is, without an upgrade.
+        result = m_connection->Open();
+        if (result != QStringLiteral("OK")) {
+            interaction().message({MessageKind::Error, result,
+                                   TKelvora::instance().productKey() + QStringLiteral(" - ") + texts::kErrorCaption,
+                                   Buttons::Ok, Answer::Ok});
+            return false;
+        }
+        m_dbVersion = db::TDbUpgrade::readDbVersion(m_connection->database());
+    }
+
+    if (m_dbVersionChanged) {
+        LogState(QStringLiteral("DbVersionChanged"));
+        MigrateSettings(m_cfg, m_previousDbVersion, m_hooks.printers ? m_hooks.printers() : QList<PrinterName>{},
+                        m_hooks.printers ? int(m_hooks.printers().size()) : 0);
+    }
+    if (m_resetRequested || m_cfg.ReadBool(QStringLiteral("RESET"), false)) {
+        m_cfg.DeleteNode(QStringLiteral("RESET"));
+        m_cfg.DeleteNode(QStringLiteral("Settings"));
+        m_cfg.DeleteNode(QStringLiteral("LastUsed"));
+        m_resetRequested = false;
+    }
+    LogState(QStringLiteral("LoadIni"));
+    ReadSettings();
+
+    LogState(QStringLiteral("UpdateFont"));
+    if (runBrowserTest(m_dbVersionChanged, m_hooks.browserCheck ? m_hooks.browserCheck : StartupChecks::browserTest))
+        WriteSettings(GeneralSwitchesPart);
+    if (m_hooks.showSplash)
+        m_hooks.showSplash();
+    if (m_dbVersionChanged && m_hooks.showHelp) {
+        LogState(QStringLiteral("Help: novinky"));
+        m_hooks.showHelp(QStringLiteral("zmeny.htm"));
+    }
+    LogState(QStringLiteral("SendExLog"));
+    LogState(QStringLiteral("LoginUser"));
+    if (m_hooks.login) {
+        if (!m_hooks.login(*this))
+            return false;
+    } else {
+        m_userId = 0;
+    }
+    return true;
+}
+
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+const QString kDirect = QStringLiteral("Settings\\Internet\\Direct");
+} // namespace
+
+void TDM::ReadSettings()
+{
+    {
+        TDataCfg general(m_cfg, kSettings);
+        m_switches.passReq = general.ReadBool(QStringLiteral("PassReq"), false);
+        m_switches.sound = general.ReadBool(QStringLiteral("Sound"), hasAudioOutput());
+        m_switches.ieTest = general.ReadBool(QStringLiteral("IETest"), true);
+        m_switches.bigToolbars = general.ReadBool(QStringLiteral("BigToolbars"), false);
+        m_switches.podaniDoneGoto = general.ReadBool(QStringLiteral("PodaniDoneGoto"), true);
+        m_switches.autoMaintenance = isEmbedded() && general.ReadBool(QStringLiteral("AutoMaintenance"), true);
+        m_switches.showHint = general.ReadBool(QStringLiteral("ShowHint"), true);
+        m_switches.hintHidePause = general.ReadInteger(QStringLiteral("HintHidePause"), 5000);
+    }
+    {
+        TDataCfg direct(m_cfg, kDirect);
+        m_webCheck.freq = std::clamp(direct.ReadInteger(QStringLiteral("Freq"), 2), 0, 2);
+        const QDateTime last = direct.ReadDate(QStringLiteral("Last"));
+        m_webCheck.last = last.isValid() && last.date() > QDate(1899, 12, 30) ? last : QDateTime();
+    }
+    m_switches.importName = m_cfg.ReadString(QStringLiteral("Settings\\Import"), texts::kDefaultImportName);
+    m_switches.certStores = m_cfg.ReadString(QStringLiteral("Settings\\CertStores"), QStringLiteral("CA,Addressbook"));
+    m_switches.signStores = m_cfg.ReadString(QStringLiteral("Settings\\SignStores"), QStringLiteral("My"));
+}
+
+void TDM::WriteSettings(int parts)
+{
+    if (parts & WebCheckFrequency) {
+        TDataCfg direct(m_cfg, kDirect);
+        direct.WriteInteger(QStringLiteral("Freq"), m_webCheck.freq);
+    }
+    if (parts & GeneralSwitchesPart) {
+        TDataCfg general(m_cfg, kSettings);
+        general.WriteBool(QStringLiteral("PassReq"), m_switches.passReq);
+        general.WriteBool(QStringLiteral("Sound"), m_switches.sound);
+        general.WriteBool(QStringLiteral("IETest"), m_switches.ieTest);
+        general.WriteBool(QStringLiteral("BigToolbars"), m_switches.bigToolbars);
+        general.WriteBool(QStringLiteral("PodaniDoneGoto"), m_switches.podaniDoneGoto);
+        if (isEmbedded())
+            general.WriteBool(QStringLiteral("AutoMaintenance"), m_switches.autoMaintenance);
+        general.WriteBool(QStringLiteral("ShowHint"), m_switches.showHint);
+        general.WriteInteger(QStringLiteral("HintHidePause"), m_switches.hintHidePause);
+        m_cfg.WriteString(QStringLiteral("Settings\\Import"), m_switches.importName);
+        m_cfg.WriteString(QStringLiteral("Settings\\CertStores"), m_switches.certStores);
+        m_cfg.WriteString(QStringLiteral("Settings\\SignStores"), m_switches.signStores);
+    }
+}
+
+QSize TDM::ReadFormSize(const QString& formName)
+{
+    TDataCfg size(m_cfg, QStringLiteral("LastUsed\\Forms\\") + formName + QStringLiteral("\\Size"));
+    return {size.ReadInteger(QStringLiteral("Width"), 0), size.ReadInteger(QStringLiteral("Height"), 0)};
+}
+
+void TDM::WriteFormSize(const QString& formName, const QSize& size)
+{
+    TDataCfg section(m_cfg, QStringLiteral("LastUsed\\Forms\\") + formName + QStringLiteral("\\Size"));
+    section.WriteInteger(QStringLiteral("Width"), size.width());
+    section.WriteInteger(QStringLiteral("Height"), size.height());
+}
+
+void TDM::ReadColumns(const QString& path, QList<Column>& columns, bool full)
+{
+    TDataCfg section(m_cfg, path + QStringLiteral("\\Columns"));
+    const int count = section.ReadInteger(QStringLiteral("Count"), 0);
+    if (full) {
+        if (count <= 0)
+            return;
+        columns.clear();
+        for (int i = 0; i < count; ++i) {
+            const QString n = QString::number(i);
+            Column column;
+            column.width = section.ReadInteger(QStringLiteral("Width_") + n, 50);
+            column.tag = section.ReadInteger(QStringLiteral("Tag_") + n, 0);
+            column.minWidth = section.ReadInteger(QStringLiteral("MinWidth_") + n, 0);
+            column.maxWidth = section.ReadInteger(QStringLiteral("MaxWidth_") + n, 0);
+            column.align = section.ReadInteger(QStringLiteral("Align_") + n, 0);
+            column.imageIndex = section.ReadInteger(QStringLiteral("ImageIndex_") + n, -1);
+            QString caption = section.ReadString(QStringLiteral("Caption_") + n);
+            const qsizetype open = caption.indexOf(QLatin1Char('"'));
+            const qsizetype close = caption.lastIndexOf(QLatin1Char('"'));
+            column.caption = open >= 0 && close > open ? caption.mid(open + 1, close - open - 1) : caption;
+            column.index = i;
+            columns.append(column);
+        }
+        return;
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        columns[i].width = section.ReadInteger(QStringLiteral("Width_") + QString::number(i), columns[i].width);
+}
+
+void TDM::WriteColumns(const QString& path, const QList<Column>& columns, bool full)
+{
+    TDataCfg section(m_cfg, path + QStringLiteral("\\Columns"));
+    section.WriteInteger(QStringLiteral("Count"), int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        const Column& column = columns.at(i);
+        const QString n = QString::number(i);
+        section.WriteInteger(QStringLiteral("Width_") + n, column.width);
+        if (!full)
+            continue;
+        section.WriteInteger(QStringLiteral("Tag_") + n, column.tag);
+        section.WriteInteger(QStringLiteral("MinWidth_") + n, column.minWidth);
+        section.WriteInteger(QStringLiteral("MaxWidth_") + n, column.maxWidth);
+        section.WriteInteger(QStringLiteral("ID_") + n, column.id);
+        section.WriteInteger(QStringLiteral("Index_") + n, column.index);
+        section.WriteInteger(QStringLiteral("Align_") + n, column.align);
+        section.WriteInteger(QStringLiteral("ImageIndex_") + n, column.imageIndex);
+        section.WriteString(QStringLiteral("Caption_") + n, QLatin1Char('"') + column.caption + QLatin1Char('"'));
+    }
+}
+
+void TDM::StoreWebCheckTime()
+{
+    m_webCheck.last = Clock::now();
+    TDataCfg direct(m_cfg, kDirect);
+    direct.WriteDate(QStringLiteral("Last"), m_webCheck.last);
+}
 
 void TDM::onStartupTimer()
 {
@@ -171,11 +402,9 @@ void TDM::destroy()
 {
     LogState(QStringLiteral("Destroy Datamodule"));
     m_webWorkers.waitIdle(1000);
-    if (m_connected) {
+    if (isConnected()) {
         LogState(QStringLiteral("Disconnect DB"));
-        if (m_hooks.closeDatabase)
-            m_hooks.closeDatabase(*this);
-        m_connected = false;
+        m_connection->Close();
     }
     if (!m_commandLine.srcExe.isEmpty())
         QFile::remove(m_commandLine.srcExe);

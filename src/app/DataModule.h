@@ -1,10 +1,13 @@
 #pragma once
+#include "app/CfgTree.h"
 #include "app/CommandLine.h"
+#include "app/SettingsMigration.h"
 #include "app/WebCheckScheduler.h"
 #include "app/WebWorkers.h"
 #include "core/SimpleVersion.h"
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,6 +15,11 @@
 class QSettings;
 
 namespace orvina {
+
+namespace db {
+class TDbConnection;
+class UpgradeObserver;
+} // namespace db
 
 // Agendas: 1 pension insurance, 2 sickness insurance.
 QString AgendaName(int agenda, bool longName);
@@ -27,7 +35,7 @@ struct GeneralSwitches {
     bool autoMaintenance = true;
     bool passReq = false;
     bool showHint = true;
-    int hintHidePause = 2500;
+    int hintHidePause = 5000;
     QString importName = QStringLiteral("\"Data z \"d.m.yyyy");
     QString certStores = QStringLiteral("CA,Addressbook");
     QString signStores = QStringLiteral("My");
@@ -37,16 +45,38 @@ struct GeneralSwitches {
 // the start-up steps up to the opened database, and the shutdown steps.
 class TDM {
 public:
-    // Steps that later subsystems plug in. Each returns whether the start-up goes on.
+    // What the windows and later subsystems contribute to the start-up.
     struct Hooks {
-        // Opens the database (with the connection wizard when needed); false ends the start-up.
-        std::function<bool(TDM&)> openDatabase;
-        std::function<void(TDM&)> closeDatabase;
-        std::function<bool()> isEmbedded;
+        // The connection wizard; true when it was finished with OK.
+        std::function<bool(db::TDbConnection&)> runWizard;
+        std::function<void()> hideSplash;
+        std::function<void()> showSplash;
+        db::UpgradeObserver* upgradeObserver = nullptr;
+        std::function<void(const QString& topic)> showHelp;
+        // Installed printers for the settings migration.
+        std::function<QList<PrinterName>()> printers;
         std::function<void(const QString& dataFolder)> initExLog;
+        // The login; false when it was cancelled. Without it user 0 is logged in.
+        std::function<bool(TDM&)> login;
+        // The cipher and TLS check (the real one when empty).
+        std::function<bool()> browserCheck;
     };
 
-    explicit TDM(const CommandLine& commandLine, const QString& programFolder, Hooks hooks = {});
+    // Column of a list view as stored in "...\Columns".
+    struct Column {
+        int width = 50;
+        int tag = 0;
+        int minWidth = 0;
+        int maxWidth = 0;
+        int id = 0;
+        int index = 0;
+        int align = 0;  // 0 left, 1 right, 2 centre
+        int imageIndex = -1;
+        QString caption;
+    };
+
+    TDM(const CommandLine& commandLine, const QString& programFolder);
+    TDM(const CommandLine& commandLine, const QString& programFolder, Hooks hooks);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -65,11 +95,32 @@ public:
     const QString& dataFolder() const { return m_dataFolder; }
     const QString& programFolder() const { return m_programFolder; }
     const CommandLine& commandLine() const { return m_commandLine; }
-    bool isConnected() const { return m_connected; }
-    void setConnected(bool connected) { m_connected = connected; }
+    bool isConnected() const;
     int userId() const { return m_userId; }
     void setUserId(int id) { m_userId = id; }
-    bool isEmbedded() const { return m_hooks.isEmbedded ? m_hooks.isEmbedded() : true; }
+    bool isEmbedded() const;
+    db::TDbConnection& connection() { return *m_connection; }
+    TFIBCfgTree& cfg() { return m_cfg; }
+
+    // The database step of the start-up: pending restore, opening (with the wizard), version check
+    // and upgrade, migrations, reset, settings, browser test, login. False: no main window.
+    bool OpenDatabase();
+
+    // Schema versions found at start-up.
+    int dbVersion() const { return m_dbVersion; }
+    bool dbVersionChanged() const { return m_dbVersionChanged; }
+    int previousDbVersion() const { return m_previousDbVersion; }
+    bool refusedNewerDatabase() const { return m_refusedNewer; }
+
+    void ReadSettings();
+    enum SettingsPart { WebCheckFrequency = 1, PrintFonts = 2, GeneralSwitchesPart = 4 };
+    void WriteSettings(int parts);
+    QSize ReadFormSize(const QString& formName);
+    void WriteFormSize(const QString& formName, const QSize& size);
+    // Columns in the order the list shows them; without full only the widths are read into the
+    // existing columns.
+    void ReadColumns(const QString& path, QList<Column>& columns, bool full);
+    void WriteColumns(const QString& path, const QList<Column>& columns, bool full);
 
     GeneralSwitches& switches() { return m_switches; }
     WebCheckScheduler& webCheck() { return m_webCheck; }
@@ -105,8 +156,13 @@ private:
     QString m_state;
     TSimpleVersion m_version;
     QString m_dataFolder;
-    bool m_connected = false;
     int m_userId = -1;
+    int m_dbVersion = -1;
+    bool m_dbVersionChanged = false;
+    int m_previousDbVersion = -1;
+    bool m_refusedNewer = false;
+    std::unique_ptr<db::TDbConnection> m_connection;
+    TFIBCfgTree m_cfg;
     bool m_resetRequested = false;
     bool m_startTimers = false;
     GeneralSwitches m_switches;

@@ -5,6 +5,7 @@
 #include "app/WebCheckScheduler.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
+#include "db/DbConnect.h"
 #include "platform/Kelvora.h"
 #include "platform/ScriptedInteraction.h"
 #include "platform/StartupLog.h"
@@ -199,17 +200,23 @@ TEST(WebCheckTest, ChecksAlternateStartingWithTheVersion)
 
 TEST(WebCheckTest, FirstTimerRequestsMaintenanceOnlyWhenNoCheckStarted)
 {
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    settings->remove(QStringLiteral("Settings/Connection"));
     for (const int freq : {0, 2}) {
-        TDM dm(CommandLine{}, QDir::tempPath(), {{}, {}, [] { return true; }, {}});
+        TDM dm(CommandLine{}, QDir::tempPath());
         dm.switches().autoMaintenance = true;
         dm.webCheck().freq = freq;
         dm.onStartupTimer();
         EXPECT_EQ(dm.idleJobs().maintenanceRequested, freq == 0) << freq;
     }
-    TDM server(CommandLine{}, QDir::tempPath(), {{}, {}, [] { return false; }, {}});
+    // A server database is never maintained automatically.
+    settings->setValue(QStringLiteral("Settings/Connection"), QStringLiteral("localhost:/srv/orvina.fdb"));
+    settings->sync();
+    TDM server(CommandLine{}, QDir::tempPath());
     server.webCheck().freq = 0;
     server.onStartupTimer();
     EXPECT_FALSE(server.idleJobs().maintenanceRequested);
+    settings->remove(QStringLiteral("Settings/Connection"));
 }
 
 TEST(IdleJobsTest, OneJobPerPassInPriorityAndOnlyWhileActive)
@@ -251,7 +258,9 @@ TEST_F(StartupTest, FileTestNamesTheFirstMissingFile)
     // Started from a folder without the bundle: the start-up stops with the message, before the database.
     ScopedScriptedInteraction script;
     bool opened = false;
-    TDM dm(CommandLine{}, folder, {[&](TDM&) { return opened = true; }, {}, {}, {}});
+    TDM::Hooks hooks;
+    hooks.runWizard = [&](db::TDbConnection&) { return opened = true; };
+    TDM dm(CommandLine{}, folder, hooks);
     EXPECT_FALSE(dm.create());
     EXPECT_FALSE(opened);
     EXPECT_EQ(script.lastMessageText(), QStringLiteral("Soubor ovres.rcc nenalezen.  \r\nPřeinstalujte aplikaci."));
@@ -263,18 +272,26 @@ TEST_F(StartupTest, BundleOfAnotherVersionStopsTheStart)
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVINA_WRONG_BUNDLE), dir.path() + QStringLiteral("/ovres.rcc")));
     ScopedScriptedInteraction script;
     bool opened = false;
-    TDM dm(CommandLine{}, dir.path(), {[&](TDM&) { return opened = true; }, {}, {}, {}});
+    TDM::Hooks hooks;
+    hooks.runWizard = [&](db::TDbConnection&) { return opened = true; };
+    TDM dm(CommandLine{}, dir.path(), hooks);
     EXPECT_FALSE(dm.create());
     EXPECT_FALSE(opened);
     EXPECT_EQ(script.lastMessageText(),
               QStringLiteral("Verze knihovny ovres.rcc 1.2 neodpovídá verzi aplikace.  \r\nPřeinstalujte aplikaci."));
 
-    // The real bundle passes every check and the start-up reaches the database step.
+    // The real bundle passes every check and the start-up reaches the database: with no database
+    // in the data folder the wizard comes, and cancelling it ends the start-up quietly.
     QTemporaryDir good;
     ASSERT_TRUE(QFile::copy(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), good.path() + QStringLiteral("/ovres.rcc")));
     ScopedScriptedInteraction quiet;
-    TDM ok(CommandLine{}, good.path(), {[&](TDM&) { return opened = true; }, {}, {}, {}});
-    EXPECT_TRUE(ok.create());
+    TDM::Hooks cancelled;
+    cancelled.runWizard = [&](db::TDbConnection&) {
+        opened = true;
+        return false;
+    };
+    TDM ok(CommandLine{}, good.path(), cancelled);
+    EXPECT_FALSE(ok.create());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(quiet.messages().isEmpty()) << quiet.lastMessageText().toStdString();
     ok.destroy();

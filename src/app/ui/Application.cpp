@@ -5,7 +5,10 @@
 #include "app/DataDeletion.h"
 #include "app/DataModule.h"
 #include "app/Texts.h"
+#include "app/ui/FormDbUpgrade.h"
+#include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/FormSplash.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/HintHandler.h"
 #include "core/BuildInfo.h"
 #include "platform/AppFolders.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/QtInteraction.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -101,7 +105,19 @@ int runApplication(int argc, char** argv)
     TFormSplash splash(TKelvora::instance().title(), TSimpleVersion(QString::fromLatin1(build::kVersion)).majorMinorReleasePadded());
     splash.showSplash();
 
-    TDM dm(commandLine, AppFolders::programFolder(), {});
+    TFormDbUpgrade upgradeWindow;
+    TDM::Hooks hooks;
+    hooks.hideSplash = [&splash] { splash.hide(); };
+    hooks.showSplash = [&splash] { splash.showSplash(); };
+    hooks.upgradeObserver = &upgradeWindow;
+    hooks.showHelp = [](const QString& topic) { HelpWindow::shared()->showTopic(topic); };
+    hooks.printers = [] {
+        QList<PrinterName> printers;
+        for (const QString& name : QPrinterInfo::availablePrinterNames())
+            printers.append({name, name});
+        return printers;
+    };
+    TDM dm(commandLine, AppFolders::programFolder(), hooks);
     dm.setResetRequested(resetRequested);
     const bool started = dm.create();
 
@@ -117,7 +133,7 @@ int runApplication(int argc, char** argv)
     QTimer idleTimer;
     NetworkWatcher networkWatcher;
     if (started && dm.isConnected() && dm.userId() >= 0) {
-        // The main window comes with the records; until then the start-up ends here.
+        mainWindow = std::make_unique<TFormMain_ORVINA>(dm);
     }
     if (started && dm.startTimers()) {
         startupTimer.setSingleShot(true);

@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace orvina {
+
+namespace db {
+class Attachment;
+}
+
+// The database of the application data module.
+db::Attachment& appDatabase();
+
+// Base of the records behind the nodes of the main window's tree.
+class TReldpNode {
+public:
+    virtual ~TReldpNode() = default;
+    int id = 0;  // 0: not stored yet
+};
+
+// What the certificate stores tell about a signing certificate.
+struct CertificateState {
+    int daysLeft = -1;  // -1: not valid
+    bool hasPrivateKey = false;
+};
+
+// Looks up a signing certificate by its SHA-1 thumbprint in the signing stores.
+class CertificateLookup {
+public:
+    virtual ~CertificateLookup() = default;
+    virtual std::optional<CertificateState> findSigning(const QString& thumbprint) = 0;
+    static void install(CertificateLookup* lookup);
+    static CertificateLookup* installed();
+};
+
+// An organisation (employer).
+class TFirma : public TReldpNode {
+public:
+    TFirma();
+    ~TFirma() override;
+
+    QString nazev, nazevorg, ulice, cislo, obec, psc, ico, vs, vs_jes, certifikat, stat, statico, ossz, okres;
+    int uziv = 0;
+
+    void LoadFromRow(const QVariantMap& row);
+    void Assign(const TFirma& other);
+
+    static const QString kSelectColumns;  // "id, nazev, ... okres"
+    // A new object, or none when no row exists or the read fails.
+    static std::unique_ptr<TFirma> FindFirma(int id, db::Attachment& database = appDatabase());
+    // The organisations of the tree: all for user 0, else the user's own.
+    static QList<std::shared_ptr<TFirma>> LoadList(int userId, db::Attachment& database = appDatabase());
+    // The organisation already loaded with that id (the tree's list), or none.
+    static std::shared_ptr<TFirma> FirmaById(int id);
+    static void SetLoadedList(const QList<std::shared_ptr<TFirma>>& list);
+
+    QString GetOkres() const;  // the organisation's, else the default of the settings
+    QString GetOssz() const;
+    QString GetVsForSickness() const;  // vs_jes in district "884" when filled, else vs
+
+    int CertDays();
+    bool CertHasKey();
+    // Forgets the evaluated certificate (after the thumbprint changed).
+    void ResetCertificateCache() { m_certDays = -1; m_certHasKey = false; }
+
+    static void Delete(int id, db::Attachment& database = appDatabase());
+
+private:
+    int m_certDays = -1;
+    bool m_certHasKey = false;
+};
+
+} // namespace orvina

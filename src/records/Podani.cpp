@@ -1,0 +1,89 @@
+#include "records/Podani.h"
+
+#include "db/Fb.h"
+
+#include <QIODevice>
+#include <zlib.h>
+
+namespace orvina {
+
+QByteArray TPodani::compress(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray TPodani::decompress(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char buffer[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        out.append(buffer, qsizetype(sizeof(buffer) - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+void TPodani::Load(db::Attachment& database)
+{
+    try {
+        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+        db::Query query(transaction, QStringLiteral("select submission, submission_cnt, submission_zip, response_code, "
+                                                    "response_zip, response from submissions where soubor = :id"));
+        query.setParam(QStringLiteral("id"), soubor);
+        query.execute();
+        if (!query.next())
+            return;
+        submission = query.value(QStringLiteral("submission")).toByteArray();
+        submissionCount = query.value(QStringLiteral("submission_cnt")).toInt();
+        submissionZip = query.value(QStringLiteral("submission_zip")).toInt() != 0;
+        responseCode = query.value(QStringLiteral("response_code")).toInt();
+        responseZip = query.value(QStringLiteral("response_zip")).toInt() != 0;
+        response = query.value(QStringLiteral("response")).toByteArray();
+    } catch (const db::FbError&) {
+        // What was read so far stays.
+    }
+}
+
+namespace {
+QString textOf(const QByteArray& bytes, bool zipped)
+{
+    return QString::fromUtf8(zipped ? TPodani::decompress(bytes) : bytes);
+}
+} // namespace
+
+QString TPodani::GetSubmissionText() const { return textOf(submission, submissionZip); }
+QString TPodani::GetResponseText() const { return textOf(response, responseZip); }
+
+void TPodani::SetSubmissionText(const QString& text)
+{
+    submission = submissionZip ? compress(text.toUtf8()) : text.toUtf8();
+}
+
+void TPodani::SetResponseText(const QString& text) { response = responseZip ? compress(text.toUtf8()) : text.toUtf8(); }
+
+bool TPodani::SaveResponseTo(QIODevice& file) const
+{
+    const QByteArray bytes = responseZip ? decompress(response) : response;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace orvina

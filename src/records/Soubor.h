@@ -1,0 +1,79 @@
+#pragma once
+#include "records/Firma.h"
+
+#include <QDateTime>
+
+namespace orvina {
+
+// A submission file: one batch of forms of one agenda for one organisation.
+class TSoubor : public TReldpNode {
+public:
+    // The note argument of Save that leaves the stored note as it is.
+    static const QString kKeepNote;
+
+    enum Field { FieldNazev = 1, FieldRok = 2, FieldSber = 4, FieldStav = 8, FieldOdeslano = 16, FieldCorrid = 32 };
+
+    bool readOnly() const { return m_readOnly; }
+    int firma = 0;
+    QString nazev() const { return m_nazev; }
+    QDateTime odeslano;  // invalid: none
+    int rok() const { return m_rok; }
+    int stav() const { return m_stav; }
+    QString corrid;
+    int responseCode = 0;
+    bool hasResponse = false;
+    int lastPerson = 0;
+    int typ = 1;
+    bool sber = false;
+    int personCount = 0;
+    bool busy() const { return m_busy; }
+
+    void SetNazev(const QString& name);  // trimmed
+    void SetRok(int year);               // 2004..2099, else 2004
+    void SetStav(int state);             // 0..5, else 0
+    void SetBusy(bool busy);
+
+    QString StateText() const;
+    bool ProtocolAvailable() const;
+
+    void LoadFromRow(const QVariantMap& row);
+    void Copy(const TSoubor& other);
+
+    // The files of an organisation in an agenda, ordered by name.
+    static QList<std::shared_ptr<TSoubor>> LoadList(int firmaId, int agenda, bool hideAccepted,
+                                                    db::Attachment& database = appDatabase());
+    static int CountPersons(int fileId, int agenda, db::Attachment& database = appDatabase());
+    void Refresh(db::Attachment& database = appDatabase());
+    // Inserts or updates the row; the note is written unless it is kKeepNote. Raises on errors.
+    void Save(const QString& note, db::Attachment& database = appDatabase());
+    // Writes only the fields of the mask; errors are rolled back and not passed on.
+    bool UpdateFields(int mask, db::Attachment& database = appDatabase());
+    static QString UpdateFieldsSql(int mask);
+
+    // Unlock: clears the send state in memory and in the database, and the stored submission.
+    // The update and the removal of the stored submission commit together; raises on failure
+    // and then leaves the record in memory as it was.
+    void ResetSendState(db::Attachment& database = appDatabase());
+    // Lock: marks the file as sent and accepted (the confirmation arrived by other means).
+    void MarkAccepted(db::Attachment& database = appDatabase());
+    // Removes the stored submission and clears the send columns; the caller re-reads them.
+    static void DiscardSubmission(int fileId, db::Attachment& database = appDatabase());
+    // Called when the person list of the file is loaded: an empty file that is not being edited
+    // returns to editing, unless it was really sent (a correlation id or a stored response).
+    bool UnlockIfEmpty(db::Attachment& database = appDatabase());
+    static void DeleteFile(int fileId, db::Attachment& database = appDatabase());
+    // Returns the id of the resulting file.
+    static int CopyOrMoveFile(int fileId, int targetFirmaId, bool copy, db::Attachment& database = appDatabase());
+
+    // The year offered for a new pension file.
+    static int PrevYear();
+
+private:
+    bool m_readOnly = false;
+    QString m_nazev;
+    int m_rok = 2004;
+    int m_stav = 0;
+    bool m_busy = false;
+};
+
+} // namespace orvina
