@@ -331,10 +331,11 @@ QStringList CertificateStores::splitStoreList(const QString& storeList)
 void CertificateStores::ensureStandardStores() const
 {
     const QString base = root();
-    if (QDir(base).exists())
-        return;
-    QDir().mkpath(base);
-    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QDir(base).exists()) {
+        QDir().mkpath(base);
+        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // The stores a system always has exist here too, so the default lists find them.
     for (const QString& name : kStandardStores)
         createStore(name);
 }
