@@ -1,0 +1,110 @@
+#include "app/ui/PlainEditors.h"
+
+#include "app/MainWindowState.h"
+#include "app/Texts.h"
+#include "core/Text.h"
+#include "platform/Interaction.h"
+#include "records/Firma.h"
+#include "records/Soubor.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace orvina {
+
+namespace {
+QDialogButtonBox* okCancel(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+} // namespace
+
+TPlainFirmaDialog::TPlainFirmaDialog(TFirma& firma, QWidget* parent)
+    : QDialog(parent), m_firma(firma), m_name(new QLineEdit(firma.nazev, this))
+{
+    setWindowTitle(texts::kTabFirma);
+    m_name->setMaxLength(50);
+    auto* form = new QFormLayout(this);
+    form->addRow(texts::kFirmaName, m_name);
+    form->addRow(okCancel(this));
+}
+
+void TPlainFirmaDialog::accept()
+{
+    const QString name = kvTrim(m_name->text());
+    if (name.isEmpty()) {
+        interaction().error(texts::kRequired.arg(texts::kFirmaName));
+        m_name->setFocus();
+        return;
+    }
+    m_firma.nazev = name;
+    QDialog::accept();
+}
+
+TPlainSouborDialog::TPlainSouborDialog(TSoubor& soubor, QWidget* parent)
+    : QDialog(parent), m_soubor(soubor), m_name(new QLineEdit(soubor.nazev(), this)), m_year(new QSpinBox(this))
+{
+    setWindowTitle(texts::kTabSoubor);
+    m_name->setMaxLength(50);
+    m_year->setRange(2004, 2099);
+    m_year->setValue(soubor.rok());
+    // The year of a file that left editing is fixed.
+    m_year->setEnabled(!soubor.readOnly());
+    auto* form = new QFormLayout(this);
+    form->addRow(texts::kSouborName, m_name);
+    if (soubor.typ == 1)
+        form->addRow(texts::kSouborYear, m_year);
+    else
+        m_year->hide();
+    form->addRow(okCancel(this));
+}
+
+void TPlainSouborDialog::accept()
+{
+    const QString name = kvTrim(m_name->text());
+    if (name.isEmpty()) {
+        interaction().error(texts::kRequired.arg(texts::kSouborName));
+        m_name->setFocus();
+        return;
+    }
+    m_soubor.SetNazev(name);
+    m_soubor.SetRok(m_year->value());
+    QDialog::accept();
+}
+
+TTargetFirmaDialog::TTargetFirmaDialog(const QList<std::pair<int, QString>>& firmas, int exceptId,
+                                       const QString& caption, QWidget* parent)
+    : QDialog(parent), m_list(new QListWidget(this))
+{
+    setWindowTitle(caption);
+    for (const auto& [id, name] : firmas) {
+        if (id == exceptId)
+            continue;
+        auto* item = new QListWidgetItem(name, m_list);
+        item->setData(Qt::UserRole, id);
+    }
+    m_list->setCurrentRow(0);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(texts::kTargetFirma, this));
+    layout->addWidget(m_list);
+    layout->addWidget(okCancel(this));
+}
+
+int TTargetFirmaDialog::chosenId() const
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+} // namespace orvina

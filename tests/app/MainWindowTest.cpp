@@ -1,0 +1,537 @@
+// The main window on the offscreen platform over a real embedded database made from the template.
+#include "app/DataModule.h"
+#include "app/MainWindowState.h"
+#include "app/WindowMessage.h"
+#include "app/ui/FormMain_ORVINA.h"
+#include "app/ui/MainTreeModel.h"
+#include "app/ui/MainTreeView.h"
+#include "common/TestSupport.h"
+#include "db/DbConnect.h"
+#include "db/Fb.h"
+#include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
+#include "platform/ScriptedInteraction.h"
+#include "records/Firma.h"
+#include "records/Soubor.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orvina;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
+        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
+                                                   QStringLiteral("7.0")),
+                  ResourceLibrary::LoadResult::Ok);
+        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
+        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
+        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
+        m_dm->setUserId(0);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_dm->connection().Close();
+    }
+
+    db::Attachment& database() { return m_dm->connection().database(); }
+
+    QVariant scalar(const QString& sql)
+    {
+        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
+        db::Query query(transaction, sql);
+        query.execute();
+        return query.next() ? query.value(0) : QVariant();
+    }
+    void exec(const QString& sql)
+    {
+        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
+        db::Query query(transaction, sql);
+        query.execute();
+        transaction.commit();
+    }
+    int newId() { return scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt(); }
+
+    int addFirma(const QString& name, int user = 0)
+    {
+        const int id = newId();
+        exec(QStringLiteral("insert into firmy (id, nazev, uziv, del) values (%1, '%2', %3, 0)")
+                 .arg(id)
+                 .arg(name)
+                 .arg(user));
+        return id;
+    }
+    // stav < 0 stores NULL.
+    int addFile(int firma, int agenda, const QString& name, int stav = 0, int persons = 1)
+    {
+        const int id = newId();
+        exec(QStringLiteral(
+                 "insert into soubory (id, firma, nazev, typ, rok, stav, del) values (%1, %2, '%3', %4, 2026, "
+                 "%5, 0)")
+                 .arg(id)
+                 .arg(firma)
+                 .arg(name)
+                 .arg(agenda)
+                 .arg(stav < 0 ? QStringLiteral("null") : QString::number(stav)));
+        for (int i = 0; i < persons; ++i)
+            exec(QStringLiteral("insert into %1 (id, soubor, prijmeni) values (%2, %3, 'Novák')")
+                     .arg(agenda == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl"))
+                     .arg(newId())
+                     .arg(id));
+        return id;
+    }
+
+    TFormMain_ORVINA& openWindow()
+    {
+        m_window = std::make_unique<TFormMain_ORVINA>(*m_dm);
+        m_window->show();
+        return *m_window;
+    }
+    MainTreeModel& model() { return *m_window->treeModel(); }
+    QStringList firmaNames()
+    {
+        QStringList names;
+        for (int row = 0; row < model().rowCount(); ++row)
+            names.append(model().index(row, 0).data().toString());
+        return names;
+    }
+    QStringList fileNames(int firmaId)
+    {
+        QStringList names;
+        const QModelIndex parent = model().indexOfId(firmaId);
+        for (int row = 0; row < model().rowCount(parent); ++row)
+            names.append(model().index(row, 0, parent).data().toString());
+        return names;
+    }
+    int currentId() { return m_window->treeView()->currentIndex().data(MainTreeModel::IdRole).toInt(); }
+    void clickStatusIcon()
+    {
+        auto* icon = m_window->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+        QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    }
+    void screenshot(const QString& name)
+    {
+        ASSERT_TRUE(m_window->grab().save(test::screenshotDir() + QStringLiteral("/") + name + QStringLiteral(".png")));
+    }
+
+    std::unique_ptr<TDM> m_dm;
+    ScopedScriptedInteraction m_script;
+    std::unique_ptr<TFormMain_ORVINA> m_window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, UserZeroSeesEveryOrganisationOtherUsersOnlyTheirOwn)
+{
+    exec(QStringLiteral("insert into uziv (id, nazev) values (1, 'Eva')"));
+    exec(QStringLiteral("insert into uziv (id, nazev) values (2, 'Petr')"));
+    addFirma(QStringLiteral("Alfa"), 1);
+    addFirma(QStringLiteral("Beta"), 2);
+    addFirma(QStringLiteral("Gama"), 0);
+    const int deleted = addFirma(QStringLiteral("Smazaná"), 1);
+    exec(QStringLiteral("update firmy set del = 1 where id = %1").arg(deleted));
+
+    const std::pair<int, QStringList> cases[] = {
+        {0, {QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama")}},
+        {1, {QStringLiteral("Alfa")}},
+        {2, {QStringLiteral("Beta")}},
+        {7, {}},
+    };
+    for (const auto& [user, names] : cases) {
+        m_dm->setUserId(user);
+        openWindow();
+        EXPECT_EQ(firmaNames(), names) << user;
+        // The organisations stay available by id for the other windows.
+        for (const auto& node : model().nodes())
+            EXPECT_EQ(TFirma::FirmaById(node.firma->id), node.firma);
+    }
+    // User 0 sees to whom an organisation belongs once there is more than one user.
+    m_dm->setUserId(0);
+    openWindow();
+    EXPECT_EQ(m_window->statusText(1), QStringLiteral("Organizace přidělena uživateli Eva"));
+    m_window->selectId(model().nodes().at(2).firma->id);
+    EXPECT_EQ(m_window->statusText(1), QStringLiteral("Organizace není přidělena žádnému uživateli"));
+}
+
+TEST_F(MainWindowTest, HideTakedHidesAcceptedFilesButKeepsFilesWithoutState)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    addFile(firma, 1, QStringLiteral("A převzatý"), 4);
+    addFile(firma, 1, QStringLiteral("B bez stavu"), -1);
+    addFile(firma, 1, QStringLiteral("C odeslaný"), 3);
+    openWindow();
+    EXPECT_EQ(fileNames(firma).size(), 3);
+
+    m_window->action(QStringLiteral("actHideTaked"))->setChecked(true);
+    EXPECT_EQ(fileNames(firma), (QStringList{QStringLiteral("B bez stavu"), QStringLiteral("C odeslaný")}));
+    // A file without state reads as being edited.
+    const TSoubor* noState = model().fileAt(model().index(0, 0, model().indexOfId(firma)));
+    EXPECT_EQ(noState->stav(), 0);
+    EXPECT_FALSE(noState->readOnly());
+
+    m_window->action(QStringLiteral("actHideTaked"))->setChecked(false);
+    EXPECT_EQ(fileNames(firma).size(), 3);
+}
+
+TEST_F(MainWindowTest, StatusBarShowsYearPersonsAndState)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    struct Case {
+        int persons;
+        int stav;
+        const char* personsText;
+        const char* stateText;
+    };
+    const Case cases[] = {
+        {1, 0, "1 pojištěnec", ""},
+        {3, 3, "3 pojištěnci", "odeslán a nepotvrzen"},
+        {5, 5, "5 pojištěnců", "odeslán a odmítnut, chyba 2"},
+        {0, 1, "0 pojištěnců", "uložen do souboru"},
+    };
+    QList<int> ids;
+    for (const Case& c : cases) {
+        ids.append(addFile(firma, 1, QStringLiteral("F%1").arg(c.persons), c.stav, c.persons));
+        if (c.stav == 5)
+            for (int i = 0; i < 2; ++i)
+                exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (%1, '1', 'x')")
+                         .arg(ids.last()));
+    }
+    openWindow();
+    for (int i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(m_window->selectId(ids[i]));
+        EXPECT_EQ(m_window->statusText(1), QStringLiteral("rok 2026"));
+        EXPECT_EQ(m_window->statusText(2), QString::fromUtf8(cases[i].personsText));
+        EXPECT_EQ(m_window->statusText(4), QString::fromUtf8(cases[i].stateText));
+    }
+
+    // Selecting the organisation clears the file panels.
+    m_window->selectId(firma);
+    EXPECT_TRUE(m_window->statusText(2).isEmpty());
+    EXPECT_TRUE(m_window->statusText(4).isEmpty());
+}
+
+TEST_F(MainWindowTest, AFileInASendingSessionIsItalicBusyAndLocked)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int file = addFile(firma, 1, QStringLiteral("F"), 0, 2);
+    openWindow();
+    m_window->selectId(file);
+    EXPECT_TRUE(m_window->action(QStringLiteral("actDelSoubor"))->isEnabled());
+
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPersonsChanged, 1, file));
+    QCoreApplication::processEvents();
+    const QModelIndex index = model().indexOfFile(file);
+    EXPECT_TRUE(index.data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_TRUE(model().fileAt(index)->readOnly());
+    EXPECT_EQ(m_window->statusText(4), QStringLiteral("Komunikace s PVS"));
+    for (const char* name : {"actDelSoubor", "actMoveSoubor", "actCopySoubor", "actPodaniUnlock"})
+        EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    // The copy/move drop is refused for it.
+    std::unique_ptr<QMimeData> data(model().mimeData({index}));
+    const int other = addFirma(QStringLiteral("Beta"));
+    m_window->ReloadTree(file);
+    EXPECT_FALSE(model().fileById(file)->busy()); // a reload asks the sessions, and none runs
+
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPersonsChanged, 1, file));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfId(other)));
+}
+
+TEST_F(MainWindowTest, AgendaSwitchAndBackRestoresEachSelection)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    const int beta = addFirma(QStringLiteral("Beta"));
+    addFile(alfa, 1, QStringLiteral("D1"));
+    const int pension = addFile(beta, 1, QStringLiteral("D2"));
+    addFile(alfa, 2, QStringLiteral("N1"));
+    const int sickness = addFile(beta, 2, QStringLiteral("N2"));
+    openWindow();
+    EXPECT_EQ(m_window->agenda(), 1);
+    ASSERT_TRUE(m_window->selectId(pension));
+
+    m_window->action(QStringLiteral("actAgendaNem"))->trigger();
+    EXPECT_EQ(m_window->agenda(), 2);
+    EXPECT_EQ(fileNames(alfa), QStringList{QStringLiteral("N1")});
+    ASSERT_TRUE(m_window->selectId(sickness));
+
+    // Ctrl+Tab in the tree toggles the agenda.
+    QTest::keyClick(m_window->treeView(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(m_window->agenda(), 1);
+    EXPECT_EQ(currentId(), pension);
+    EXPECT_TRUE(m_window->action(QStringLiteral("actAgendaDuch"))->isChecked());
+
+    m_window->SetAgenda(2);
+    EXPECT_EQ(currentId(), sickness);
+    EXPECT_EQ(m_window->currentFirma()->id, beta);
+    EXPECT_EQ(m_window->statusText(1), QString()); // no year in the sickness agenda
+}
+
+TEST_F(MainWindowTest, LayoutIsRememberedAndADeletedIdSelectsTheFirstNode)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    const int beta = addFirma(QStringLiteral("Beta"));
+    addFile(alfa, 1, QStringLiteral("D1"));
+    const int kept = addFile(beta, 1, QStringLiteral("D2"));
+    const int sickness = addFile(beta, 2, QStringLiteral("N2"));
+    openWindow();
+    m_window->selectId(kept);
+    m_window->treeView()->expand(model().indexOfId(alfa));
+    m_window->SetAgenda(2);
+    m_window->selectId(sickness);
+    m_window->treeView()->collapse(model().indexOfId(beta));
+    m_window->action(QStringLiteral("actHideTaked"))->setChecked(true);
+    m_window->close();
+
+    // A new window comes back in the same agenda, on the same node, with the same expansion.
+    openWindow();
+    EXPECT_EQ(m_window->agenda(), 2);
+    EXPECT_EQ(currentId(), sickness);
+    EXPECT_TRUE(m_window->action(QStringLiteral("actHideTaked"))->isChecked());
+    m_window->SetAgenda(1);
+    EXPECT_EQ(currentId(), kept);
+    EXPECT_TRUE(m_window->treeView()->isExpanded(model().indexOfId(alfa)));
+    m_window->close();
+
+    exec(QStringLiteral("delete from soubory where id = %1").arg(kept));
+    openWindow();
+    m_window->SetAgenda(1);
+    EXPECT_EQ(m_window->lastId(1), alfa);
+    EXPECT_EQ(currentId(), alfa);
+    EXPECT_EQ(MainTreeModel::level(m_window->treeView()->currentIndex()), 0);
+    EXPECT_EQ(m_window->treeView()->currentIndex().row(), 0);
+}
+
+TEST_F(MainWindowTest, DroppingAFileOnItsOwnOrganisationDoesNothingCtrlOnAnotherCopies)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    const int beta = addFirma(QStringLiteral("Beta"));
+    const int file = addFile(alfa, 1, QStringLiteral("Mzdy"), 4, 2);
+    openWindow();
+    new QAbstractItemModelTester(&model(), QAbstractItemModelTester::FailureReportingMode::Warning, m_window.get());
+    std::unique_ptr<QMimeData> data(model().mimeData({model().indexOfFile(file)}));
+    ASSERT_TRUE(data);
+
+    // Onto its own organisation: refused, and nothing is asked.
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfId(alfa)));
+    model().dropMimeData(data.get(), Qt::CopyAction, -1, -1, model().indexOfId(alfa));
+    m_window->copyOrMoveFile(file, alfa, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_script.messages().isEmpty());
+    // Between nodes or onto a file it is no drop either.
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, 0, 0, model().indexOfId(beta)));
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfFile(file)));
+
+    // With Ctrl onto another organisation: the copy question, then a copy in state 0.
+    m_script.pushAnswer(Answer::Yes);
+    EXPECT_FALSE(model().dropMimeData(data.get(), Qt::CopyAction, -1, -1, model().indexOfId(beta)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_EQ(m_script.messages()[0].text, QStringLiteral("Opravdu zkopírovat \"Mzdy\" do \"Beta\"? "));
+    EXPECT_EQ(m_script.messages()[0].caption, QStringLiteral("Zkopírovat"));
+    EXPECT_EQ(fileNames(alfa), QStringList{QStringLiteral("Mzdy")});
+    EXPECT_EQ(fileNames(beta), QStringList{QStringLiteral("Mzdy")});
+    const TSoubor* copy = m_window->currentSoubor();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->id, file);
+    EXPECT_EQ(copy->firma, beta);
+    EXPECT_EQ(copy->stav(), 0);
+    EXPECT_EQ(copy->personCount, 2);
+
+    // Without Ctrl it moves; answered No nothing changes.
+    m_script.clear();
+    m_script.pushAnswer(Answer::No);
+    data.reset(model().mimeData({model().indexOfFile(file)}));
+    model().dropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfId(beta));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_EQ(m_script.messages()[0].text, QStringLiteral("Opravdu přesunout \"Mzdy\" do \"Beta\"? "));
+    EXPECT_EQ(scalar(QStringLiteral("select firma from soubory where id = %1").arg(file)).toInt(), alfa);
+}
+
+TEST_F(MainWindowTest, PersonsDropGoesOnlyIntoAnotherEditableFile)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int source = addFile(firma, 1, QStringLiteral("A"));
+    const int editable = addFile(firma, 1, QStringLiteral("B"));
+    const int sent = addFile(firma, 1, QStringLiteral("C"), 3);
+    QList<int> dropped;
+    bool copied = false;
+    TFormMain_ORVINA::setPersonsDrop([&](int from, const QList<int>& ids, TSoubor& target, bool copy) {
+        dropped = QList<int>{from, target.id} + ids;
+        copied = copy;
+    });
+    openWindow();
+    std::unique_ptr<QMimeData> data(MainTreeModel::personsMimeData(source, {41, 42}));
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfFile(source)));
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model().indexOfFile(sent)));
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfId(firma)));
+    model().dropMimeData(data.get(), Qt::CopyAction, -1, -1, model().indexOfFile(editable));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dropped, (QList<int>{source, editable, 41, 42}));
+    EXPECT_TRUE(copied);
+
+    // Moving out of a read-only file is refused, copying out of it is allowed.
+    data.reset(MainTreeModel::personsMimeData(sent, {43}));
+    EXPECT_FALSE(model().canDropMimeData(data.get(), Qt::MoveAction, -1, -1, model().indexOfFile(editable)));
+    EXPECT_TRUE(model().canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model().indexOfFile(editable)));
+    TFormMain_ORVINA::setPersonsDrop({});
+}
+
+TEST_F(MainWindowTest, DeletingAnOrganisationAsksAndReloads)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    addFirma(QStringLiteral("Beta"));
+    addFile(alfa, 1, QStringLiteral("F"));
+    openWindow();
+    m_window->selectId(alfa);
+
+    m_script.pushAnswer(Answer::No);
+    m_window->action(QStringLiteral("actDelFirma"))->trigger();
+    EXPECT_EQ(firmaNames().size(), 2);
+
+    m_script.pushAnswer(Answer::Yes);
+    m_window->action(QStringLiteral("actDelFirma"))->trigger();
+    EXPECT_EQ(m_script.lastMessageText(),
+              QStringLiteral("Opravdu organizaci Alfa \r\ntrvale odstranit?\r\n(Včetně všech souborů.)"));
+    EXPECT_EQ(firmaNames(), QStringList{QStringLiteral("Beta")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from soubory")).toInt(), 0);
+    EXPECT_EQ(TFirma::FirmaById(alfa), nullptr);
+}
+
+TEST_F(MainWindowTest, TwoFinishedSessionsAreVisitedByTwoClicksOnTheStatusIcon)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int pension = addFile(firma, 1, QStringLiteral("D"), 4);
+    const int sickness = addFile(firma, 2, QStringLiteral("N"), 5);
+    openWindow();
+    m_window->selectId(firma);
+    EXPECT_FALSE(m_window->statusIconShown());
+
+    // The user works in another window: no question, each session is listed once.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), m_window.get());
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 1, pension));
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 2, sickness));
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 2, sickness));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_script.messages().isEmpty());
+    EXPECT_EQ(m_window->finishedSessions().size(), 2);
+    EXPECT_TRUE(m_window->statusIconShown());
+
+    clickStatusIcon();
+    EXPECT_EQ(m_window->agenda(), 1);
+    EXPECT_EQ(currentId(), pension);
+    EXPECT_TRUE(m_window->statusIconShown());
+
+    clickStatusIcon();
+    EXPECT_EQ(m_window->agenda(), 2);
+    EXPECT_EQ(currentId(), sickness);
+    EXPECT_FALSE(m_window->statusIconShown());
+    EXPECT_TRUE(m_window->finishedSessions().isEmpty());
+}
+
+TEST_F(MainWindowTest, NumberedMessagesRunTaggedActionsAndReloadSelecting)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    addFirma(QStringLiteral("Beta"));
+    openWindow();
+    m_window->selectId(alfa);
+    const int file = addFile(alfa, 1, QStringLiteral("Nový"));
+
+    // 1215/21: reload and select.
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kFirmaChanged, 21, file));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(currentId(), file);
+
+    // 1215 with a tag runs that action, but only when it names this window.
+    m_window->selectId(alfa);
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kFirmaChanged, 13, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_script.messages().isEmpty());
+    m_script.pushAnswer(Answer::No);
+    QCoreApplication::postEvent(m_window.get(),
+                                new WindowMessage(msg::kFirmaChanged, 13, reinterpret_cast<qintptr>(m_window.get())));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_TRUE(m_script.lastMessageText().startsWith(QStringLiteral("Opravdu organizaci Alfa")));
+
+    // 1214/5: the file row is read again.
+    m_window->selectId(file);
+    exec(QStringLiteral("update soubory set stav = 1 where id = %1").arg(file));
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kFileChanged, 5, file));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->statusText(4), QStringLiteral("uložen do souboru"));
+    EXPECT_TRUE(m_window->action(QStringLiteral("actPodaniUnlock"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, Screenshots)
+{
+    const int alfa = addFirma(QStringLiteral("Stavby Morava s.r.o."));
+    const int beta = addFirma(QStringLiteral("Pekárna U Mlýna"));
+    exec(QStringLiteral("update firmy set nazevorg = 'Stavby Morava, společnost s ručením omezeným', ulice = 'Polní', "
+                        "cislo = '12', obec = 'Brno', psc = '60200', ico = '12345678' where id = %1")
+             .arg(alfa));
+    exec(QStringLiteral("update firmy set poznamka = 'Podklady dodává účetní vždy do 10. dne v měsíci.' where id = %1")
+             .arg(alfa));
+    addFile(alfa, 1, QStringLiteral("ELDP 2025"), 4, 12);
+    const int file = addFile(alfa, 1, QStringLiteral("ELDP 2026"), 0, 3);
+    addFile(alfa, 1, QStringLiteral("Opravy 2025"), 5, 2);
+    addFile(alfa, 1, QStringLiteral("Prázdný"), 0, 0);
+    addFile(beta, 1, QStringLiteral("Důchody 2026"), 3, 5);
+    addFile(beta, 1, QStringLiteral("Uloženo"), 1, 1);
+    addFile(alfa, 2, QStringLiteral("Přihlášky leden"), 0, 4);
+    addFile(beta, 2, QStringLiteral("Odhlášky"), 4, 1);
+    openWindow();
+    m_window->treeView()->expandAll();
+    m_window->selectId(alfa);
+    screenshot(QStringLiteral("main_window_organisation"));
+    m_window->selectId(file);
+    screenshot(QStringLiteral("main_window_file"));
+    m_window->SetAgenda(2);
+    m_window->treeView()->expandAll();
+    screenshot(QStringLiteral("main_window_sickness"));
+}
+
+TEST_F(MainWindowTest, AFinishedSessionInTheActiveWindowOffersToGoToTheFile)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int sickness = addFile(firma, 2, QStringLiteral("N"), 4);
+    openWindow();
+    m_window->activateWindow();
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != m_window.get())
+        GTEST_SKIP() << "the platform does not activate windows";
+
+    m_script.pushAnswer(Answer::Yes);
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 0x0102, sickness));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_TRUE(
+        m_script.lastMessageText().startsWith(QStringLiteral("Komunikace s Portálem veřejné správy ukončena.")));
+    EXPECT_EQ(m_window->agenda(), 2);
+    EXPECT_EQ(currentId(), sickness);
+    EXPECT_TRUE(m_window->finishedSessions().isEmpty());
+
+    // With the switch off nothing is asked; the session waits in the list.
+    m_dm->switches().podaniDoneGoto = false;
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 2, sickness));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_script.messages().size(), 1);
+    EXPECT_EQ(m_window->finishedSessions().size(), 1);
+}
