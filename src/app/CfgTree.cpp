@@ -77,9 +77,10 @@ void TDataCfgTree::WriteStrings(const QString& path, const QStringList& list) { 
 // ---- the database tree -------------------------------------------------------------------------
 
 namespace {
-// The tree's own transaction parameters: reads see a stable snapshot without waiting, writes
-// commit at once.
-const QStringList kReadParameters = {QStringLiteral("nowait"), QStringLiteral("rec_version"), QStringLiteral("read")};
+// The tree's own transaction parameters. Firebird 3 accepts "rec_version" only with read committed,
+// so the reads name that isolation too; writes commit at once.
+const QStringList kReadParameters = {QStringLiteral("read_committed"), QStringLiteral("nowait"),
+                                     QStringLiteral("rec_version"), QStringLiteral("read")};
 const QStringList kWriteParameters = {QStringLiteral("nowait"), QStringLiteral("rec_version"),
                                       QStringLiteral("read_committed")};
 } // namespace

@@ -81,6 +81,7 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
 {
     auto dm = start();
     TFIBCfgTree& tree = dm->cfg();
+    tree.quiet = false;  // a failing procedure call fails the test
     tree.WriteString(QStringLiteral("Settings\\Test\\Text"), QStringLiteral("  Žluťoučký kůň \t"));
     EXPECT_EQ(tree.ReadString(QStringLiteral("Settings\\Test\\Text"), {}), QStringLiteral("Žluťoučký kůň"));
     tree.WriteInteger(QStringLiteral("Settings\\Test\\Int"), -42);
@@ -110,6 +111,7 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
     EXPECT_EQ(tree.NodeId(QStringLiteral("LastUsed\\Forms\\Nothing"), false), -1);
 
     // With the database closed every read gives its default and nothing is raised.
+    tree.quiet = true;
     dm->connection().Close();
     EXPECT_EQ(tree.ReadInteger(QStringLiteral("Settings\\Test\\Int"), 9), 9);
     EXPECT_NO_THROW(tree.WriteString(QStringLiteral("Settings\\X"), QStringLiteral("y")));

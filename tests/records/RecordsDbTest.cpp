@@ -198,7 +198,7 @@ TEST_F(RecordsDbTest, OrganisationListPerUserAndLookups)
     TFirma::SetLoadedList(all);
     EXPECT_EQ(TFirma::FirmaById(acme)->nazev, QStringLiteral("Acme"));
     EXPECT_EQ(TFirma::FirmaById(99999), nullptr);
-    EXPECT_EQ(TFirma::FindFirma(acme, database())->stat, QString());  // stored NULL reads empty
+    EXPECT_EQ(TFirma::FindFirma(acme, database())->stat, QStringLiteral("CZ"));  // the column's default
     EXPECT_EQ(TFirma::FindFirma(99999, database()), nullptr);
 }
 

@@ -119,9 +119,11 @@ TEST_F(SchemaTest, TablesAndColumnsThatTheProgramUses)
     check(QStringLiteral("COLUMNS1"), layout);
     check(QStringLiteral("COLUMNS1X"), layout);
     for (const char* list : {"CI_DRUHDUCH", "CI_OKRESY", "CI_POHLAVI", "CI_RODSTAV", "CI_VYDCINN", "CI_ELDP_TYP",
-                             "CI_ELDP_KC1", "CI_ELDP_KC2", "CI_ELDP_KC3", "CI_ELDP_DD1", "CI_ELDP_DD2", "CI_ELDP_KC",
-                             "CI_ELDP_DD"})
+                             "CI_ELDP_KC1", "CI_ELDP_KC2", "CI_ELDP_KC3", "CI_ELDP_DD1", "CI_ELDP_DD2"})
         check(QString::fromLatin1(list), {QStringLiteral("ID"), QStringLiteral("POPIS")});
+    // The composed codes are only a list of the valid combinations.
+    check(QStringLiteral("CI_ELDP_KC"), {QStringLiteral("ID")});
+    check(QStringLiteral("CI_ELDP_DD"), {QStringLiteral("ID")});
 
     const QStringList generators =
         column(QStringLiteral("select rdb$generator_name from rdb$generators where rdb$system_flag = 0"));
