@@ -142,6 +142,17 @@ QString TDbConnection::AdminPassword() const
     return settings::value(settings::kAdminPassword, settings::kAdminPasswordDefault);
 }
 
+QString TDbConnection::Role()
+{
+    return IsEmbedded() ? QString() : QStringLiteral("RDB$ADMIN");
+}
+
+void TDbConnection::setServerAdmin(const QString& name, const QString& password)
+{
+    m_adminName = name;
+    m_adminPassword = password;
+}
+
 TDbConnection::Protocol TDbConnection::protocol()
 {
     return IsEmbedded() ? Protocol::Local : Protocol::Tcp;
@@ -155,6 +166,7 @@ ConnectParams TDbConnection::connectParams()
     params.password = Password();
     params.charset = QStringLiteral("UTF8");
     params.dialect = 3;
+    params.role = Role();
     return params;
 }
 
@@ -328,15 +340,38 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
         }
     };
     try {
-        const bool embedded = IsEmbedded();
-        Service service({embedded ? QString() : ServerName(), UserName(), Password()});
-        service.restore(
-            file, embedded ? m_name : ServerPath(), 4096, true,
-            [&](const QString&) {
+        if (IsEmbedded()) {
+            Service service({QString(), UserName(), Password()});
+            service.restore(file, m_name, 4096, true, [&](const QString&) {
                 if (window)
                     window->tick();
-            },
-            !embedded);
+            });
+        } else {
+            // A Firebird 3 server lets only an administrator create a database (the right to
+            // create one is granted in the server's security database, which is not reachable
+            // over the network). The administrator restores, then makes our user the
+            // administrator of this one database, so that it can upgrade and back it up.
+            const QString admin = m_adminName.isEmpty() ? AdminName() : m_adminName;
+            const QString adminPassword = m_adminName.isEmpty() ? AdminPassword() : m_adminPassword;
+            {
+                Service service({ServerName(), admin, adminPassword});
+                service.restore(
+                    file, ServerPath(), 4096, true,
+                    [&](const QString&) {
+                        if (window)
+                            window->tick();
+                    },
+                    true);
+            }
+            Attachment attachment;
+            attachment.attach({m_name, admin, adminPassword, QStringLiteral("UTF8"), 3, {}});
+            Transaction transaction(attachment, TransactionKind::ReadWrite);
+            {
+                Query grant(transaction, QStringLiteral("grant rdb$admin to ") + UserName());
+                grant.execute();
+            }
+            transaction.commit();
+        }
     } catch (...) {
         removeTemporary();
         throw;
@@ -383,7 +418,8 @@ QString TDbConnection::RestoreFrom(const QString& file)
                 return QStringLiteral("OK");
             } catch (const FbError& e) {
                 result = formatFbText(texts::kFirebirdError, {}, e);
-                if (e.sqlCode() == -901 && e.gdsCode() == 335544510)
+                // Firebird 3 reports a database in use as gbak's "could not drop database".
+                if (e.sqlCode() == -901 && (e.gdsCode() == 335544510 || e.gdsCode() == 336330985))
                     result.prepend(QStringLiteral("InUse:"));
             } catch (const std::exception& e) {
                 result = QString::fromStdString(e.what());

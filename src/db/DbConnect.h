@@ -65,6 +65,9 @@ public:
     QString ServerPath();
     QString ClientLibrary() const;
     QString UserName() const { return QStringLiteral("SA"); }
+    // On a server the program's user works as the administrator of its own database (see
+    // RestoreFromFbk); the role is ignored where it was not granted.
+    QString Role();
     QString Password() const;
     QString AdminName() const { return QStringLiteral("SYSDBA"); }
     QString AdminPassword() const;
@@ -84,6 +87,8 @@ public:
     // Restore from a .fbk or a .zip holding the product's .fbk: "OK", "InUse:" + text, or a text.
     QString RestoreFrom(const QString& file);
 
+    // The administrator for creating and restoring on a server; the settings when not given.
+    void setServerAdmin(const QString& name, const QString& password);
     Attachment& database() { return m_database; }
     ConnectParams connectParams();
 
@@ -106,6 +111,8 @@ private:
     bool m_embedded = true;
     QString m_name;
     QString m_serverVersion;
+    QString m_adminName;
+    QString m_adminPassword;
     std::function<void(int)> m_sleep;
     ProgressFactory m_progressFactory;
 };

@@ -113,6 +113,8 @@ std::vector<unsigned char> dpbFor(const ConnectParams& params)
         dpb.text(isc_dpb_password, params.password);
     dpb.text(isc_dpb_lc_ctype, params.charset);
     dpb.integer(isc_dpb_sql_dialect, params.dialect);
+    if (!params.role.isEmpty())
+        dpb.text(isc_dpb_sql_role_name, params.role);
     return dpb.bytes();
 }
 
@@ -985,6 +987,8 @@ Service::Service(const ServiceParams& params)
     spb.text(isc_spb_user_name, params.user);
     if (!params.password.isEmpty())
         spb.text(isc_spb_password, params.password);
+    if (!params.role.isEmpty())
+        spb.text(isc_spb_sql_role_name, params.role);
     const auto bytes = spb.bytes();
     const QString name =
         params.server.isEmpty() ? QStringLiteral("service_mgr") : params.server + QStringLiteral(":service_mgr");

@@ -51,6 +51,7 @@ struct ConnectParams {
     QString password;
     QString charset = QStringLiteral("UTF8");
     int dialect = 3;
+    QString role; // empty: none
 };
 
 class Attachment {
@@ -154,6 +155,7 @@ struct ServiceParams {
     QString server;
     QString user;
     QString password;
+    QString role; // empty: none
 };
 
 class Service {

@@ -1,0 +1,169 @@
+// Server mode against the real Firebird server on 127.0.0.1:3050 that
+// scripts/services.d/firebird-server.sh starts with the administrator password of
+// tests/db/firebird-test.env.
+#include "DbTestSupport.h"
+#include "db/Fb.h"
+
+#include "platform/TuningSettings.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+using namespace orvina;
+using namespace orvina::db;
+
+namespace {
+
+QString testAdminPassword()
+{
+    QFile file(test::sourceDir() + QStringLiteral("/tests/db/firebird-test.env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QStringLiteral("ORVINA_FB_ADMIN_PASSWORD=")))
+            return line.section(QLatin1Char('='), 1);
+    }
+    return {};
+}
+
+const QString kServer = QStringLiteral("127.0.0.1");
+const QString kClosedPort = QStringLiteral("127.0.0.1/1"); // nothing listens there
+
+class ServerTest : public test::EmbeddedDbTest {
+protected:
+    void SetUp() override
+    {
+        test::EmbeddedDbTest::SetUp();
+        m_admin = testAdminPassword();
+        ASSERT_FALSE(m_admin.isEmpty());
+        test::setSetting(settings::kAdminPassword, m_admin);
+        // The database user of the program, as the wizard creates it.
+        try {
+            Service service({kServer, QStringLiteral("SYSDBA"), m_admin});
+            if (!service.userExists(QStringLiteral("SA")))
+                service.addUser(QStringLiteral("SA"), m_connection.Password());
+        } catch (const FbError& error) {
+            FAIL() << "The test server on 127.0.0.1:3050 is not usable (scripts/services.d/firebird-server.sh): "
+                   << error.message().toStdString();
+        }
+        m_path = QStringLiteral("/var/lib/firebird/3.0/data/orvina-test-%1-%2.fdb")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        test::setSetting(settings::kConnection, kServer + QLatin1Char(':') + m_path);
+    }
+    void TearDown() override
+    {
+        m_connection.Close();
+        // Leave nothing on the server.
+        try {
+            Attachment attachment;
+            attachment.attach(
+                {kServer + QLatin1Char(':') + m_path, QStringLiteral("SYSDBA"), m_admin, QStringLiteral("UTF8"), 3});
+            attachment.drop();
+        } catch (const FbError&) {
+        }
+        test::setSetting(settings::kConnection, {});
+        test::setSetting(settings::kAdminPassword, {});
+        test::setSetting(settings::kDbPassword, {});
+    }
+    QString readName()
+    {
+        Transaction transaction(m_connection.database(), TransactionKind::ReadOnly);
+        Query query(transaction, QStringLiteral("select name from t_keep"));
+        query.execute();
+        return query.next() ? query.value(QStringLiteral("name")).toString() : QString();
+    }
+
+    QString m_admin;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(ServerTest, CreateOpenBackUpAndRestoreOnTheServer)
+{
+    EXPECT_FALSE(m_connection.IsEmbedded());
+    ASSERT_EQ(m_connection.CreateDatabase(), QStringLiteral("OK")) << m_script.lastMessageText().toStdString();
+    // The template's backup went to the server through the service; nothing stays here.
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("Orvina.fbk"))));
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    EXPECT_TRUE(m_connection.serverVersion().contains(QStringLiteral("Firebird 3")));
+    test::exec(m_connection.database(), QStringLiteral("create table t_keep (name varchar(40))"));
+    test::exec(m_connection.database(), QStringLiteral("insert into t_keep values ('Účetní kancelář')"));
+
+    // A backup of the server database into a file on this machine.
+    const QString fbk = dataPath(QStringLiteral("server.fbk"));
+    m_connection.Close();
+    {
+        Service service({kServer, m_connection.UserName(), m_connection.Password(), m_connection.Role()});
+        service.backup(m_connection.ServerPath(), fbk, {}, true);
+    }
+    ASSERT_GT(QFileInfo(fbk).size(), 10000);
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    test::exec(m_connection.database(), QStringLiteral("delete from t_keep"));
+    m_connection.Close();
+
+    EXPECT_EQ(m_connection.RestoreFrom(fbk), QStringLiteral("OK"));
+    EXPECT_TRUE(QFile::exists(fbk));
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    EXPECT_EQ(readName(), QStringLiteral("Účetní kancelář"));
+
+    // While another client is connected, the restore is refused as "in use".
+    Attachment other;
+    other.attach(m_connection.CloneConnection());
+    const QString inUse = m_connection.RestoreFrom(fbk);
+    EXPECT_TRUE(inUse.startsWith(QStringLiteral("InUse:[SQLCode=-901, GDSCode="))) << inUse.toStdString();
+}
+
+TEST_F(ServerTest, VersionCheckAndAdministratorErrors)
+{
+    QString version;
+    EXPECT_TRUE(m_connection.ServerVersionOk(kServer, QStringLiteral("SYSDBA"), m_admin, version));
+    EXPECT_TRUE(version.contains(QStringLiteral("Firebird 3"))) << version.toStdString();
+    EXPECT_TRUE(m_connection.CheckServer(version));
+    EXPECT_TRUE(m_script.messages().isEmpty());
+
+    EXPECT_FALSE(
+        m_connection.ServerVersionOk(kServer, QStringLiteral("SYSDBA"), m_admin + QStringLiteral("x"), version));
+    ASSERT_EQ(m_script.messages().size(), 1);
+    EXPECT_TRUE(m_script.lastMessageText().startsWith(
+        QStringLiteral("Chyba při připojování k serveru. \r\rDalší informace: [SQLCode=-902, GDSCode=335544472]\r")))
+        << m_script.lastMessageText().toStdString();
+    EXPECT_EQ(m_script.messages().last().kind, MessageKind::Error);
+
+    EXPECT_FALSE(m_connection.ServerVersionOk(kClosedPort, QStringLiteral("SYSDBA"), m_admin, version));
+    EXPECT_TRUE(m_script.lastMessageText().contains(QStringLiteral("GDSCode=335544721")))
+        << m_script.lastMessageText().toStdString();
+}
+
+TEST_F(ServerTest, OpenErrorsAreTranslated)
+{
+    TuningSettings::current().databaseOpenRetryCount = 1;
+    // The database does not exist on the server.
+    QString result = m_connection.Open();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Nelze připojit databázi \"%1:%2\". \r\rDalší informace: "
+                                                 "[SQLCode=-902, GDSCode=335544344]\r")
+                                      .arg(kServer, m_path)))
+        << result.toStdString();
+
+    // A wrong password of the database user.
+    test::setSetting(settings::kDbPassword, QStringLiteral("wrong"));
+    result = m_connection.Open();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Nesprávné jméno a heslo pro připojení k databázi %1:%2.\r\rDalší "
+                                                 "informace: [SQLCode=-902, GDSCode=335544472]\r")
+                                      .arg(kServer, m_path)))
+        << result.toStdString();
+    test::setSetting(settings::kDbPassword, {});
+
+    // Nothing listens on the port.
+    test::setSetting(settings::kConnection, kClosedPort + QStringLiteral(":/data/orvina.fdb"));
+    result = m_connection.Open();
+    TuningSettings::current().databaseOpenRetryCount = 3;
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Nelze se připojit k serveru \"%1\". Server je pravděpodobně "
+                                                 "nedostupný. \rDalší informace: [SQLCode=-902, GDSCode=335544721]\r")
+                                      .arg(kClosedPort)))
+        << result.toStdString();
+    EXPECT_TRUE(result.endsWith(QLatin1Char(' ')));
+}
