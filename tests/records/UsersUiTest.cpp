@@ -27,10 +27,11 @@ using namespace orvina;
 
 namespace {
 
-// Acts on the next modal dialog once it is shown (exec() blocks the test otherwise).
-void onModal(std::function<void(QDialog*)> act)
+// Acts on the next modal dialog once it is shown (exec() blocks the test otherwise); the watch ends
+// with the owner.
+void onModal(QObject* owner, std::function<void(QDialog*)> act)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(owner);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -61,13 +62,14 @@ protected:
         user.SetPvsPass(password);
         user.Save(database());
     }
+    QObject m_watch;
 };
 
 TEST_F(UsersUiTest, OneUserWithoutPassReqLogsInWithoutDialog)
 {
     ScopedScriptedInteraction script;
     bool dialogShown = false;
-    onModal([&](QDialog* dialog) {
+    onModal(&m_watch, [&](QDialog* dialog) {
         dialogShown = true;
         dialog->reject();
     });
@@ -84,7 +86,7 @@ TEST_F(UsersUiTest, TwoUsersGetTheDialogAndAnyPasswordPassesWithoutPassReq)
 {
     const int bara = addUser(QStringLiteral("Bára"), QStringLiteral("Heslo"));
     ScopedScriptedInteraction script;
-    onModal([&](QDialog* dialog) {
+    onModal(&m_watch, [&](QDialog* dialog) {
         auto* login = qobject_cast<TFormUsrLogin*>(dialog);
         ASSERT_NE(login, nullptr);
         EXPECT_EQ(login->windowTitle(), QStringLiteral("Přihlášení"));
@@ -108,7 +110,7 @@ TEST_F(UsersUiTest, ThreeWrongPasswordsEndTheLogin)
     m_dm->switches().passReq = true;
     ScopedScriptedInteraction script;
     int attempts = 0;
-    onModal([&](QDialog* dialog) {
+    onModal(&m_watch, [&](QDialog* dialog) {
         auto* login = qobject_cast<TFormUsrLogin*>(dialog);
         ASSERT_NE(login, nullptr);
         EXPECT_TRUE(login->EditPass->isEnabled());
@@ -134,7 +136,7 @@ TEST_F(UsersUiTest, PassReqWithEmptyStoredPasswordAndTheCertificateWarning)
     m_dm->switches().passReq = true;
     exec(QStringLiteral("update uziv set pvs_cert = 'AB12' where id = 0"));
     ScopedScriptedInteraction script;
-    onModal([&](QDialog* dialog) {
+    onModal(&m_watch, [&](QDialog* dialog) {
         auto* login = qobject_cast<TFormUsrLogin*>(dialog);
         QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
     });
@@ -214,6 +216,9 @@ TEST_F(UsersUiTest, UsersDialogAddsEditsAndRemoves)
     EXPECT_EQ(list.ListView->currentItem()->text(0), QStringLiteral("Uživatel %1").arg(edited.first()));
     list.accept();
     EXPECT_EQ(users::KnownUserCount(), 3);
+
+    m_dm->setUserId(petr);
+    EXPECT_FALSE(showUsersDialog(*m_dm));
 }
 
 TEST_F(UsersUiTest, UserEditorRefusesAnotherUsersNameAndAssignsOrganisations)

@@ -149,6 +149,15 @@ TEST_F(CertificateDialogsTest, EncryptionDialogChoosesFromTheAgencyCertificates)
     EXPECT_EQ(script.shown().first().caption, QStringLiteral("Úložiště certifikátů"));
     EXPECT_EQ(m_dm->cfg().ReadString(QStringLiteral("Settings\\CertStores"), QStringLiteral("x")), QString());
     EXPECT_EQ(again.LabelCertDays->text(), QStringLiteral("Certifikát nelze načíst"));
+
+    // Other users see the agency's certificate but cannot change it.
+    m_dm->setUserId(7);
+    TFormSetupCert locked(*m_dm);
+    EXPECT_FALSE(locked.ButtonCert->isEnabled());
+    EXPECT_FALSE(locked.ButtonImport->isEnabled());
+    script.clear();
+    locked.editStoreList();
+    EXPECT_TRUE(script.shown().isEmpty());
 }
 
 TEST_F(CertificateDialogsTest, UserDialogLabelsAndImport)

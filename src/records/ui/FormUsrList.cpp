@@ -58,7 +58,7 @@ TFormUsrList::TFormUsrList(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
-    resize(620, 320);
+    resize(720, 320);
 
     openEditor = [this](int userId) {
         TFormUsrEdit editor(m_dm, userId, this);
@@ -68,7 +68,7 @@ TFormUsrList::TFormUsrList(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     QList<TDM::Column> columns;
     for (int i = 0; i < ListView->columnCount(); ++i) {
         TDM::Column column;
-        column.width = i == 0 ? 200 : 120;
+        column.width = i == 0 ? 180 : (i == 1 ? 90 : 150);
         column.index = i;
         column.caption = ListView->headerItem()->text(i);
         columns.append(column);
@@ -159,6 +159,15 @@ void TFormUsrList::removeUser()
         return;
     users::RemoveUser(m_dm.connection().database(), m_dm.cfg(), id);
     refresh(-1);
+}
+
+bool showUsersDialog(TDM& dm, QWidget* parent)
+{
+    if (dm.userId() != TUser::kAdministratorId)
+        return false;
+    TFormUsrList dialog(dm, parent);
+    dialog.exec();
+    return true;
 }
 
 void TFormUsrList::done(int result)

@@ -41,4 +41,7 @@ private:
     TDM& m_dm;
 };
 
+// The main window's "&Uživatelé": only the administrator manages users; false when refused.
+bool showUsersDialog(TDM& dm, QWidget* parent = nullptr);
+
 } // namespace orvina

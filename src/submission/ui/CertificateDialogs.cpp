@@ -280,6 +280,8 @@ void TFormCertBase::showDetails()
 
 void TFormCertBase::editStoreList()
 {
+    if (m_storeListLocked)
+        return;
     const std::optional<QString> list = interaction().askText(
         texts::kCertStoresCaption, m_kind.storesPrompt.arg(m_kind.defaultStores), stores(), false);
     if (!list)
@@ -331,6 +333,11 @@ TFormSetupCert::TFormSetupCert(TDM& dm, QWidget* parent)
     const TDataCfg pvs(m_dm.cfg(), kPvsNode);
     m_certStore = pvs.ReadString(QStringLiteral("CertStore"));
     showThumbprint(pvs.ReadString(QStringLiteral("CertThumbprint")));
+    // The agency's certificate is a shared setting: only the administrator changes it.
+    const bool rights = m_dm.userId() <= 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{ButtonCert, ButtonCertDel, ButtonImport, CheckCert})
+        control->setEnabled(control->isEnabled() && rights);
+    m_storeListLocked = !rights;
     QApplication::restoreOverrideCursor();
 }
 

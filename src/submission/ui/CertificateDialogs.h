@@ -81,6 +81,7 @@ protected:
     QString m_thumbprint;
     std::optional<Certificate> m_current; // shown in the list
     bool m_changed = false;
+    bool m_storeListLocked = false;
 };
 
 // The agency's encryption certificate ("Settings\PVS\" CertThumbprint).
