@@ -124,6 +124,7 @@ protected:
     }
     void screenshot(const QString& name)
     {
+        QCoreApplication::processEvents();
         ASSERT_TRUE(m_window->grab().save(test::screenshotDir() + QStringLiteral("/") + name + QStringLiteral(".png")));
     }
 
@@ -320,7 +321,7 @@ TEST_F(MainWindowTest, DroppingAFileOnItsOwnOrganisationDoesNothingCtrlOnAnother
     const int beta = addFirma(QStringLiteral("Beta"));
     const int file = addFile(alfa, 1, QStringLiteral("Mzdy"), 4, 2);
     openWindow();
-    new QAbstractItemModelTester(&model(), QAbstractItemModelTester::FailureReportingMode::Warning, m_window.get());
+    new QAbstractItemModelTester(&model(), QAbstractItemModelTester::FailureReportingMode::Fatal, m_window.get());
     std::unique_ptr<QMimeData> data(model().mimeData({model().indexOfFile(file)}));
     ASSERT_TRUE(data);
 
@@ -498,6 +499,9 @@ TEST_F(MainWindowTest, Screenshots)
     addFile(alfa, 2, QStringLiteral("Přihlášky leden"), 0, 4);
     addFile(beta, 2, QStringLiteral("Odhlášky"), 4, 1);
     openWindow();
+    m_window->activateWindow();
+    m_window->treeView()->setFocus();
+    QCoreApplication::processEvents();
     m_window->treeView()->expandAll();
     m_window->selectId(alfa);
     screenshot(QStringLiteral("main_window_organisation"));

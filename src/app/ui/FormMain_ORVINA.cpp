@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -294,18 +295,19 @@ void TFormMain_ORVINA::createWidgets()
         },
         Qt::QueuedConnection);
 
-    auto* panelAll = new QWidget;
-    panelAll->setObjectName(QStringLiteral("PanelAll"));
-    panelAll->setMinimumWidth(mainwin::kMinRightWidth);
-    auto* allLayout = new QVBoxLayout(panelAll);
-    allLayout->setContentsMargins(0, 2, 2, 0);
-    m_pageFirma = new QTabWidget(panelAll);
+    // Only one of the two page controls is shown, or none while the tree is empty.
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("PanelAll"));
+    m_pages->setMinimumWidth(mainwin::kMinRightWidth);
+    m_pages->setContentsMargins(0, 2, 2, 0);
+    m_pages->addWidget(new QWidget);
+    m_pageFirma = new QTabWidget(m_pages);
     m_pageFirma->setObjectName(QStringLiteral("PageFirma"));
     m_firmaPanel = new QLabel;
     m_firmaPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_firmaPanel->setMargin(12);
     m_pageFirma->addTab(m_firmaPanel, texts::kTabFirma);
-    m_pageSoubor = new QTabWidget(panelAll);
+    m_pageSoubor = new QTabWidget(m_pages);
     m_pageSoubor->setObjectName(QStringLiteral("PageSoubor"));
     m_lidePanel = new QLabel;
     m_lidePanel->setObjectName(QStringLiteral("TabLide"));
@@ -322,15 +324,13 @@ void TFormMain_ORVINA::createWidgets()
         if (index != 0 && !m_tree->hasFocus())
             m_memo->clear();
     });
-    allLayout->addWidget(m_pageFirma);
-    allLayout->addWidget(m_pageSoubor);
-    m_pageFirma->hide();
-    m_pageSoubor->hide();
+    m_pages->addWidget(m_pageFirma);
+    m_pages->addWidget(m_pageSoubor);
 
     m_splitterH = new QSplitter(Qt::Horizontal);
     m_splitterH->setObjectName(QStringLiteral("SplitterH"));
     m_splitterH->addWidget(m_panelLeft);
-    m_splitterH->addWidget(panelAll);
+    m_splitterH->addWidget(m_pages);
     m_splitterH->setChildrenCollapsible(false);
     m_splitterH->setStretchFactor(1, 1);
     m_splitterH->setMinimumHeight(mainwin::kMinTopHeight);
@@ -621,11 +621,8 @@ void TFormMain_ORVINA::onSelectionChanged()
 
 void TFormMain_ORVINA::showPages(bool firma, bool soubor)
 {
-    m_pageFirma->setHidden(!firma);
-    m_pageSoubor->setHidden(!soubor);
+    m_pages->setCurrentIndex(firma ? 1 : soubor ? 2 : 0);
     m_pageSoubor->setEnabled(soubor);
-    if (soubor)
-        m_pageSoubor->raise();
     m_personsMenu->setEnabled(soubor && m_pageSoubor->currentIndex() == 0);
 }
 

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
+class QStackedWidget;
 class QTabBar;
 class QTabWidget;
 class QToolBar;
@@ -144,6 +145,7 @@ private:
     QSplitter* m_splitterH = nullptr;
     QSplitter* m_splitterV = nullptr;
     QWidget* m_panelLeft = nullptr;
+    QStackedWidget* m_pages = nullptr;
     QTabWidget* m_pageFirma = nullptr;
     QTabWidget* m_pageSoubor = nullptr;
     QLabel* m_firmaPanel = nullptr;
