@@ -137,6 +137,8 @@ bool TDM::create()
     if (!fileTest() || !loadResourceLibrary())
         return false;
     LogState(QStringLiteral("CreateObjects"));
+    if (m_hooks.createObjects)
+        m_hooks.createObjects(*this);
     LogState(QStringLiteral("InitHelp"));
     if (!libraryTest())
         return false;

@@ -60,6 +60,9 @@ public:
         std::function<bool(TDM&)> login;
         // The cipher and TLS check (the real one when empty).
         std::function<bool()> browserCheck;
+        // The shared objects of the subsystems above the data module (certificate stores, the
+        // stored-password cipher, ...), created at the "CreateObjects" step.
+        std::function<void(TDM&)> createObjects;
     };
 
     // Column of a list view as stored in "...\Columns".

@@ -1,3 +1,27 @@
+// The desktop program: the application core with the parts of the subsystems above it.
+#include "app/DataModule.h"
 #include "app/ui/Application.h"
+#include "platform/Kelvora.h"
+#include "records/PasswordCipher.h"
+#include "records/ui/FormUsrLogin.h"
+#include "submission/Certificates.h"
+#include "submission/ui/CertificateDialogs.h"
 
-int main(int argc, char** argv) { return orvina::runApplication(argc, argv); }
+#include <QSettings>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    using namespace orvina;
+    ApplicationParts parts;
+    parts.createObjects = [](TDM& dm) {
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        PasswordCipher::instance().load(*settings);
+        installCertificateStores(dm);
+        installCertificateDialogs();
+    };
+    parts.login = [](TDM& dm) {
+        return runLogin(dm, [&dm](const QString& thumbprint) { return SigningCertificateWarning(dm, thumbprint); });
+    };
+    return runApplication(argc, argv, parts);
+}

@@ -66,7 +66,7 @@ void readTuningSettings(const CommandLine& commandLine)
 
 } // namespace
 
-int runApplication(int argc, char** argv)
+int runApplication(int argc, char** argv, const ApplicationParts& parts)
 {
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QApplication app(argc, argv);
@@ -117,6 +117,9 @@ int runApplication(int argc, char** argv)
             printers.append({name, name});
         return printers;
     };
+    hooks.runWizard = parts.runWizard;
+    hooks.login = parts.login;
+    hooks.createObjects = parts.createObjects;
     TDM dm(commandLine, AppFolders::programFolder(), hooks);
     dm.setResetRequested(resetRequested);
     const bool started = dm.create();
