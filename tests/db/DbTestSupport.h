@@ -2,6 +2,7 @@
 // An embedded database of the template in a private data folder, for the database tests.
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"
+#include "platform/AppFolders.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"

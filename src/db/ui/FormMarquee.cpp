@@ -1,0 +1,72 @@
+#include "db/ui/FormMarquee.h"
+
+#include "db/Texts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace orvina::db {
+
+TFormMarquee::TFormMarquee(const QString& processName, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormMarquee"));
+    setWindowTitle(processName.isEmpty() ? texts::kMarqueeCaption : processName);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QVBoxLayout(this);
+    m_label = new QLabel(formatText(texts::kMarqueeLabel, {processName.toLower()}), this);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    layout->addWidget(m_label);
+    layout->addWidget(m_bar);
+    setFixedSize(320, 90);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormMarquee::tick()
+{
+    QThread::msleep(5);
+    QCoreApplication::processEvents();
+    int value = m_bar->value() + m_step;
+    if (value >= 100 || value <= 0) {
+        m_step = -m_step;
+        value = std::clamp(value, 0, 100);
+    }
+    m_bar->setValue(value);
+}
+
+int TFormMarquee::position() const
+{
+    return m_bar->value();
+}
+
+namespace {
+class MarqueeProgress : public Progress {
+public:
+    explicit MarqueeProgress(const QString& name) : m_window(name)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_window.show();
+        QCoreApplication::processEvents();
+    }
+    ~MarqueeProgress() override { QApplication::restoreOverrideCursor(); }
+    void tick() override { m_window.tick(); }
+
+private:
+    TFormMarquee m_window;
+};
+} // namespace
+
+void installMarqueeProgress(TDbConnection& connection)
+{
+    connection.setProgressFactory(
+        [](const QString& name) -> std::unique_ptr<Progress> { return std::make_unique<MarqueeProgress>(name); });
+}
+
+} // namespace orvina::db
