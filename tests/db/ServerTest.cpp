@@ -2,6 +2,7 @@
 // scripts/services.d/firebird-server.sh starts with the administrator password of
 // tests/db/firebird-test.env.
 #include "DbTestSupport.h"
+#include "db/DbWizardLogic.h"
 #include "db/Fb.h"
 
 #include "platform/TuningSettings.h"
@@ -166,4 +167,87 @@ TEST_F(ServerTest, OpenErrorsAreTranslated)
                                       .arg(kClosedPort)))
         << result.toStdString();
     EXPECT_TRUE(result.endsWith(QLatin1Char(' ')));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The server branch of the connection wizard.
+
+TEST_F(ServerTest, WizardCreatesOnTheServerWithTrimmedNames)
+{
+    test::setSetting(settings::kConnection, {});
+    DbWizardLogic wizard(m_connection);
+    wizard.fields().embedded = false;
+    wizard.next();
+    ASSERT_EQ(wizard.page(), WizardPage::Page30_FullLogin);
+    wizard.fields().server = QStringLiteral("  ") + kServer + QStringLiteral(" \t");
+    wizard.fields().database = QStringLiteral(" ") + m_path + QStringLiteral("  ");
+    ASSERT_TRUE(wizard.next()) << m_script.lastMessageText().toStdString();
+    ASSERT_EQ(wizard.page(), WizardPage::Page31_FullCreateOrRestore); // the database is not there yet
+    EXPECT_EQ(wizard.fields().server, kServer);
+    EXPECT_TRUE(wizard.state().text.startsWith(
+        QStringLiteral("Připojení k databázovému serveru \"%1\" bylo úspěšné, ale databáze \"%2\" nebyla nalezena.")
+            .arg(kServer, m_path)));
+    wizard.back();
+    EXPECT_EQ(wizard.page(), WizardPage::Page30_FullLogin);
+    ASSERT_TRUE(wizard.next());
+    wizard.fields().createFull = true;
+    ASSERT_TRUE(wizard.next());
+    ASSERT_EQ(wizard.page(), WizardPage::Page32_FullCreated);
+    EXPECT_TRUE(wizard.state().success) << wizard.state().text.toStdString();
+    EXPECT_EQ(wizard.state().text,
+              QStringLiteral("Na serveru \"%1\" byla úspěšně vytvořena nová databáze \"%2\". ").arg(kServer, m_path));
+    EXPECT_TRUE(wizard.finish());
+    EXPECT_EQ(settings::value(settings::kConnection), kServer + QLatin1Char(':') + m_path);
+    EXPECT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    m_connection.Close();
+
+    // The next time the database is there: the logged page.
+    DbWizardLogic again(m_connection);
+    again.fields().embedded = false;
+    again.next();
+    EXPECT_EQ(again.fields().server, kServer); // taken from the connection value
+    ASSERT_TRUE(again.next());
+    ASSERT_EQ(again.page(), WizardPage::Page39_FullLogged);
+    EXPECT_EQ(again.state().text, QStringLiteral("Připojení k databázi \"%1:%2\" bylo úspěšné. ").arg(kServer, m_path));
+    EXPECT_TRUE(again.state().canBack);
+    EXPECT_TRUE(again.finish());
+}
+
+TEST_F(ServerTest, WizardServerTestErrors)
+{
+    DbWizardLogic wizard(m_connection);
+    wizard.fields().embedded = false;
+    wizard.next();
+    wizard.fields().server = kServer;
+    wizard.fields().database = m_path;
+    wizard.fields().ownAdmin = true;
+    wizard.fields().adminName = QStringLiteral("SYSDBA");
+    wizard.fields().adminPassword = QStringLiteral("not the password");
+    EXPECT_FALSE(wizard.next());
+    EXPECT_EQ(wizard.page(), WizardPage::Page30_FullLogin);
+    // The version check's own box, then the page's.
+    const auto messages = m_script.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("GDSCode=335544472")));
+    EXPECT_EQ(messages[1].text,
+              QStringLiteral("Připojení k serveru se nezdařilo. \r\nDoplňující informace: \r\nNekompatibilní verze "
+                             "serveru \"\".\r\nJe vyžadován server \"Firebird 3, Firebird 4, Firebird 5\". "));
+
+    m_script.clear();
+    wizard.fields().ownAdmin = false; // the default administrator from the settings
+    wizard.fields().server = kClosedPort;
+    EXPECT_FALSE(wizard.next());
+    ASSERT_FALSE(m_script.messages().isEmpty());
+    EXPECT_TRUE(m_script.messages().first().text.contains(QStringLiteral("GDSCode=335544721")));
+
+    // A wrong password of the program's user on the server.
+    m_script.clear();
+    wizard.fields().server = kServer;
+    test::setSetting(settings::kDbPassword, QStringLiteral("wrong"));
+    const QString result = wizard.serverTest();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Nesprávné jméno a heslo pro připojení k databázi \"%1:%2\". "
+                                                 "\r\nDalší informace: [SQLCode=-902, GDSCode=335544472]\r\n")
+                                      .arg(kServer, m_path)))
+        << result.toStdString();
+    test::setSetting(settings::kDbPassword, {});
 }

@@ -107,11 +107,15 @@ TFormDbWizard::TFormDbWizard(TDbConnection& connection, QWidget* parent) : QDial
     m_p30 = new QWidget(m_pages);
     {
         auto* v = new QVBoxLayout(m_p30);
-        v->addWidget(wrapped(texts::kServerLabel, m_p30));
+        QLabel* serverLabel = wrapped(texts::kServerLabel, m_p30);
         edServer = new QLineEdit(m_p30);
+        serverLabel->setBuddy(edServer);
+        v->addWidget(serverLabel);
         v->addWidget(edServer);
-        v->addWidget(wrapped(texts::kDatabaseLabel, m_p30));
+        QLabel* databaseLabel = wrapped(texts::kDatabaseLabel, m_p30);
         edDatabase = new QLineEdit(m_p30);
+        databaseLabel->setBuddy(edDatabase);
+        v->addWidget(databaseLabel);
         v->addWidget(edDatabase);
         auto* box = new QGroupBox(texts::kAdminGroup, m_p30);
         auto* form = new QFormLayout(box);

@@ -22,6 +22,7 @@ TFormMarquee::TFormMarquee(const QString& processName, QWidget* parent) : QDialo
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setTextVisible(false);
+    m_bar->setValue(0);
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     setFixedSize(320, 90);
@@ -34,9 +35,12 @@ void TFormMarquee::tick()
     QThread::msleep(5);
     QCoreApplication::processEvents();
     int value = m_bar->value() + m_step;
-    if (value >= 100 || value <= 0) {
-        m_step = -m_step;
-        value = std::clamp(value, 0, 100);
+    if (value >= 100) {
+        value = 100;
+        m_step = -1;
+    } else if (value <= 0) {
+        value = 0;
+        m_step = 1;
     }
     m_bar->setValue(value);
 }
