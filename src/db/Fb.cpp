@@ -105,7 +105,8 @@ int vaxInteger(const unsigned char* p, int length)
     return static_cast<int>(isc_portable_integer(p, static_cast<short>(length)));
 }
 
-std::vector<unsigned char> dpbFor(const ConnectParams& params)
+// A new database also gets its page size and default character set.
+std::vector<unsigned char> dpbFor(const ConnectParams& params, int pageSize = 0, const QString& defaultCharset = {})
 {
     Xpb dpb(IXpbBuilder::DPB);
     dpb.text(isc_dpb_user_name, params.user);
@@ -115,6 +116,10 @@ std::vector<unsigned char> dpbFor(const ConnectParams& params)
     dpb.integer(isc_dpb_sql_dialect, params.dialect);
     if (!params.role.isEmpty())
         dpb.text(isc_dpb_sql_role_name, params.role);
+    if (pageSize > 0)
+        dpb.integer(isc_dpb_page_size, pageSize);
+    if (!defaultCharset.isEmpty())
+        dpb.text(isc_dpb_set_db_charset, defaultCharset);
     return dpb.bytes();
 }
 
@@ -214,15 +219,7 @@ void Attachment::attach(const ConnectParams& params)
 void Attachment::create(const ConnectParams& params, int pageSize, const QString& defaultCharset)
 {
     close();
-    Xpb dpb(IXpbBuilder::DPB);
-    dpb.text(isc_dpb_user_name, params.user);
-    if (!params.password.isEmpty())
-        dpb.text(isc_dpb_password, params.password);
-    dpb.text(isc_dpb_lc_ctype, params.charset);
-    dpb.integer(isc_dpb_sql_dialect, params.dialect);
-    dpb.integer(isc_dpb_page_size, pageSize);
-    dpb.text(isc_dpb_set_db_charset, defaultCharset);
-    const auto bytes = dpb.bytes();
+    const auto bytes = dpbFor(params, pageSize, defaultCharset);
     Status st;
     IProvider* provider = master()->getDispatcher();
     IAttachment* handle = provider->createDatabase(st.get(), params.database.toUtf8().constData(),

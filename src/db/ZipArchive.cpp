@@ -14,6 +14,15 @@ QString zipErrorText(zip_error_t* error)
     return QString::fromUtf8(zip_error_strerror(error));
 }
 
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = zipErrorText(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 QString extractFrom(zip_t* archive, const QString& folder, const QString& onlyName)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -60,13 +69,8 @@ QString extractZip(const QString& archivePath, const QString& folder, const QStr
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
-        return text;
-    }
+    if (!archive)
+        return zipErrorText(code);
     const QString result = extractFrom(archive, folder, onlyName);
     zip_discard(archive);
     return result;
@@ -101,13 +105,8 @@ QString writeZip(const QString& archivePath, const QString& filePath)
     QFile::remove(archivePath);
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
-        return text;
-    }
+    if (!archive)
+        return zipErrorText(code);
     zip_source_t* source = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
     const QByteArray name = QFileInfo(filePath).fileName().toUtf8();
     if (!source || zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {

@@ -18,13 +18,7 @@ namespace {
 
 class DbConnectTest : public test::EmbeddedDbTest {
 protected:
-    QString readName()
-    {
-        Transaction transaction(m_connection.database(), TransactionKind::ReadOnly);
-        Query query(transaction, QStringLiteral("select name from t_keep"));
-        query.execute();
-        return query.next() ? query.value(QStringLiteral("name")).toString() : QString();
-    }
+    QString readName() { return test::readText(m_connection.database(), QStringLiteral("select name from t_keep")); }
     void writeName(const QString& name)
     {
         test::exec(m_connection.database(), QStringLiteral("create table t_keep (name varchar(40))"));

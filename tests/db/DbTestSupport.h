@@ -8,8 +8,10 @@
 #include "platform/ScriptedInteraction.h"
 #include "platform/StartupLog.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,6 +44,30 @@ inline void exec(db::Attachment& attachment, const QString& sql)
     db::Query query(transaction, sql);
     query.execute();
     transaction.commit();
+}
+
+// The administrator password of the local test server (tests/db/firebird-test.env).
+inline QString testAdminPassword()
+{
+    QFile file(sourceDir() + QStringLiteral("/tests/db/firebird-test.env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QStringLiteral("ORVINA_FB_ADMIN_PASSWORD=")))
+            return line.section(QLatin1Char('='), 1);
+    }
+    return {};
+}
+
+// The first value of a one-column select, empty when there is no row.
+inline QString readText(db::Attachment& attachment, const QString& sql)
+{
+    db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, sql);
+    query.execute();
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 class EmbeddedDbTest : public ::testing::Test {

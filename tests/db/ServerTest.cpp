@@ -15,20 +15,6 @@ using namespace orvina::db;
 
 namespace {
 
-QString testAdminPassword()
-{
-    QFile file(test::sourceDir() + QStringLiteral("/tests/db/firebird-test.env"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QStringLiteral("ORVINA_FB_ADMIN_PASSWORD=")))
-            return line.section(QLatin1Char('='), 1);
-    }
-    return {};
-}
-
 const QString kServer = QStringLiteral("127.0.0.1");
 const QString kClosedPort = QStringLiteral("127.0.0.1/1"); // nothing listens there
 
@@ -37,7 +23,7 @@ protected:
     void SetUp() override
     {
         test::EmbeddedDbTest::SetUp();
-        m_admin = testAdminPassword();
+        m_admin = test::testAdminPassword();
         ASSERT_FALSE(m_admin.isEmpty());
         test::setSetting(settings::kAdminPassword, m_admin);
         // The database user of the program, as the wizard creates it.
@@ -69,13 +55,7 @@ protected:
         test::setSetting(settings::kAdminPassword, {});
         test::setSetting(settings::kDbPassword, {});
     }
-    QString readName()
-    {
-        Transaction transaction(m_connection.database(), TransactionKind::ReadOnly);
-        Query query(transaction, QStringLiteral("select name from t_keep"));
-        query.execute();
-        return query.next() ? query.value(QStringLiteral("name")).toString() : QString();
-    }
+    QString readName() { return test::readText(m_connection.database(), QStringLiteral("select name from t_keep")); }
 
     QString m_admin;
     QString m_path;

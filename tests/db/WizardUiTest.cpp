@@ -17,20 +17,6 @@ using namespace orvina::db;
 
 namespace {
 
-QString testAdminPassword()
-{
-    QFile file(test::sourceDir() + QStringLiteral("/tests/db/firebird-test.env"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QStringLiteral("ORVINA_FB_ADMIN_PASSWORD=")))
-            return line.section(QLatin1Char('='), 1);
-    }
-    return {};
-}
-
 class WizardUiTest : public test::EmbeddedDbTest {
 protected:
     void shot(QWidget& window, const QString& name)
@@ -74,7 +60,7 @@ TEST_F(WizardUiTest, DirectBranchThroughTheWindow)
 
 TEST_F(WizardUiTest, ServerBranchThroughTheWindow)
 {
-    const QString admin = testAdminPassword();
+    const QString admin = test::testAdminPassword();
     test::setSetting(settings::kAdminPassword, admin);
     const QString path =
         QStringLiteral("/var/lib/firebird/3.0/data/orvina-ui-%1.fdb").arg(QCoreApplication::applicationPid());
