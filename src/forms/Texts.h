@@ -1,0 +1,141 @@
+#pragma once
+// Texts of the code lists and the organisation and file editors that the user sees.
+#include <QString>
+
+namespace orvina::texts {
+
+// Code lists.
+inline const QString kCisKodCinnostiCaption = QStringLiteral("Kód činnosti");
+inline const QString kCisDruhDobyCaption = QStringLiteral("Druh doby");
+inline const QString kCisFirstChar = QStringLiteral("&První znak:");
+inline const QString kCisSecondChar = QStringLiteral("&Druhý znak:");
+inline const QString kCisThirdChar = QStringLiteral("&Třetí znak:");
+inline const QString kCisInvalidKodCinnosti = QStringLiteral("Zadaná kombinace znaků vytváří neplatný kód činnosti.");
+inline const QString kCisInvalidDruhDoby = QStringLiteral("Zadaná kombinace znaků vytváří neplatný druh doby.");
+inline const QString kCisPostyCaption = QStringLiteral("Pošty");
+inline const QString kCisStatyCaption = QStringLiteral("Státy");
+inline const QString kCisPostyHint = QStringLiteral("Číselník pošt");
+inline const QString kCisStatyHint = QStringLiteral("Číselník států");
+inline const QString kCisNewHint = QStringLiteral("Nový záznam (Insert)");
+inline const QString kCisDeleteHint = QStringLiteral("Odstranit záznam (Ctrl+Del)");
+inline const QString kCisEditHint = QStringLiteral("Upravit záznam (F2)");
+inline const QString kCisPostHint = QStringLiteral("Uložit");
+inline const QString kCisCancelHint = QStringLiteral("Zrušit");
+inline const QString kCisPostyRefused =
+    QStringLiteral("Všechny položky záznamu musejí být vyplněny.\rPSČ musí obsahovat pět číslic a musí být jedinečné.");
+inline const QString kCisStatyRefused = QStringLiteral(
+    "Všechny položky záznamu musejí být vyplněny.\rKód musí obsahovat tři číslice, ID dvě písmena \ra musejí být "
+    "jedinečné.");
+inline const QString kCisPsc = QStringLiteral("PSČ");
+inline const QString kCisPosta = QStringLiteral("Pošta");
+inline const QString kCisStatKod = QStringLiteral("Kód");
+inline const QString kCisStatId = QStringLiteral("ID");
+inline const QString kCisStatName = QStringLiteral("Název");
+inline const QString kCisStatNameEn = QStringLiteral("Name");
+
+// Common to the editors.
+inline const QString kFieldRequired = QStringLiteral("Položka \"%1\" musí být vyplněna.");
+inline const QString kNoteError = QStringLiteral("Chyba");
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("Storno");
+
+// Organisation editor.
+inline const QString kOrgCaption = QStringLiteral("Organizace");
+inline const QString kOrgTabName = QStringLiteral("Název a sídlo");
+inline const QString kOrgTabIdent = QStringLiteral("Identifikace");
+inline const QString kOrgTabNote = QStringLiteral("Poznámka");
+inline const QString kOrgTabCert = QStringLiteral("Certifikát");
+inline const QString kOrgNazev = QStringLiteral("Název:");
+inline const QString kOrgNazevOrg = QStringLiteral("Název organizace:");
+inline const QString kOrgUlice = QStringLiteral("Ulice:");
+inline const QString kOrgCislo = QStringLiteral("Číslo domu:");
+inline const QString kOrgObec = QStringLiteral("Obec:");
+inline const QString kOrgPsc = QStringLiteral("PSČ:");
+inline const QString kOrgStat = QStringLiteral("Stát:");
+inline const QString kOrgStatIco = QStringLiteral("Stát, který vydal IČ:");
+inline const QString kOrgIco = QStringLiteral("IČ:");
+inline const QString kOrgVs = QStringLiteral("Variabilní symbol:");
+inline const QString kOrgOssz = QStringLiteral("Registrace k OSSZ:");
+inline const QString kOrgOkres = QStringLiteral("Okres:");
+inline const QString kOrgVsJes = QStringLiteral("VS pro formulář:");
+inline const QString kOrgJesenikNote = QStringLiteral(
+    "Tento variabilní symbol se použije pro formulář přihlášky/odhlášky jako variabilní symbol zaměstnavatele (část "
+    "4). Pokud pole zůstane prázdné, použije se VS organizace. \r\nPouze pro okres Jeseník.");
+inline const QString kOrgRequiredNazev = QStringLiteral("Název");
+inline const QString kOrgRequiredNazevOrg = QStringLiteral("Název organizace");
+inline const QString kOrgRequiredIco = QStringLiteral("IČ");
+inline const QString kOrgNameExists = QStringLiteral("Organizace s tímto názvem již existuje.");
+inline const QString kOrgCertGroup = QStringLiteral(" Certifikát pro podepisování ");
+inline const QString kOrgCertSelect = QStringLiteral("&Vybrat");
+inline const QString kOrgCertSignOnly = QStringLiteral("&Pouze platné a pro podepisování");
+inline const QString kOrgCertField = QStringLiteral("Pole");
+inline const QString kOrgCertValue = QStringLiteral("Hodnota");
+inline const QString kOrgCertRemove = QStringLiteral("&Odebrat");
+inline const QString kOrgCertRemoveQuestion = QStringLiteral(
+    "Odebrat podpisový certifikát?\r\rBez platného podpisového certifikátu nebude možné vytvářet podání.\rMůžete ale "
+    "použít podpisový certifikát uživatele.");
+inline const QString kOrgCertRemoveCaption = QStringLiteral("Certifikát");
+inline const QString kOrgCertStoresCaption = QStringLiteral("Úložiště certifikátů");
+inline const QString kOrgCertStoresPrompt =
+    QStringLiteral("Seznam úložišť podpisových certifikátů,\roddělených čárkou(výchozí je %1):");
+inline const QString kOrgCertDefaultStores = QStringLiteral("My");
+inline const QString kOrgCertNotLoaded = QStringLiteral("Certifikát nelze načíst");
+inline const QString kOrgCertInvalid = QStringLiteral("Certifikát není platný");
+inline const QString kOrgCertNoKey = QStringLiteral("Certifikátem nelze podepisovat, nemá soukromý klíč");
+inline const QString kOrgCertDaysLeft = QStringLiteral("Platnost certifikátu vyprší za %1 dnů");
+
+// Organisation panel.
+inline const QString kFirmaNazev = QStringLiteral("Název");
+inline const QString kFirmaNazevOrg = QStringLiteral("Název organizace");
+inline const QString kFirmaUlice = QStringLiteral("Ulice");
+inline const QString kFirmaCislo = QStringLiteral("Číslo domu");
+inline const QString kFirmaObec = QStringLiteral("Obec");
+inline const QString kFirmaPsc = QStringLiteral("PSČ");
+inline const QString kFirmaIco = QStringLiteral("IČ");
+inline const QString kFirmaVs = QStringLiteral("Variabilní symbol");
+inline const QString kFirmaCertValid = QStringLiteral("Platný podpisový certifikát");
+inline const QString kFirmaCertInvalid = QStringLiteral("Neplatný podpisový certifikát");
+inline const QString kFirmaCertNone =
+    QStringLiteral("Podpisový certifikát není přiřazen, použije se certifikát uživatele.");
+inline const QString kFirmaActNew = QStringLiteral("Nová");
+inline const QString kFirmaActEdit = QStringLiteral("Upravit");
+inline const QString kFirmaActDelete = QStringLiteral("Odstranit");
+
+// File editor.
+inline const QString kSoubCaption = QStringLiteral("Soubor podání");
+inline const QString kSoubErrorCaption = QStringLiteral("Soubor");
+inline const QString kSoubTabGeneral = QStringLiteral("Obecné");
+inline const QString kSoubTabPodani = QStringLiteral("Podání");
+inline const QString kSoubTabNote = QStringLiteral("Poznámka");
+inline const QString kSoubNazev = QStringLiteral("&Název souboru podání:");
+inline const QString kSoubRequiredNazev = QStringLiteral("Název");
+inline const QString kSoubRok = QStringLiteral("Za &rok:");
+inline const QString kSoubSber = QStringLiteral("&Hromadný sběr seznamu zaměstnanců");
+inline const QString kSoubCorrId = QStringLiteral("Korelační číslo:");
+inline const QString kSoubStav = QStringLiteral("Stav souboru:");
+inline const QString kSoubLock = QStringLiteral("&Zamknout");
+inline const QString kSoubUnlock = QStringLiteral("O&demknout");
+inline const QString kSoubProtokolAdd = QStringLiteral("Doplnění &podání");
+inline const QString kSoubProtokolError = QStringLiteral("Chybový &protokol");
+inline const QString kSoubStatus = QStringLiteral("Korelační číslo: %1");
+inline const QString kSoubCorrIdUnknown = QStringLiteral("<nelze zjistit>");
+inline const QString kSoubCorrIdNone = QStringLiteral("<dosud nepřiděleno>");
+inline const QString kSoubNameExists = QStringLiteral(
+    "Soubor podání s tímto názvem již existuje.\rNázev nemusí být v rámci jedné organizace jedinečný,\rpřesto je pro "
+    "snazší rozlišení vhodné nepoužívat stejné názvy.\r\rOpravit název souboru podání?");
+
+// Target chooser.
+inline const QString kCopyCaption = QStringLiteral("Zkopírovat");
+inline const QString kMoveCaption = QStringLiteral("Přesunout");
+inline const QString kCopyMoveLabel = QStringLiteral("%1 soubor do organizace:");
+inline const QString kCopyMoveSame = QStringLiteral("%1 soubor do stejné organizace nelze.");
+
+// OSSZ defaults page.
+inline const QString kOsszPageTitle = QStringLiteral(" Identifikace OSSZ ");
+inline const QString kOsszExplanation = QStringLiteral(
+    "Název OSSZ (PSSZ) a okres, které budou uvedeny na formuláři přihlášky (odhlášky) k nemocenskému pojištění. "
+    "Pokud je vyplněn název OSSZ (resp. okres) u organizace, použije se název OSSZ (resp. okres) z organizace.");
+inline const QString kOsszName = QStringLiteral("&Název OSSZ (PSSZ):");
+inline const QString kOsszOkres = QStringLiteral("&Okres:");
+
+} // namespace orvina::texts
