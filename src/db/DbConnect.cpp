@@ -394,7 +394,7 @@ QString TDbConnection::RestoreFrom(const QString& file)
     const QString suffix = QFileInfo(file).suffix().toLower();
     QString backup = file;
     FbkOrigin origin = FbkOrigin::UserFile;
-    if (suffix == QLatin1String("zip")) {
+    if (suffix == QLatin1String("zip") || suffix == QLatin1String("cab")) {
         std::unique_ptr<QSettings> s(newAppSettings());
         const QString folder = AppFolders::dataFolder(*s);
         const QString entry = TKelvora::instance().backupFileName();
@@ -402,7 +402,7 @@ QString TDbConnection::RestoreFrom(const QString& file)
         origin = FbkOrigin::Temporary;
         if (QFileInfo::exists(backup) && !QFile::moveToTrash(backup))
             QFile::remove(backup);
-        result = extractZip(file, folder, entry);
+        result = suffix == QLatin1String("zip") ? extractZip(file, folder, entry) : extractCab(file, folder, entry);
         if (result.isEmpty() && !QFileInfo::exists(backup))
             result = formatText(texts::kZipEntryMissing, {file});
     } else if (suffix != QLatin1String("fbk")) {

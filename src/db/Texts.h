@@ -28,7 +28,6 @@ inline const QString kZipEntryMissing =
 inline const QString kUnknownBackupFormat = QStringLiteral("Neznámý formát zálohy databáze v souboru %s. ");
 inline const QString kBackupMissing = QStringLiteral("Soubor zálohy databáze nebyl nalezen. ");
 inline const QString kTemplateMissing = QStringLiteral("Šablona databáze \"%s\" nebyla nalezena.");
-inline const QString kCabUnsupported = QStringLiteral("Komprimovaný soubor \"%s\" nelze přečíst.");
 
 // Progress window.
 inline const QString kMarqueeCaption = QStringLiteral("Probíhá proces...");

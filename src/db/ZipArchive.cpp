@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <mspack.h>
 #include <zip.h>
 
 namespace orvina::db {
@@ -97,6 +98,34 @@ QString extractZipData(const QByteArray& data, const QString& folder, const QStr
     zip_error_fini(&error);
     const QString result = extractFrom(archive, folder, onlyName);
     zip_discard(archive);
+    return result;
+}
+
+QString extractCab(const QString& archivePath, const QString& folder, const QString& onlyName)
+{
+    mscab_decompressor* cab = mspack_create_cab_decompressor(nullptr);
+    if (!cab)
+        return QStringLiteral("Cabinet reader unavailable");
+    QString result;
+    // The reader keeps the name and opens the file again to extract.
+    QByteArray source = QFile::encodeName(archivePath);
+    mscabd_cabinet* cabinet = cab->open(cab, source.data());
+    if (!cabinet) {
+        result = QStringLiteral("%1: not a cabinet archive (error %2)").arg(archivePath).arg(cab->last_error(cab));
+    } else {
+        for (mscabd_file* file = cabinet->files; file; file = file->next) {
+            const QString name =
+                QFileInfo(QString::fromLatin1(file->filename).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+            if (name.compare(onlyName, Qt::CaseInsensitive) != 0)
+                continue;
+            const QByteArray target = QFile::encodeName(QDir(folder).filePath(onlyName));
+            if (cab->extract(cab, file, target.constData()) != MSPACK_ERR_OK)
+                result = QStringLiteral("%1: extraction failed (error %2)").arg(archivePath).arg(cab->last_error(cab));
+            break;
+        }
+        cab->close(cab, cabinet);
+    }
+    mspack_destroy_cab_decompressor(cab);
     return result;
 }
 

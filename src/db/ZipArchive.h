@@ -10,6 +10,8 @@ namespace orvina::db {
 // on success.
 QString extractZip(const QString& archivePath, const QString& folder, const QString& onlyName = {});
 QString extractZipData(const QByteArray& archive, const QString& folder, const QString& onlyName = {});
+// Extracts the entry of that name (case-insensitive) from a cabinet archive into a folder.
+QString extractCab(const QString& archivePath, const QString& folder, const QString& onlyName);
 // A new archive holding one file under its own name.
 QString writeZip(const QString& archivePath, const QString& filePath);
 
