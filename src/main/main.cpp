@@ -1,6 +1,9 @@
 // The desktop program: the application core with the parts of the subsystems above it.
 #include "app/DataModule.h"
 #include "app/ui/Application.h"
+#include "db/DbConnect.h"
+#include "db/ui/FormDbWizard.h"
+#include "db/ui/FormMarquee.h"
 #include "platform/Kelvora.h"
 #include "records/PasswordCipher.h"
 #include "records/ui/FormUsrLogin.h"
@@ -14,7 +17,9 @@ int main(int argc, char** argv)
 {
     using namespace orvina;
     ApplicationParts parts;
+    parts.runWizard = [](db::TDbConnection& connection) { return db::runDbWizard(connection); };
     parts.createObjects = [](TDM& dm) {
+        db::installMarqueeProgress(dm.connection());
         std::unique_ptr<QSettings> settings(newAppSettings());
         PasswordCipher::instance().load(*settings);
         installCertificateStores(dm);
