@@ -5,6 +5,7 @@
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/MainTreeModel.h"
 #include "app/ui/MainTreeView.h"
+#include "app/ui/NodeIcons.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
@@ -538,4 +539,36 @@ TEST_F(MainWindowTest, AFinishedSessionInTheActiveWindowOffersToGoToTheFile)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_script.messages().size(), 1);
     EXPECT_EQ(m_window->finishedSessions().size(), 1);
+}
+
+TEST_F(MainWindowTest, LockAndUnlockChangeTheFileOnlyOnYes)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int file = addFile(firma, 1, QStringLiteral("F"), 3, 2);
+    openWindow();
+    m_window->selectId(file);
+    QAction* lock = m_window->action(QStringLiteral("actPodaniLock"));
+    QAction* unlock = m_window->action(QStringLiteral("actPodaniUnlock"));
+    ASSERT_TRUE(lock->isEnabled());
+
+    m_script.pushAnswer(Answer::No);
+    lock->trigger();
+    EXPECT_EQ(m_window->currentSoubor()->stav(), 3);
+
+    m_script.pushAnswer(Answer::Yes);
+    lock->trigger();
+    EXPECT_EQ(m_script.messages().last().caption, QStringLiteral("Uzamčení souboru podání"));
+    EXPECT_EQ(m_window->statusText(4), QStringLiteral("odeslán a údajně převzat"));
+    EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(file)).toInt(), 4);
+    EXPECT_FALSE(lock->isEnabled());
+    EXPECT_TRUE(unlock->isEnabled());
+    EXPECT_EQ(model().indexOfFile(file).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+              NodeIcons::icon(mainwin::NodeImage::FileAccepted).cacheKey());
+
+    m_script.pushAnswer(Answer::Yes);
+    unlock->trigger();
+    EXPECT_EQ(m_window->currentSoubor()->stav(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(file)).toInt(), 0);
+    EXPECT_FALSE(unlock->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("actDelSoubor"))->isEnabled());
 }

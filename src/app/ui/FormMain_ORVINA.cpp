@@ -901,24 +901,24 @@ void TFormMain_ORVINA::copyOrMoveFile(int fileId, int firmaId, bool copy)
 
 void TFormMain_ORVINA::lockSoubor()
 {
-    TSoubor* file = currentSoubor();
-    if (!file || !interaction().confirm(texts::kLockQuestion, texts::kLockCaption, Answer::No))
-        return;
-    try {
-        file->MarkAccepted(m_dm.connection().database());
-    } catch (const std::exception& error) {
-        showError(error);
-    }
-    updateFileNode(file);
+    changeSendState(texts::kLockQuestion, texts::kLockCaption,
+                    [this](TSoubor& file) { file.MarkAccepted(m_dm.connection().database()); });
 }
 
 void TFormMain_ORVINA::unlockSoubor()
 {
+    changeSendState(texts::kUnlockQuestion, texts::kUnlockCaption,
+                    [this](TSoubor& file) { file.ResetSendState(m_dm.connection().database()); });
+}
+
+void TFormMain_ORVINA::changeSendState(const QString& question, const QString& caption,
+                                       const std::function<void(TSoubor&)>& change)
+{
     TSoubor* file = currentSoubor();
-    if (!file || !interaction().confirm(texts::kUnlockQuestion, texts::kUnlockCaption, Answer::No))
+    if (!file || !interaction().confirm(question, caption, Answer::No))
         return;
     try {
-        file->ResetSendState(m_dm.connection().database());
+        change(*file);
     } catch (const std::exception& error) {
         showError(error);
     }

@@ -116,6 +116,7 @@ private:
     void copyOrMoveAction(bool copy);
     void lockSoubor();
     void unlockSoubor();
+    void changeSendState(const QString& question, const QString& caption, const std::function<void(TSoubor&)>& change);
     void podaniDone(int agenda, int fileId);
     void fileBusy(bool busy, int fileId);
     void fileMessage(int what, qintptr value);

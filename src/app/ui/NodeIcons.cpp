@@ -45,6 +45,14 @@ void drawBadge(QPainter& p, const QColor& colour)
     p.drawEllipse(QPointF(11.5, 11.5), 4.2, 4.2);
 }
 
+// A white tick on a green badge: accepted, or a session that has finished.
+void drawTick(QPainter& p)
+{
+    drawBadge(p, QColor(0x20, 0xa0, 0x30));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawPolyline(QPolygonF({QPointF(9.5, 11.5), QPointF(11.0, 13.0), QPointF(13.5, 10.0)}));
+}
+
 void drawImage(QPainter& p, NodeImage image, bool selected)
 {
     p.setRenderHint(QPainter::Antialiasing);
@@ -71,9 +79,7 @@ void drawImage(QPainter& p, NodeImage image, bool selected)
         p.drawRect(QRectF(0.5, 3.5, 12, 9));
         p.drawLine(QPointF(0.5, 3.5), QPointF(6.5, 8.5));
         p.drawLine(QPointF(12.5, 3.5), QPointF(6.5, 8.5));
-        drawBadge(p, QColor(0x20, 0xa0, 0x30));
-        p.setPen(QPen(Qt::white, 1.5));
-        p.drawPolyline(QPolygonF({QPointF(9.5, 11.5), QPointF(11.0, 13.0), QPointF(13.5, 10.0)}));
+        drawTick(p);
         return;
     }
     drawSheet(p, selected, image == NodeImage::FileEmpty);
@@ -109,9 +115,7 @@ void drawImage(QPainter& p, NodeImage image, bool selected)
         p.drawLine(QPointF(11.5, 11.5), QPointF(13.5, 12.5));
         break;
     case NodeImage::FileAccepted:
-        drawBadge(p, QColor(0x20, 0xa0, 0x30));
-        p.setPen(QPen(Qt::white, 1.5));
-        p.drawPolyline(QPolygonF({QPointF(9.5, 11.5), QPointF(11.0, 13.0), QPointF(13.5, 10.0)}));
+        drawTick(p);
         break;
     case NodeImage::FileRefused:
         drawBadge(p, QColor(0xd0, 0x20, 0x20));
