@@ -1,0 +1,79 @@
+#include "forms/ui/FormsEntry.h"
+
+#include "app/DataModule.h"
+#include "core/Clock.h"
+#include "forms/EditorLogic.h"
+#include "forms/ui/FormCis.h"
+#include "forms/ui/FormCopyMove.h"
+#include "forms/ui/FormOrgEdit.h"
+#include "forms/ui/FormSoubEdit.h"
+#include "records/Soubor.h"
+
+namespace orvina {
+
+bool editFirma(TDM& dm, TFirma& firma, bool isNew, QWidget* parent)
+{
+    if (isNew) {
+        firma.id = 0;
+        firma.uziv = dm.userId();
+    }
+    TFormOrgEdit editor(dm, firma, parent);
+    return editor.exec() == QDialog::Accepted;
+}
+
+void presetNewSoubor(TDM& dm, TSoubor& soubor, int firmaId, int agenda)
+{
+    soubor.id = 0;
+    soubor.firma = firmaId;
+    soubor.typ = agenda;
+    soubor.SetRok(TSoubor::PrevYear());
+    soubor.SetNazev(soubedit::DefaultFileName(dm.switches().importName, Clock::now()));
+}
+
+bool editSoubor(TDM& dm, TSoubor& soubor, bool isNew, QWidget* parent)
+{
+    if (isNew)
+        soubor.id = 0;
+    TFormSoubEdit editor(dm, soubor, parent);
+    return editor.exec() == QDialog::Accepted || editor.stateChanged();
+}
+
+std::optional<int> chooseTargetFirma(const QList<std::pair<int, QString>>& firmas, int ownFirmaId, bool copy,
+                                     QWidget* parent)
+{
+    QList<CopyMoveChooser::Row> rows;
+    for (const auto& [id, text] : firmas)
+        rows.append({id, text});
+    TFormCopyMove chooser(CopyMoveChooser(rows, ownFirmaId, copy), parent);
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chooser.chosen();
+}
+
+namespace {
+void showCodeLists(TDM& dm, QWidget* parent, bool posty)
+{
+    for (;;) {
+        std::unique_ptr<TOvFormCis> window;
+        if (posty)
+            window = std::make_unique<TFormCisPosty>(dm, parent);
+        else
+            window = std::make_unique<TFormCisStaty>(dm, parent);
+        window->SetSwitchVisible(true);
+        if (window->exec() != TOvFormCis::kSwitchResult)
+            return;
+        posty = !posty;
+    }
+}
+} // namespace
+
+void showPosty(TDM& dm, QWidget* parent)
+{
+    showCodeLists(dm, parent, true);
+}
+void showStaty(TDM& dm, QWidget* parent)
+{
+    showCodeLists(dm, parent, false);
+}
+
+} // namespace orvina
