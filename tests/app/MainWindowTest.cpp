@@ -18,11 +18,14 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orvina;
@@ -571,4 +574,46 @@ TEST_F(MainWindowTest, LockAndUnlockChangeTheFileOnlyOnYes)
     EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(file)).toInt(), 0);
     EXPECT_FALSE(unlock->isEnabled());
     EXPECT_TRUE(m_window->action(QStringLiteral("actDelSoubor"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, PlainEditorsCreateOrganisationsAndFiles)
+{
+    addFirma(QStringLiteral("Alfa"));
+    openWindow();
+    // Fills the open dialog's name and presses OK.
+    auto answerDialog = [](const QString& name) {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->findChild<QLineEdit*>()->setText(name);
+            dialog->accept();
+            // A refused name leaves the dialog open.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    };
+
+    answerDialog(QStringLiteral("alfa"));
+    m_window->action(QStringLiteral("actNewFirma"))->trigger();
+    EXPECT_EQ(m_script.lastMessageText(), QStringLiteral("Organizace s názvem \"alfa\" již existuje."));
+    EXPECT_EQ(firmaNames(), QStringList{QStringLiteral("Alfa")});
+
+    answerDialog(QStringLiteral("  Beta  "));
+    m_window->action(QStringLiteral("actNewFirma"))->trigger();
+    EXPECT_EQ(firmaNames(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
+    ASSERT_TRUE(m_window->currentFirma());
+    EXPECT_EQ(m_window->currentFirma()->nazev, QStringLiteral("Beta"));
+    const int beta = m_window->currentFirma()->id;
+
+    answerDialog(QStringLiteral("Mzdy"));
+    m_window->action(QStringLiteral("actNewSoubor"))->trigger();
+    ASSERT_TRUE(m_window->currentSoubor());
+    EXPECT_EQ(m_window->currentSoubor()->nazev(), QStringLiteral("Mzdy"));
+    EXPECT_EQ(m_window->currentSoubor()->firma, beta);
+    EXPECT_EQ(m_window->currentSoubor()->typ, 1);
+    EXPECT_EQ(fileNames(beta), QStringList{QStringLiteral("Mzdy")});
+
+    answerDialog(QStringLiteral("Mzdy 2"));
+    m_window->action(QStringLiteral("actEditSoubor"))->trigger();
+    EXPECT_EQ(fileNames(beta), QStringList{QStringLiteral("Mzdy 2")});
 }

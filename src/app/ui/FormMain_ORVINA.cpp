@@ -86,17 +86,7 @@ int actionTag(const QString& name)
 
 TFormMain_ORVINA::Editors& TFormMain_ORVINA::editors()
 {
-    static Editors editors{
-        [](QWidget* parent, TFirma& firma) { return TPlainFirmaDialog(firma, parent).exec() == QDialog::Accepted; },
-        [](QWidget* parent, TSoubor& soubor) { return TPlainSouborDialog(soubor, parent).exec() == QDialog::Accepted; },
-        [](QWidget* parent, const TSoubor& soubor, bool copy) {
-            QList<std::pair<int, QString>> firmas;
-            for (const auto& node : static_cast<TFormMain_ORVINA*>(parent)->treeModel()->nodes())
-                firmas.append({node.firma->id, node.firma->nazev});
-            TTargetFirmaDialog dialog(firmas, soubor.firma, capitalised(copy ? texts::kCopyVerb : texts::kMoveVerb),
-                                      parent);
-            return dialog.exec() == QDialog::Accepted ? dialog.chosenId() : 0;
-        }};
+    static Editors editors{&TPlainFirmaDialog::edit, &TPlainSouborDialog::edit, &TTargetFirmaDialog::choose};
     return editors;
 }
 
@@ -772,15 +762,9 @@ void TFormMain_ORVINA::newFirma()
 {
     TFirma firma;
     firma.uziv = m_dm.userId();
-    if (!editors().firma(this, firma))
-        return;
     try {
-        db::Attachment& database = m_dm.connection().database();
-        if (mainwin::queries::firmaNameTaken(database, firma.nazev, 0)) {
-            interaction().error(texts::kFirmaNameTaken.arg(firma.nazev));
-            return;
-        }
-        ReloadTree(mainwin::queries::insertFirma(database, firma.nazev, m_dm.userId()));
+        if (editors().firma(this, firma, true))
+            ReloadTree(firma.id);
     } catch (const std::exception& error) {
         showError(error);
     }
@@ -791,18 +775,12 @@ void TFormMain_ORVINA::editFirma()
     const TFirma* current = currentFirma();
     if (!current)
         return;
+    // The editor works on a copy; the tree reads the saved row again.
     TFirma copy;
     copy.Assign(*current);
-    if (!editors().firma(this, copy))
-        return;
     try {
-        db::Attachment& database = m_dm.connection().database();
-        if (mainwin::queries::firmaNameTaken(database, copy.nazev, copy.id)) {
-            interaction().error(texts::kFirmaNameTaken.arg(copy.nazev));
-            return;
-        }
-        mainwin::queries::renameFirma(database, copy.id, copy.nazev);
-        ReloadTree(copy.id);
+        if (editors().firma(this, copy, false))
+            ReloadTree(copy.id);
     } catch (const std::exception& error) {
         showError(error);
     }
@@ -829,11 +807,9 @@ void TFormMain_ORVINA::newSoubor()
     file.firma = m_currentFirmaId;
     file.typ = m_agenda;
     file.SetRok(TSoubor::PrevYear());
-    if (!editors().soubor(this, file))
-        return;
     try {
-        file.Save(TSoubor::kKeepNote, m_dm.connection().database());
-        ReloadTree(file.id);
+        if (editors().soubor(this, file, true))
+            ReloadTree(file.id);
     } catch (const std::exception& error) {
         showError(error);
     }
@@ -847,11 +823,10 @@ void TFormMain_ORVINA::editSoubor()
     TSoubor copy;
     copy.Copy(*current);
     copy.SetBusy(current->busy());
-    if (!editors().soubor(this, copy))
-        return;
+    copy.personCount = current->personCount;
     try {
-        copy.Save(TSoubor::kKeepNote, m_dm.connection().database());
-        ReloadTree(copy.id);
+        if (editors().soubor(this, copy, false))
+            ReloadTree(copy.id);
     } catch (const std::exception& error) {
         showError(error);
     }
@@ -878,8 +853,11 @@ void TFormMain_ORVINA::copyOrMoveAction(bool copy)
     if (!file || file->busy())
         return;
     const int fileId = file->id;
-    if (const int target = editors().target(this, *file, copy))
-        copyOrMoveFile(fileId, target, copy);
+    QList<std::pair<int, QString>> firmas;
+    for (const auto& node : m_model->nodes())
+        firmas.append({node.firma->id, node.firma->nazev});
+    if (const auto target = editors().target(this, firmas, file->firma, copy))
+        copyOrMoveFile(fileId, *target, copy);
 }
 
 void TFormMain_ORVINA::copyOrMoveFile(int fileId, int firmaId, bool copy)

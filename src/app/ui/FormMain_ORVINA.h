@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -31,13 +32,16 @@ class MainTreeView;
 class TFormMain_ORVINA : public QMainWindow {
     Q_OBJECT
 public:
-    // The editors of organisations and files and the copy/move target dialog; plain dialogs
-    // until the editor windows replace them. The record editors return true on OK.
+    // The editors of organisations and files and the copy/move target dialog; plain dialogs until
+    // the editor windows are installed here. A record editor writes the record and returns true
+    // when it did (a new record then holds its id).
     struct Editors {
-        std::function<bool(QWidget* parent, TFirma& firma)> firma;
-        std::function<bool(QWidget* parent, TSoubor& soubor)> soubor;
-        // The target organisation's id, 0 when cancelled.
-        std::function<int(QWidget* parent, const TSoubor& soubor, bool copy)> target;
+        std::function<bool(QWidget* parent, TFirma& firma, bool isNew)> firma;
+        std::function<bool(QWidget* parent, TSoubor& soubor, bool isNew)> soubor;
+        // Organisations (id, name) in tree order; none when cancelled.
+        std::function<std::optional<int>(QWidget* parent, const QList<std::pair<int, QString>>& firmas, int ownFirmaId,
+                                         bool copy)>
+            target;
     };
     static Editors& editors();
     // Persons dropped onto another file of the tree; the persons list installs the handler.

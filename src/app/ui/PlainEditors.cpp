@@ -1,11 +1,14 @@
 #include "app/ui/PlainEditors.h"
 
+#include "app/DataModule.h"
 #include "app/MainWindowState.h"
 #include "app/Texts.h"
 #include "core/Text.h"
+#include "db/DbConnect.h"
 #include "platform/Interaction.h"
 #include "records/Firma.h"
 #include "records/Soubor.h"
+#include "records/Texts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -44,6 +47,11 @@ void TPlainFirmaDialog::accept()
     const QString name = kvTrim(m_name->text());
     if (name.isEmpty()) {
         interaction().error(texts::kRequired.arg(texts::kFirmaName));
+        m_name->setFocus();
+        return;
+    }
+    if (mainwin::queries::firmaNameTaken(appDatabase(), name, m_firma.id)) {
+        interaction().error(texts::kFirmaNameTaken.arg(name));
         m_name->setFocus();
         return;
     }
@@ -105,6 +113,35 @@ int TTargetFirmaDialog::chosenId() const
 {
     const QListWidgetItem* item = m_list->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+bool TPlainFirmaDialog::edit(QWidget* parent, TFirma& firma, bool isNew)
+{
+    if (TPlainFirmaDialog(firma, parent).exec() != QDialog::Accepted)
+        return false;
+    if (isNew)
+        firma.id = mainwin::queries::insertFirma(appDatabase(), firma.nazev, firma.uziv);
+    else
+        mainwin::queries::renameFirma(appDatabase(), firma.id, firma.nazev);
+    return true;
+}
+
+bool TPlainSouborDialog::edit(QWidget* parent, TSoubor& soubor, bool)
+{
+    if (TPlainSouborDialog(soubor, parent).exec() != QDialog::Accepted)
+        return false;
+    soubor.Save(TSoubor::kKeepNote, appDatabase());
+    return true;
+}
+
+std::optional<int> TTargetFirmaDialog::choose(QWidget* parent, const QList<std::pair<int, QString>>& firmas,
+                                              int ownFirmaId, bool copy)
+{
+    const QString verb = copy ? texts::kCopyVerb : texts::kMoveVerb;
+    TTargetFirmaDialog dialog(firmas, ownFirmaId, verb.left(1).toUpper() + verb.mid(1), parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenId() == 0)
+        return std::nullopt;
+    return dialog.chosenId();
 }
 
 } // namespace orvina

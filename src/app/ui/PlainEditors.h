@@ -2,6 +2,7 @@
 // Plain stand-ins for the organisation and file editors and the copy/move target dialog, until
 // the editor windows replace them.
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QSpinBox;
@@ -18,6 +19,8 @@ class TPlainFirmaDialog : public QDialog {
 public:
     TPlainFirmaDialog(TFirma& firma, QWidget* parent = nullptr);
     void accept() override;
+    // Shows the dialog and writes the organisation; true when written.
+    static bool edit(QWidget* parent, TFirma& firma, bool isNew);
 
 private:
     TFirma& m_firma;
@@ -30,6 +33,8 @@ class TPlainSouborDialog : public QDialog {
 public:
     TPlainSouborDialog(TSoubor& soubor, QWidget* parent = nullptr);
     void accept() override;
+    // Shows the dialog and writes the file; true when written.
+    static bool edit(QWidget* parent, TSoubor& soubor, bool isNew);
 
 private:
     TSoubor& m_soubor;
@@ -44,6 +49,8 @@ public:
     TTargetFirmaDialog(const QList<std::pair<int, QString>>& firmas, int exceptId, const QString& caption,
                        QWidget* parent = nullptr);
     int chosenId() const;
+    static std::optional<int> choose(QWidget* parent, const QList<std::pair<int, QString>>& firmas, int ownFirmaId,
+                                     bool copy);
 
 private:
     QListWidget* m_list;
