@@ -617,3 +617,39 @@ TEST_F(MainWindowTest, PlainEditorsCreateOrganisationsAndFiles)
     m_window->action(QStringLiteral("actEditSoubor"))->trigger();
     EXPECT_EQ(fileNames(beta), QStringList{QStringLiteral("Mzdy 2")});
 }
+
+TEST_F(MainWindowTest, InstalledContentFramesReplaceThePlainSummaries)
+{
+    const int alfa = addFirma(QStringLiteral("Alfa"));
+    const int beta = addFirma(QStringLiteral("Beta"));
+    const int file = addFile(beta, 1, QStringLiteral("F"), 0, 3);
+    int created = 0;
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {
+        [&created](QWidget* parent) {
+            ++created;
+            return new QLabel(parent);
+        },
+        [](QWidget* frame, TFirma* firma, TSoubor*, int agenda) {
+            static_cast<QLabel*>(frame)->setText(firma->nazev + QString::number(agenda));
+        }};
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Lide) = {
+        [](QWidget* parent) { return new QLabel(parent); },
+        [](QWidget* frame, TFirma* firma, TSoubor* soubor, int) {
+            static_cast<QLabel*>(frame)->setText(firma->nazev + QLatin1Char('/') + soubor->nazev());
+        }};
+    openWindow();
+    auto* firmaPage = m_window->findChild<QTabWidget*>(QStringLiteral("PageFirma"));
+    auto* souborPage = m_window->findChild<QTabWidget*>(QStringLiteral("PageSoubor"));
+    m_window->selectId(alfa);
+    m_window->selectId(beta);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(firmaPage->tabText(0), QStringLiteral("Organizace"));
+    EXPECT_EQ(static_cast<QLabel*>(firmaPage->widget(0))->text(), QStringLiteral("Beta1"));
+
+    m_window->selectId(file);
+    EXPECT_EQ(static_cast<QLabel*>(souborPage->widget(0))->text(), QStringLiteral("Beta/F"));
+    EXPECT_EQ(souborPage->tabText(0), QStringLiteral("Pojištěnci"));
+    EXPECT_EQ(souborPage->widget(1)->objectName(), QStringLiteral("TabSoubor")); // still the plain one
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {};
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Lide) = {};
+}

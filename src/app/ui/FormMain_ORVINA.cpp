@@ -90,6 +90,12 @@ TFormMain_ORVINA::Editors& TFormMain_ORVINA::editors()
     return editors;
 }
 
+TFormMain_ORVINA::ContentFrame& TFormMain_ORVINA::contentFrame(Frame which)
+{
+    static ContentFrame frames[3];
+    return frames[int(which)];
+}
+
 void TFormMain_ORVINA::setPersonsDrop(PersonsDrop handler)
 {
     g_personsDrop = std::move(handler);
@@ -616,31 +622,62 @@ void TFormMain_ORVINA::showPages(bool firma, bool soubor)
     m_personsMenu->setEnabled(soubor && m_pageSoubor->currentIndex() == 0);
 }
 
+QWidget* TFormMain_ORVINA::frameOf(Frame which)
+{
+    QWidget*& frame = m_frames[int(which)];
+    const ContentFrame& content = contentFrame(which);
+    if (!frame && content.create) {
+        QTabWidget* page = which == Frame::Firma ? m_pageFirma : m_pageSoubor;
+        const int index = which == Frame::Soubor ? 1 : 0;
+        const bool current = page->currentIndex() == index;
+        const QString caption = page->tabText(index);
+        frame = content.create(page);
+        page->removeTab(index);
+        page->insertTab(index, frame, caption);
+        if (current)
+            page->setCurrentIndex(index);
+    }
+    return frame;
+}
+
 void TFormMain_ORVINA::fillPages()
 {
-    if (const TFirma* firma = m_level == 0 ? currentFirma() : nullptr) {
-        QStringList lines{QStringLiteral("<b>%1</b>").arg(firma->nazev.toHtmlEscaped())};
-        for (const QString& line : {firma->nazevorg, kvTrim(firma->ulice + QLatin1Char(' ') + firma->cislo),
-                                    kvTrim(firma->psc + QLatin1Char(' ') + firma->obec)})
-            if (!line.isEmpty())
-                lines.append(line.toHtmlEscaped());
-        if (!firma->ico.isEmpty())
-            lines.append(QStringLiteral("IČ: ") + firma->ico.toHtmlEscaped());
-        m_firmaPanel->setText(lines.join(QStringLiteral("<br>")));
+    TFirma* firma = m_level == 0 ? currentFirma() : nullptr;
+    TSoubor* file = currentSoubor();
+    if (firma) {
+        if (QWidget* frame = frameOf(Frame::Firma)) {
+            contentFrame(Frame::Firma).show(frame, firma, nullptr, m_agenda);
+        } else {
+            QStringList lines{QStringLiteral("<b>%1</b>").arg(firma->nazev.toHtmlEscaped())};
+            for (const QString& line : {firma->nazevorg, kvTrim(firma->ulice + QLatin1Char(' ') + firma->cislo),
+                                        kvTrim(firma->psc + QLatin1Char(' ') + firma->obec)})
+                if (!line.isEmpty())
+                    lines.append(line.toHtmlEscaped());
+            if (!firma->ico.isEmpty())
+                lines.append(QStringLiteral("IČ: ") + firma->ico.toHtmlEscaped());
+            m_firmaPanel->setText(lines.join(QStringLiteral("<br>")));
+        }
     }
-    if (const TSoubor* file = currentSoubor()) {
+    if (!file)
+        return;
+    if (QWidget* frame = frameOf(Frame::Lide))
+        contentFrame(Frame::Lide).show(frame, currentFirma(), file, m_agenda);
+    else
         m_lidePanel->setText(mainwin::personsText(file->personCount) + QStringLiteral("\n\n") +
                              texts::kPending.arg(texts::kTabLide.toLower()));
-        QStringList lines{QStringLiteral("<b>%1</b>").arg(file->nazev().toHtmlEscaped())};
-        if (file->typ == 1)
-            lines.append(mainwin::yearText(file->typ, file->rok()));
-        lines.append(file->stav() == 0 ? texts::kStateEditing : file->StateText());
-        if (file->odeslano.isValid())
-            lines.append(mainwin::sendTimeText(file->odeslano));
-        if (!file->corrid.isEmpty())
-            lines.append(file->corrid.toHtmlEscaped());
-        m_souborPanel->setText(lines.join(QStringLiteral("<br>")));
+    if (QWidget* frame = frameOf(Frame::Soubor)) {
+        contentFrame(Frame::Soubor).show(frame, currentFirma(), file, m_agenda);
+        return;
     }
+    QStringList lines{QStringLiteral("<b>%1</b>").arg(file->nazev().toHtmlEscaped())};
+    if (file->typ == 1)
+        lines.append(mainwin::yearText(file->typ, file->rok()));
+    lines.append(file->stav() == 0 ? texts::kStateEditing : file->StateText());
+    if (file->odeslano.isValid())
+        lines.append(mainwin::sendTimeText(file->odeslano));
+    if (!file->corrid.isEmpty())
+        lines.append(file->corrid.toHtmlEscaped());
+    m_souborPanel->setText(lines.join(QStringLiteral("<br>")));
 }
 
 void TFormMain_ORVINA::updateNote()

@@ -44,6 +44,14 @@ public:
             target;
     };
     static Editors& editors();
+    // A content panel (organisation, persons, file) from the subsystem that owns it: created on first
+    // use in place of the plain summary, then shown the selected records after every change.
+    struct ContentFrame {
+        std::function<QWidget*(QWidget* parent)> create;
+        std::function<void(QWidget* frame, TFirma* firma, TSoubor* soubor, int agenda)> show;
+    };
+    enum class Frame { Firma, Lide, Soubor };
+    static ContentFrame& contentFrame(Frame which);
     // Persons dropped onto another file of the tree; the persons list installs the handler.
     using PersonsDrop = std::function<void(int sourceFileId, const QList<int>& personIds, TSoubor& target, bool copy)>;
     static void setPersonsDrop(PersonsDrop handler);
@@ -110,6 +118,8 @@ private:
     void restoreExpansion();
     void showPages(bool firma, bool soubor);
     void fillPages();
+    // The installed frame of the tab, created on first use; null while none is installed.
+    QWidget* frameOf(Frame which);
 
     void newFirma();
     void editFirma();
@@ -156,6 +166,7 @@ private:
     QLabel* m_firmaPanel = nullptr;
     QLabel* m_lidePanel = nullptr;
     QLabel* m_souborPanel = nullptr;
+    QWidget* m_frames[3] = {};
     QPlainTextEdit* m_memo = nullptr;
     QToolButton* m_globe = nullptr;
     QLabel* m_status[5] = {};
