@@ -157,7 +157,13 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
             const bool mainActive = mainWindow && QApplication::activeWindow() == mainWindow.get();
             switch (dm.idleJobs().take(QApplication::applicationState() == Qt::ApplicationActive, mainActive, false)) {
             case IdleJobs::Job::VersionChecked:
-            case IdleJobs::Job::FeedArrived: dm.StoreWebCheckTime(); break;
+                dm.StoreWebCheckTime();
+                QCoreApplication::postEvent(mainWindow.get(), new QEvent(msg::eventType(msg::kVersionChecked)));
+                break;
+            case IdleJobs::Job::FeedArrived:
+                dm.StoreWebCheckTime();
+                QCoreApplication::postEvent(mainWindow.get(), new QEvent(msg::eventType(msg::kDirectNewData)));
+                break;
             case IdleJobs::Job::RasConnected:
                 logEntry(QStringLiteral("DirectCheck by RAS"));
                 dm.CheckWeb(false, true);
