@@ -107,13 +107,13 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
 
     Memo1 = new QPlainTextEdit;
     Memo1->installEventFilter(this);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { m_noteModified = true; });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (Memo1->toPlainText().size() > 10000) {
             QTextCursor cursor = Memo1->textCursor();
             Memo1->setPlainText(Memo1->toPlainText().left(10000));
             cursor.movePosition(QTextCursor::End);
             Memo1->setTextCursor(cursor);
-            Memo1->document()->setModified(true);
         }
     });
     Tabs->addTab(Memo1, texts::kOrgTabNote);
@@ -233,7 +233,7 @@ void TFormOrgEdit::tabShown(int index)
     if (index == TabNote && !m_noteLoaded) {
         m_noteLoaded = true;
         Memo1->setPlainText(firmaedit::LoadNote(QStringLiteral("firmy"), m_firma.id, m_dm.connection().database()));
-        Memo1->document()->setModified(false);
+        m_noteModified = false;
     }
     if (index == TabCert) {
         ButtonCert->setFocus();
@@ -344,7 +344,7 @@ FirmaForm TFormOrgEdit::collect() const
     form.okres = SelectedCode(ComboOkres);
     form.certifikat = m_certifikat;
     const bool isNew = m_firma.id == 0;
-    if (isNew ? !Memo1->toPlainText().isEmpty() : Memo1->document()->isModified())
+    if (isNew ? !Memo1->toPlainText().isEmpty() : m_noteModified)
         form.poznamka = Memo1->toPlainText();
     return form;
 }

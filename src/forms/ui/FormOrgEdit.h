@@ -90,6 +90,7 @@ private:
     std::optional<OrgCertificateInfo> m_cert;
     bool m_firstShow = true;
     bool m_noteLoaded = false;
+    bool m_noteModified = false;
     bool m_certShown = false;
 };
 

@@ -73,6 +73,7 @@ TFormSoubEdit::TFormSoubEdit(TDM& dm, TSoubor& soubor, QWidget* parent) : QDialo
 
     Memo1 = new QPlainTextEdit;
     Memo1->installEventFilter(this);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { m_noteModified = true; });
     Tabs->addTab(Memo1, texts::kSoubTabNote);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -190,7 +191,7 @@ void TFormSoubEdit::accept()
     form.rok = EditRok->value();
     form.sber = CheckSber->isChecked();
     const bool isNew = m_soubor.id == 0;
-    if (isNew ? !Memo1->toPlainText().isEmpty() : Memo1->document()->isModified())
+    if (isNew ? !Memo1->toPlainText().isEmpty() : m_noteModified)
         form.poznamka = Memo1->toPlainText().left(10000);
     QList<FieldError> errors;
     try {

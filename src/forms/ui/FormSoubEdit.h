@@ -59,6 +59,7 @@ private:
     TDM& m_dm;
     TSoubor& m_soubor;
     bool m_noteLoaded = false;
+    bool m_noteModified = false;
     bool m_stateChanged = false;
 };
 
