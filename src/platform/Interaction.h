@@ -17,6 +17,9 @@ struct MessageRequest {
     QString caption;  // empty: the product title
     Buttons buttons = Buttons::Ok;
     Answer defaultAnswer = Answer::Ok;
+    // An optional check box under the text ("Do not ask again"); its state is written back.
+    QString checkBoxText;
+    bool* checkBoxChecked = nullptr;
 };
 
 struct FileRequest {

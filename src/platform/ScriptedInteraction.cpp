@@ -5,6 +5,10 @@ namespace orvina {
 Answer ScriptedInteraction::message(const MessageRequest& request)
 {
     m_shown.append({QStringLiteral("message"), request, request.caption});
+    if (request.checkBoxChecked && !request.checkBoxText.isEmpty() && !m_checkBoxes.empty()) {
+        *request.checkBoxChecked = m_checkBoxes.front();
+        m_checkBoxes.pop_front();
+    }
     if (m_answers.empty())
         return request.defaultAnswer;
     const Answer answer = m_answers.front();
@@ -74,6 +78,7 @@ void ScriptedInteraction::clear()
     m_answers.clear();
     m_files.clear();
     m_texts.clear();
+    m_checkBoxes.clear();
     m_shown.clear();
 }
 

@@ -21,6 +21,8 @@ public:
     void pushFile(const QString& path) { m_files.push_back(path); }
     void pushText(const QString& text) { m_texts.emplace_back(true, text); }
     void pushCancel() { m_texts.emplace_back(false, QString()); }
+    // The state the next message's check box is left in.
+    void pushCheckBox(bool checked) { m_checkBoxes.push_back(checked); }
 
     Answer message(const MessageRequest& request) override;
     QString chooseOpenFile(const FileRequest& request) override;
@@ -37,7 +39,8 @@ public:
 private:
     std::deque<Answer> m_answers;
     std::deque<QString> m_files;
-    std::deque<std::pair<bool, QString>> m_texts;  // false: the prompt is cancelled
+    std::deque<std::pair<bool, QString>> m_texts;
+    std::deque<bool> m_checkBoxes;  // false: the prompt is cancelled
     QList<Shown> m_shown;
 };
 

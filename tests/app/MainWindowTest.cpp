@@ -527,17 +527,19 @@ TEST_F(MainWindowTest, AFinishedSessionInTheActiveWindowOffersToGoToTheFile)
         GTEST_SKIP() << "the platform does not activate windows";
 
     m_script.pushAnswer(Answer::Yes);
+    m_script.pushCheckBox(true);
     QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 0x0102, sickness));
     QCoreApplication::processEvents();
     ASSERT_EQ(m_script.messages().size(), 1);
     EXPECT_TRUE(
         m_script.lastMessageText().startsWith(QStringLiteral("Komunikace s Portálem veřejné správy ukončena.")));
+    EXPECT_EQ(m_script.messages().first().checkBoxText, QStringLiteral("&Příště se neptat a nepřecházet"));
     EXPECT_EQ(m_window->agenda(), 2);
     EXPECT_EQ(currentId(), sickness);
     EXPECT_TRUE(m_window->finishedSessions().isEmpty());
 
-    // With the switch off nothing is asked; the session waits in the list.
-    m_dm->switches().podaniDoneGoto = false;
+    // The ticked box turned the question off: nothing is asked; the session waits in the list.
+    EXPECT_FALSE(m_dm->switches().podaniDoneGoto);
     QCoreApplication::postEvent(m_window.get(), new WindowMessage(msg::kPodaniDone, 2, sickness));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_script.messages().size(), 1);

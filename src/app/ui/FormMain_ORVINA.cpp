@@ -977,8 +977,15 @@ void TFormMain_ORVINA::podaniDone(int agenda, int fileId)
     updateStatusBar();
     if (QApplication::activeWindow() != this || m_closing || !m_dm.switches().podaniDoneGoto)
         return;
-    if (interaction().message(
-            {MessageKind::Confirmation, texts::kPodaniDoneQuestion, {}, Buttons::YesNo, Answer::Yes}) != Answer::Yes)
+    bool dontAskAgain = false;
+    const Answer answer = interaction().message({MessageKind::Confirmation, texts::kPodaniDoneQuestion, {},
+                                                 Buttons::YesNo, Answer::Yes, texts::kPodaniDoneCheckBox, &dontAskAgain});
+    if (dontAskAgain) {
+        // From the next session on neither asked nor taken there.
+        m_dm.switches().podaniDoneGoto = false;
+        m_dm.WriteSettings(TDM::GeneralSwitchesPart);
+    }
+    if (answer != Answer::Yes)
         return;
     if (agenda != m_agenda)
         SetAgenda(agenda);

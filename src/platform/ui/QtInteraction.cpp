@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -58,11 +59,19 @@ Answer QtInteraction::message(const MessageRequest& request)
             (request.buttons == Buttons::YesNo && choice.answer == Answer::No))
             box.setEscapeButton(button);
     }
+    if (!request.checkBoxText.isEmpty()) {
+        auto* checkBox = new QCheckBox(request.checkBoxText, &box);
+        if (request.checkBoxChecked)
+            checkBox->setChecked(*request.checkBoxChecked);
+        box.setCheckBox(checkBox);
+    }
     if (!box.parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             box.move(screen->availableGeometry().center() - box.rect().center());
     }
     box.exec();
+    if (request.checkBoxChecked && box.checkBox())
+        *request.checkBoxChecked = box.checkBox()->isChecked();
     for (const auto& [button, answer] : buttons)
         if (box.clickedButton() == button)
             return answer;
