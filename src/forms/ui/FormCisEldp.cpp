@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "forms/Texts.h"
+#include "forms/ui/EditorSupport.h"
 #include "platform/Interaction.h"
 
 #include <QDialogButtonBox>
@@ -44,11 +45,7 @@ TFormCisEldpBase::TFormCisEldpBase(const QString& caption, const QList<CodeListK
     labels->addStretch();
     layout->addLayout(labels);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
 }
 
 QString TFormCisEldpBase::Code() const

@@ -1,6 +1,7 @@
 #include "forms/ui/FormCopyMove.h"
 
 #include "forms/Texts.h"
+#include "forms/ui/EditorSupport.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -19,10 +20,7 @@ TFormCopyMove::TFormCopyMove(CopyMoveChooser chooser, QWidget* parent) : QDialog
     for (const CopyMoveChooser::Row& row : m_chooser.rows())
         List->addItem(row.text);
     Label->setBuddy(List);
-    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Buttons = okCancelButtons(this);
     connect(List, &QListWidget::currentRowChanged, this,
             [this] { Buttons->button(QDialogButtonBox::Ok)->setEnabled(okEnabled()); });
     connect(List, &QListWidget::itemDoubleClicked, this, [this] {

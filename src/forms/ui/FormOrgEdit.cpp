@@ -6,6 +6,7 @@
 #include "db/Fb.h"
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
+#include "forms/ui/EditorSupport.h"
 #include "forms/ui/FormCis.h"
 #include "platform/Interaction.h"
 
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -149,20 +149,12 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
             certificateHooks().showDialog(this, m_certifikat, stores());
     });
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
-    connect(box, &QDialogButtonBox::accepted, this, &TFormOrgEdit::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &TFormOrgEdit::reject);
+    QDialogButtonBox* box = okCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     layout->addWidget(box);
 
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
-    connect(next, &QShortcut::activated, this,
-            [this] { Tabs->setCurrentIndex((Tabs->currentIndex() + 1) % Tabs->count()); });
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
-    connect(previous, &QShortcut::activated, this,
-            [this] { Tabs->setCurrentIndex((Tabs->currentIndex() + Tabs->count() - 1) % Tabs->count()); });
+    addTabKeys(this, Tabs);
 
     Tabs->setCurrentIndex(TabName);
     FillCodeBox(ComboStat, CodeListKind::Staty);

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "db/DbConnect.h"
 #include "forms/Texts.h"
+#include "forms/ui/EditorSupport.h"
 #include "platform/Interaction.h"
 #include "records/Soubor.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,10 +76,7 @@ TFormSoubEdit::TFormSoubEdit(TDM& dm, TSoubor& soubor, QWidget* parent) : QDialo
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { m_noteModified = true; });
     Tabs->addTab(Memo1, texts::kSoubTabNote);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
-    connect(box, &QDialogButtonBox::accepted, this, &TFormSoubEdit::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &TFormSoubEdit::reject);
+    QDialogButtonBox* box = okCancelButtons(this);
     StatusBar = new QStatusBar(this);
     StatusBar->setSizeGripEnabled(false);
     auto* layout = new QVBoxLayout(this);
@@ -87,12 +84,7 @@ TFormSoubEdit::TFormSoubEdit(TDM& dm, TSoubor& soubor, QWidget* parent) : QDialo
     layout->addWidget(box);
     layout->addWidget(StatusBar);
 
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
-    connect(next, &QShortcut::activated, this,
-            [this] { Tabs->setCurrentIndex((Tabs->currentIndex() + 1) % Tabs->count()); });
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
-    connect(previous, &QShortcut::activated, this,
-            [this] { Tabs->setCurrentIndex((Tabs->currentIndex() + Tabs->count() - 1) % Tabs->count()); });
+    addTabKeys(this, Tabs);
     connect(Tabs, &QTabWidget::currentChanged, this, &TFormSoubEdit::tabShown);
     Tabs->setCurrentIndex(TabGeneral);
     load();
@@ -145,30 +137,27 @@ void TFormSoubEdit::tabShown(int index)
         return;
     m_noteLoaded = true;
     Memo1->setPlainText(firmaedit::LoadNote(QStringLiteral("soubory"), m_soubor.id, m_dm.connection().database()));
-    Memo1->document()->setModified(false);
+    m_noteModified = false;
 }
 
 void TFormSoubEdit::lock()
 {
-    try {
-        if (!soubedit::Lock(m_soubor, m_dm.connection().database()))
-            return;
-    } catch (const std::exception& error) {
-        interaction().error(QString::fromUtf8(error.what()));
-        soubedit::RereadState(m_soubor, m_dm.connection().database());
-    }
-    m_stateChanged = true;
-    showState();
+    changeState(true);
 }
-
 void TFormSoubEdit::unlock()
 {
+    changeState(false);
+}
+
+void TFormSoubEdit::changeState(bool lock)
+{
+    db::Attachment& database = m_dm.connection().database();
     try {
-        if (!soubedit::Unlock(m_soubor, m_dm.connection().database()))
+        if (!(lock ? soubedit::Lock(m_soubor, database) : soubedit::Unlock(m_soubor, database)))
             return;
     } catch (const std::exception& error) {
         interaction().error(QString::fromUtf8(error.what()));
-        soubedit::RereadState(m_soubor, m_dm.connection().database());
+        soubedit::RereadState(m_soubor, database);
     }
     m_stateChanged = true;
     showState();

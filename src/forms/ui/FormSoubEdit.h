@@ -55,6 +55,7 @@ private:
     void load();
     void showState();
     void tabShown(int index);
+    void changeState(bool lock);
 
     TDM& m_dm;
     TSoubor& m_soubor;
