@@ -16,6 +16,7 @@
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationWatcher.h"
 #include "platform/StartupLog.h"
 #include "platform/TuningSettings.h"
 #include "platform/ui/QtInteraction.h"
@@ -184,6 +185,10 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
         });
         mainWindow->show();
         splash.handOver();
+        TerminationWatcher* termination = new TerminationWatcher(&app);
+        QObject::connect(termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
+                         [&mainWindow] { mainWindow->close(); });
+        termination->install();
         exitCode = app.exec();
     } else {
         splash.close();
