@@ -248,7 +248,7 @@ TEST_F(SouborEditorDbTest, DuplicateNameAsksOnlyWithinOrganisationAndAgenda)
     EXPECT_EQ(errors[0].text, QStringLiteral("Položka \"Název\" musí být vyplněna."));
 }
 
-TEST_F(SouborEditorDbTest, Sickness_FileKeepsBulkFlagAndPensionFileClearsIt)
+TEST_F(SouborEditorDbTest, SicknessFileKeepsBulkFlagAndPensionFileClearsIt)
 {
     TSoubor sick;
     sick.firma = m_firma;
