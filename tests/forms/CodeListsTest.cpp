@@ -6,6 +6,8 @@
 #include "forms/Texts.h"
 #include "platform/ScriptedInteraction.h"
 
+#include <QAbstractItemModelTester>
+
 using namespace orvina;
 
 namespace {
@@ -117,6 +119,7 @@ TEST_F(CisTableDbTest, PostOfficeInsertEditAndDeleteAreCommitted)
 {
     ScopedScriptedInteraction script;
     CisTableModel model(CisTableDef::posty(), database());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.sortBy(QStringLiteral("PSC"));
     model.open();
     int row = model.insertNew(3);
