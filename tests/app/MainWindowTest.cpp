@@ -6,6 +6,7 @@
 #include "app/ui/MainTreeModel.h"
 #include "app/ui/MainTreeView.h"
 #include "app/ui/NodeIcons.h"
+#include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
@@ -32,69 +33,27 @@ using namespace orvina;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::DatabaseFixture {
 protected:
     void SetUp() override
     {
-        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
-                                                   QStringLiteral("7.0")),
-                  ResourceLibrary::LoadResult::Ok);
-        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
-        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
-        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
+        DatabaseFixture::SetUp();
         m_dm->setUserId(0);
     }
     void TearDown() override
     {
         m_window.reset();
-        m_dm->connection().Close();
+        DatabaseFixture::TearDown();
     }
 
-    db::Attachment& database() { return m_dm->connection().database(); }
-
-    QVariant scalar(const QString& sql)
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
-        db::Query query(transaction, sql);
-        query.execute();
-        return query.next() ? query.value(0) : QVariant();
-    }
-    void exec(const QString& sql)
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
-        db::Query query(transaction, sql);
-        query.execute();
-        transaction.commit();
-    }
-    int newId() { return scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt(); }
-
-    int addFirma(const QString& name, int user = 0)
-    {
-        const int id = newId();
-        exec(QStringLiteral("insert into firmy (id, nazev, uziv, del) values (%1, '%2', %3, 0)")
-                 .arg(id)
-                 .arg(name)
-                 .arg(user));
-        return id;
-    }
     // stav < 0 stores NULL.
     int addFile(int firma, int agenda, const QString& name, int stav = 0, int persons = 1)
     {
-        const int id = newId();
-        exec(QStringLiteral(
-                 "insert into soubory (id, firma, nazev, typ, rok, stav, del) values (%1, %2, '%3', %4, 2026, "
-                 "%5, 0)")
-                 .arg(id)
-                 .arg(firma)
-                 .arg(name)
-                 .arg(agenda)
-                 .arg(stav < 0 ? QStringLiteral("null") : QString::number(stav)));
+        const int id = DatabaseFixture::addFile(firma, agenda, name, stav);
+        if (stav < 0)
+            exec(QStringLiteral("update soubory set stav = null where id = :id"), {{QStringLiteral("id"), id}});
         for (int i = 0; i < persons; ++i)
-            exec(QStringLiteral("insert into %1 (id, soubor, prijmeni) values (%2, %3, 'Novák')")
-                     .arg(agenda == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl"))
-                     .arg(newId())
-                     .arg(id));
+            addPerson(id, agenda, QStringLiteral("Novák"));
         return id;
     }
 
@@ -132,7 +91,6 @@ protected:
         ASSERT_TRUE(m_window->grab().save(test::screenshotDir() + QStringLiteral("/") + name + QStringLiteral(".png")));
     }
 
-    std::unique_ptr<TDM> m_dm;
     ScopedScriptedInteraction m_script;
     std::unique_ptr<TFormMain_ORVINA> m_window;
 };

@@ -1,6 +1,6 @@
 // Record operations on a real embedded database made from the template.
 #include "app/DataModule.h"
-#include "common/TestSupport.h"
+#include "common/DatabaseFixture.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
@@ -17,45 +17,9 @@ using namespace orvina;
 
 namespace {
 
-class RecordsDbTest : public ::testing::Test {
+class RecordsDbTest : public test::DatabaseFixture {
 protected:
-    void SetUp() override
-    {
-        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
-                  ResourceLibrary::LoadResult::Ok);
-        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
-        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
-        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
-    }
-    void TearDown() override { m_dm->connection().Close(); }
-
-    db::Attachment& database() { return m_dm->connection().database(); }
-
-    QVariant scalar(const QString& sql)
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
-        db::Query query(transaction, sql);
-        query.execute();
-        return query.next() ? query.value(0) : QVariant();
-    }
-
-    void exec(const QString& sql)
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
-        db::Query query(transaction, sql);
-        query.execute();
-        transaction.commit();
-    }
-
-    int addFirma(const QString& name, int user = 0)
-    {
-        const int id = scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt();
-        exec(QStringLiteral("insert into firmy (id, nazev, uziv, del) values (%1, '%2', %3, 0)").arg(id).arg(name).arg(user));
-        return id;
-    }
-
-    std::shared_ptr<TSoubor> addFile(int firma, int agenda, const QString& name)
+    std::shared_ptr<TSoubor> saveFile(int firma, int agenda, const QString& name)
     {
         auto file = std::make_shared<TSoubor>();
         file->firma = firma;
@@ -66,18 +30,6 @@ protected:
         return file;
     }
 
-    int addPerson(int file, int agenda, const QString& surname)
-    {
-        const int id = scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt();
-        exec(QStringLiteral("insert into %1 (id, soubor, prijmeni, jmeno) values (%2, %3, '%4', 'Jan')")
-                 .arg(agenda == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl"))
-                 .arg(id)
-                 .arg(file)
-                 .arg(surname));
-        return id;
-    }
-
-    std::unique_ptr<TDM> m_dm;
     ScopedScriptedInteraction m_script;
 };
 
@@ -86,7 +38,7 @@ protected:
 TEST_F(RecordsDbTest, SaveKeepsOrReplacesTheNote)
 {
     const int firma = addFirma(QStringLiteral("Acme"));
-    auto file = addFile(firma, 1, QStringLiteral("  Mzdy 2026  "));
+    auto file = saveFile(firma, 1, QStringLiteral("  Mzdy 2026  "));
     EXPECT_GT(file->id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select nazev from soubory where id = %1").arg(file->id)).toString(),
               QStringLiteral("Mzdy 2026"));
@@ -103,7 +55,7 @@ TEST_F(RecordsDbTest, SaveKeepsOrReplacesTheNote)
 TEST_F(RecordsDbTest, LockWithoutSendTimeSetsOnlyTheTimeInMemory)
 {
     const int firma = addFirma(QStringLiteral("Acme"));
-    auto file = addFile(firma, 1, QStringLiteral("F"));
+    auto file = saveFile(firma, 1, QStringLiteral("F"));
     file->SetStav(3);
     file->Save(TSoubor::kKeepNote, database());
     file->MarkAccepted(database());
@@ -120,7 +72,7 @@ TEST_F(RecordsDbTest, LockWithoutSendTimeSetsOnlyTheTimeInMemory)
 TEST_F(RecordsDbTest, EmptyFileReturnsToEditingUnlessItWasReallySent)
 {
     const int firma = addFirma(QStringLiteral("Acme"));
-    auto file = addFile(firma, 1, QStringLiteral("F"));
+    auto file = saveFile(firma, 1, QStringLiteral("F"));
     file->SetStav(3);
     file->Save(TSoubor::kKeepNote, database());
     exec(QStringLiteral("insert into submissions (soubor, submission_cnt) values (%1, 1)").arg(file->id));
@@ -144,7 +96,7 @@ TEST_F(RecordsDbTest, CopyAndMoveFilesAndPersons)
 {
     const int acme = addFirma(QStringLiteral("Acme"));
     const int beta = addFirma(QStringLiteral("Beta"));
-    auto file = addFile(acme, 1, QStringLiteral("F"));
+    auto file = saveFile(acme, 1, QStringLiteral("F"));
     addPerson(file->id, 1, QStringLiteral("Novák"));
     addPerson(file->id, 1, QStringLiteral("Svoboda"));
     file->SetStav(4);
@@ -160,7 +112,7 @@ TEST_F(RecordsDbTest, CopyAndMoveFilesAndPersons)
     EXPECT_EQ(movedId, file->id);
     EXPECT_EQ(scalar(QStringLiteral("select firma from soubory where id = %1").arg(file->id)).toInt(), beta);
 
-    auto target = addFile(acme, 1, QStringLiteral("T"));
+    auto target = saveFile(acme, 1, QStringLiteral("T"));
     const int novak = scalar(QStringLiteral("select id from p_eldp where soubor = %1 and prijmeni = 'Novák'").arg(copyId)).toInt();
     TZamestnanec::CopyOrMovePersons({novak}, *target, true, database());
     EXPECT_EQ(TSoubor::CountPersons(target->id, 1, database()), 1);
@@ -175,8 +127,8 @@ TEST_F(RecordsDbTest, CopyAndMoveFilesAndPersons)
 TEST_F(RecordsDbTest, DeletingAnOrganisationRemovesItsFilesPersonsAndRows)
 {
     const int acme = addFirma(QStringLiteral("Acme"));
-    auto pension = addFile(acme, 1, QStringLiteral("D"));
-    auto sickness = addFile(acme, 2, QStringLiteral("N"));
+    auto pension = saveFile(acme, 1, QStringLiteral("D"));
+    auto sickness = saveFile(acme, 2, QStringLiteral("N"));
     addPerson(pension->id, 1, QStringLiteral("Novák"));
     addPerson(sickness->id, 2, QStringLiteral("Dvořák"));
     exec(QStringLiteral("insert into submissions (soubor, submission_cnt) values (%1, 1)").arg(pension->id));
@@ -205,7 +157,7 @@ TEST_F(RecordsDbTest, OrganisationListPerUserAndLookups)
 TEST_F(RecordsDbTest, StoredSubmissionRoundTripsCompressed)
 {
     const int acme = addFirma(QStringLiteral("Acme"));
-    auto file = addFile(acme, 1, QStringLiteral("F"));
+    auto file = saveFile(acme, 1, QStringLiteral("F"));
     TPodani podani(file->id);
     podani.Load(database());
     EXPECT_TRUE(podani.submission.isEmpty());

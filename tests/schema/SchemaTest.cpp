@@ -1,6 +1,7 @@
 // The schema of a database made from the template: what the program's SQL relies on is there,
 // the procedures behave, the code lists are complete.
 #include "app/DataModule.h"
+#include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
@@ -14,21 +15,8 @@ using namespace orvina;
 
 namespace {
 
-class SchemaTest : public ::testing::Test {
+class SchemaTest : public test::DatabaseFixture {
 protected:
-    void SetUp() override
-    {
-        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
-                  ResourceLibrary::LoadResult::Ok);
-        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
-        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
-        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
-    }
-    void TearDown() override { m_dm->connection().Close(); }
-
-    db::Attachment& database() { return m_dm->connection().database(); }
-
     QStringList column(const QString& sql, const QVariantMap& params = {})
     {
         db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
@@ -42,12 +30,6 @@ protected:
         return values;
     }
 
-    QVariant scalar(const QString& sql, const QVariantMap& params = {})
-    {
-        const QStringList values = column(sql, params);
-        return values.isEmpty() ? QVariant() : QVariant(values.first());
-    }
-
     QVariant call(const QString& sql, const QVariantMap& params = {})
     {
         db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
@@ -59,8 +41,6 @@ protected:
         transaction.commit();
         return result;
     }
-
-    std::unique_ptr<TDM> m_dm;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The RELDP and PRIHL documents built from person rows of a real embedded database, compared with
 // committed golden files. ORVINA_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
 #include "app/DataModule.h"
+#include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
@@ -177,34 +178,17 @@ QVariantMap fullProdhl()
                  {"cizpoj", QStringLiteral("1234 020290")}});
 }
 
-class DocumentsTest : public ::testing::Test {
+class DocumentsTest : public test::DatabaseFixture {
 protected:
     void SetUp() override
     {
-        TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-        ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
-                                                   QStringLiteral("7.0")),
-                  ResourceLibrary::LoadResult::Ok);
-        m_dm = std::make_unique<TDM>(CommandLine{}, test::buildDir() + QStringLiteral("/bin"));
-        ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));
-        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
+        DatabaseFixture::SetUp();
         Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
     }
     void TearDown() override
     {
         Clock::setFixed({});
-        m_dm->connection().Close();
-    }
-
-    db::Attachment& database() { return m_dm->connection().database(); }
-
-    int newId()
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
-        query.execute();
-        query.next();
-        return query.value(0).toInt();
+        DatabaseFixture::TearDown();
     }
 
     void insert(const QString& table, const QVariantMap& values)
@@ -223,14 +207,14 @@ protected:
         transaction.commit();
     }
 
-    std::unique_ptr<TFirma> addFirma(const QVariantMap& columns)
+    std::unique_ptr<TFirma> addFirmaRow(const QVariantMap& columns)
     {
         const int id = newId();
         insert(QStringLiteral("firmy"), merged(columns, cols({{"id", id}, {"del", 0}})));
         return TFirma::FindFirma(id, database());
     }
 
-    std::unique_ptr<TSoubor> addFile(const TFirma& firma, int agenda, bool sber = false)
+    std::unique_ptr<TSoubor> saveFile(const TFirma& firma, int agenda, bool sber = false)
     {
         auto file = std::make_unique<TSoubor>();
         file->firma = firma.id;
@@ -281,21 +265,20 @@ protected:
     // The document of one person of the given columns in a new file of a new organisation.
     QString onePerson(int agenda, const QVariantMap& firmaColumns, const QVariantMap& person, bool sber = false)
     {
-        const auto firma = addFirma(firmaColumns);
-        const auto file = addFile(*firma, agenda, sber);
+        const auto firma = addFirmaRow(firmaColumns);
+        const auto file = saveFile(*firma, agenda, sber);
         addPerson(*file, person);
         return agenda == 1 ? reldp(*firma, *file) : prihl(*firma, *file);
     }
 
-    std::unique_ptr<TDM> m_dm;
 };
 
 TEST_F(DocumentsTest, GoldenDocuments)
 {
     // Regional settings must not leak into the numbers.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    const auto full = addFirma(kFullFirma);
-    const auto bare = addFirma(kBareFirma);
+    const auto full = addFirmaRow(kFullFirma);
+    const auto bare = addFirmaRow(kBareFirma);
     struct Case {
         const char* golden;
         int agenda;
@@ -312,7 +295,7 @@ TEST_F(DocumentsTest, GoldenDocuments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
-        const auto file = addFile(*c.firma, c.agenda);
+        const auto file = saveFile(*c.firma, c.agenda);
         for (const QVariantMap& person : c.persons)
             addPerson(*file, person);
         expectGolden(QString::fromLatin1(c.golden), c.agenda == 1 ? reldp(*c.firma, *file) : prihl(*c.firma, *file));
@@ -322,8 +305,8 @@ TEST_F(DocumentsTest, GoldenDocuments)
 
 TEST_F(DocumentsTest, PersonsKeepTheirOrderAndCount)
 {
-    const auto firma = addFirma(kFullFirma);
-    const auto file = addFile(*firma, 1);
+    const auto firma = addFirmaRow(kFullFirma);
+    const auto file = saveFile(*firma, 1);
     addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("A")}})));
     addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("B")}})));
     TRELDP_XML root;
@@ -479,8 +462,8 @@ TEST_F(DocumentsTest, EdgeCases)
 
 TEST_F(DocumentsTest, CheckMessages)
 {
-    const auto firma = addFirma(kFullFirma);
-    const auto file = addFile(*firma, 1);
+    const auto firma = addFirmaRow(kFullFirma);
+    const auto file = saveFile(*firma, 1);
     addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("  Novák ")}, {"datumnar", QVariant()}})));
     const QVariantMap stored = rows(*file).first();
     const QVariantMap valid = merged(stored, cols({{"DATUMNAR", QDate(1975, 6, 30)}}));
@@ -543,7 +526,7 @@ TEST_F(DocumentsTest, CheckMessages)
 
 TEST_F(DocumentsTest, OrganisationPostalCodeThatIsNotANumber)
 {
-    const auto firma = addFirma(merged(kFullFirma, cols({{"psc", QStringLiteral("5OO 02")}})));
+    const auto firma = addFirmaRow(merged(kFullFirma, cols({{"psc", QStringLiteral("5OO 02")}})));
     TRELDP_XML root;
     try {
         root.SetFirma(*firma);

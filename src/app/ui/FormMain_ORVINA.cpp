@@ -124,6 +124,12 @@ TFormMain_ORVINA::TFormMain_ORVINA(TDM& dm, QWidget* parent) : QMainWindow(paren
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
+QHash<QString, TFormMain_ORVINA::WindowAction>& TFormMain_ORVINA::windowActions()
+{
+    static QHash<QString, WindowAction> actions;
+    return actions;
+}
+
 TFormMain_ORVINA::~TFormMain_ORVINA()
 {
     TFirma::SetLoadedList({});
@@ -138,7 +144,9 @@ QAction* TFormMain_ORVINA::makeAction(const QString& name, const QString& captio
         action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     if (const int tag = actionTag(name))
         action->setProperty("tag", tag);
-    if (!pending.isEmpty()) {
+    if (const WindowAction handler = windowActions().value(name)) {
+        connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+    } else if (!pending.isEmpty()) {
         action->setEnabled(false);
         action->setProperty("pending", true);
         action->setToolTip(texts::kPending.arg(pending));
@@ -713,6 +721,9 @@ void TFormMain_ORVINA::updateActions()
     };
     for (const auto& [name, enabled] : rules)
         action(QString::fromLatin1(name))->setEnabled(enabled);
+    // Only the administrator manages users.
+    if (windowActions().contains(QStringLiteral("actUsers")))
+        action(QStringLiteral("actUsers"))->setEnabled(m_dm.userId() == 0);
 }
 
 void TFormMain_ORVINA::updateStatusBar()

@@ -44,6 +44,10 @@ public:
             target;
     };
     static Editors& editors();
+    // Windows of later subsystems opened by an action of this window (by the action's name, e.g.
+    // "actPosty"); an action with a handler here is enabled by its own rule instead of waiting.
+    using WindowAction = std::function<void(TFormMain_ORVINA& window)>;
+    static QHash<QString, WindowAction>& windowActions();
     // A content panel (organisation, persons, file) from the subsystem that owns it: created on first
     // use in place of the plain summary, then shown the selected records after every change.
     struct ContentFrame {
