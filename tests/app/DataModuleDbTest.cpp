@@ -99,6 +99,9 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
     tree.WriteStrings(QStringLiteral("LastUsed/MRU/PrevYear"), {QStringLiteral("a"), QStringLiteral("b")});
     QStringList lines;
     EXPECT_EQ(tree.ReadStrings(QStringLiteral("LastUsed/MRU/PrevYear"), lines), 2);
+    tree.WriteTitle(QStringLiteral("Settings\\Test"), QStringLiteral("Zkušební uzel"));
+    EXPECT_EQ(tree.ReadTitle(QStringLiteral("Settings\\Test")), QStringLiteral("Zkušební uzel"));
+    EXPECT_EQ(tree.ReadInteger(QStringLiteral("Settings/Test/Int"), 7), -42);  // "/" separates levels too
 
     // Deleting a node removes its subtree; a missing path reads as absent.
     EXPECT_GE(tree.NodeId(QStringLiteral("Settings\\Test"), false), 0);
