@@ -585,7 +585,18 @@ Query::Query(Transaction& transaction, const QString& sql) : d(std::make_unique<
 
 Query::~Query()
 {
+    // After its transaction ended or its attachment was detached, the engine no longer knows the
+    // cursor and the statement: they are only let go, never closed.
+    if (!m_transaction.isActive() || !m_transaction.attachment().isAttached()) {
+        if (d->cursor)
+            d->cursor->release();
+        d->cursor = nullptr;
+    }
     d->closeCursor();
+    if (d->statement && !m_transaction.attachment().isAttached()) {
+        d->statement->release();
+        d->statement = nullptr;
+    }
     if (d->statement) {
         Status st;
         d->statement->free(st.get());

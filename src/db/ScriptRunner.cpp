@@ -106,8 +106,13 @@ QList<ScriptStatement> parseScript(const QString& script)
             ++line;
         // Comments.
         if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && script.at(i) != QLatin1Char('\n'))
-                current += script.at(i++);
+            // A comment between statements is not kept; inside one it stays with its text.
+            const bool keep = !current.trimmed().isEmpty();
+            while (i < n && script.at(i) != QLatin1Char('\n')) {
+                if (keep)
+                    current += script.at(i);
+                ++i;
+            }
             continue;
         }
         if (c == QLatin1Char('/') && i + 1 < n && script.at(i + 1) == QLatin1Char('*')) {
