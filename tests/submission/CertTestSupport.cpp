@@ -25,33 +25,33 @@ EVP_PKEY* sharedKey()
     return key;
 }
 
-X509* build(const CertSpec& spec)
+X509* build(const CertOptions& options)
 {
     static long serial = 1000;
     X509* x509 = X509_new();
     X509_set_version(x509, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x509), ++serial);
     const QDateTime now = Clock::now();
-    const QDateTime from = spec.notBefore.isValid() ? spec.notBefore : now.addDays(-1);
-    const QDateTime to = spec.notAfter.isValid() ? spec.notAfter : now.addDays(365);
+    const QDateTime from = options.notBefore.isValid() ? options.notBefore : now.addDays(-1);
+    const QDateTime to = options.notAfter.isValid() ? options.notAfter : now.addDays(365);
     ASN1_TIME_set(X509_getm_notBefore(x509), time_t(from.toSecsSinceEpoch()));
     ASN1_TIME_set(X509_getm_notAfter(x509), time_t(to.toSecsSinceEpoch()));
     X509_NAME* name = X509_get_subject_name(x509);
     X509_NAME_add_entry_by_txt(name, "C", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("CZ"), -1, -1, 0);
-    const QByteArray org = spec.organisation.toUtf8();
+    const QByteArray org = options.organisation.toUtf8();
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(org.constData()), -1,
                                -1, 0);
-    const QByteArray cn = spec.commonName.toUtf8();
+    const QByteArray cn = options.commonName.toUtf8();
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.constData()), -1,
                                -1, 0);
     X509_set_issuer_name(x509, name);
     X509_set_pubkey(x509, sharedKey());
-    if (spec.keyUsage) {
+    if (options.keyUsage) {
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, x509, x509, nullptr, nullptr, 0);
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_key_usage,
-                                                  spec.digitalSignature ? "critical,digitalSignature,nonRepudiation"
+                                                  options.digitalSignature ? "critical,digitalSignature,nonRepudiation"
                                                                         : "critical,keyEncipherment");
         X509_add_ext(x509, ext, -1);
         X509_EXTENSION_free(ext);
@@ -81,17 +81,17 @@ TestCert describe(X509* x509)
 
 } // namespace
 
-TestCert makeCertificate(const CertSpec& spec)
+TestCert makeCertificate(const CertOptions& options)
 {
-    X509* x509 = build(spec);
+    X509* x509 = build(options);
     TestCert result = describe(x509);
     X509_free(x509);
     return result;
 }
 
-QByteArray makePkcs12(const CertSpec& spec, const QString& password, TestCert* certificate)
+QByteArray makePkcs12(const CertOptions& options, const QString& password, TestCert* certificate)
 {
-    X509* x509 = build(spec);
+    X509* x509 = build(options);
     if (certificate)
         *certificate = describe(x509);
     const QByteArray pass = password.toUtf8();

@@ -6,7 +6,7 @@
 
 namespace orvina::test {
 
-struct CertSpec {
+struct CertOptions {
     QString commonName = QStringLiteral("Jan Novák");
     QString organisation = QStringLiteral("Firma s.r.o.");
     QDateTime notBefore;          // invalid: a day before now
@@ -21,9 +21,9 @@ struct TestCert {
     QString thumbprint; // upper-case hex SHA-1 of the DER form, computed independently
 };
 
-TestCert makeCertificate(const CertSpec& spec);
+TestCert makeCertificate(const CertOptions& options);
 // The certificate with its private key as PKCS#12.
-QByteArray makePkcs12(const CertSpec& spec, const QString& password, TestCert* certificate = nullptr);
+QByteArray makePkcs12(const CertOptions& options, const QString& password, TestCert* certificate = nullptr);
 // Writes bytes to a new file in the folder; returns its path.
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
 

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 
 using namespace orvina;
-using test::CertSpec;
+using test::CertOptions;
 using test::TestCert;
 
 namespace {
@@ -45,17 +45,17 @@ protected:
         Clock::setFixed({});
         UsersFixture::TearDown();
     }
-    TestCert add(CertSpec spec, double daysLeft, const QString& store, bool withKey)
+    TestCert add(CertOptions options, double daysLeft, const QString& store, bool withKey)
     {
-        spec.notAfter = kNow.addSecs(qint64(daysLeft * 86400));
+        options.notAfter = kNow.addSecs(qint64(daysLeft * 86400));
         TestCert cert;
         QByteArray bytes;
         QString name;
         if (withKey) {
-            bytes = test::makePkcs12(spec, QStringLiteral("heslo"), &cert);
+            bytes = test::makePkcs12(options, QStringLiteral("heslo"), &cert);
             name = QStringLiteral("id.p12");
         } else {
-            cert = test::makeCertificate(spec);
+            cert = test::makeCertificate(options);
             bytes = cert.der;
             name = QStringLiteral("c.cer");
         }
@@ -64,12 +64,12 @@ protected:
         EXPECT_TRUE(CertificateStores::instance().importFile(test::writeFile(m_files.path(), name, bytes), store));
         return cert;
     }
-    static CertSpec agency()
+    static CertOptions agency()
     {
-        CertSpec spec;
-        spec.commonName = QStringLiteral("CSSZ 2026");
-        spec.organisation = QStringLiteral("Česká správa sociálního zabezpečení");
-        return spec;
+        CertOptions options;
+        options.commonName = QStringLiteral("CSSZ 2026");
+        options.organisation = QStringLiteral("Česká správa sociálního zabezpečení");
+        return options;
     }
     static bool isRed(QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
@@ -113,7 +113,7 @@ TEST_F(CertificateDialogsTest, EncryptionDialogLabelColoursAndSettings)
 TEST_F(CertificateDialogsTest, EncryptionDialogChoosesFromTheAgencyCertificates)
 {
     const TestCert agencyCert = add(agency(), 200, QStringLiteral("CA"), false);
-    CertSpec other;
+    CertOptions other;
     other.commonName = QStringLiteral("Někdo jiný");
     add(other, 200, QStringLiteral("CA"), false);
     TFormSetupCert dialog(*m_dm);

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvina;
-using test::CertSpec;
+using test::CertOptions;
 using test::TestCert;
 
 namespace {
@@ -42,29 +42,29 @@ protected:
     }
 
     // Imports a certificate file (no key) into a store.
-    TestCert addCert(const CertSpec& spec, const QString& store = QStringLiteral("My"))
+    TestCert addCert(const CertOptions& options, const QString& store = QStringLiteral("My"))
     {
-        const TestCert cert = test::makeCertificate(spec);
+        const TestCert cert = test::makeCertificate(options);
         const QString path = test::writeFile(m_files.path(), cert.thumbprint + QStringLiteral(".cer"), cert.der);
         EXPECT_TRUE(CertificateStores::instance().importFile(path, store));
         return cert;
     }
     // Imports a PKCS#12 identity into a store, answering the password prompt.
-    TestCert addIdentity(const CertSpec& spec, const QString& store = QStringLiteral("My"))
+    TestCert addIdentity(const CertOptions& options, const QString& store = QStringLiteral("My"))
     {
         TestCert cert;
-        const QByteArray p12 = test::makePkcs12(spec, QStringLiteral("tajné heslo"), &cert);
+        const QByteArray p12 = test::makePkcs12(options, QStringLiteral("tajné heslo"), &cert);
         const QString path = test::writeFile(m_files.path(), cert.thumbprint + QStringLiteral(".p12"), p12);
         ScopedScriptedInteraction script;
         script.pushText(QStringLiteral("tajné heslo"));
         EXPECT_TRUE(CertificateStores::instance().importFile(path, store));
         return cert;
     }
-    static CertSpec days(double daysLeft)
+    static CertOptions days(double daysLeft)
     {
-        CertSpec spec;
-        spec.notAfter = kNow.addSecs(qint64(daysLeft * 86400));
-        return spec;
+        CertOptions options;
+        options.notAfter = kNow.addSecs(qint64(daysLeft * 86400));
+        return options;
     }
 
     QTemporaryDir m_root;
@@ -74,11 +74,11 @@ protected:
 TEST_F(CertificatesTest, StoresListCertificatesWithThumbprintKeyAndUsage)
 {
     const TestCert identity = addIdentity({});
-    CertSpec noSigning;
+    CertOptions noSigning;
     noSigning.commonName = QStringLiteral("Šifrování");
     noSigning.digitalSignature = false;
     const TestCert encryptOnly = addCert(noSigning);
-    CertSpec noExtension;
+    CertOptions noExtension;
     noExtension.keyUsage = false;
     const TestCert anyUse = addCert(noExtension, QStringLiteral("CA"));
 
@@ -102,11 +102,11 @@ TEST_F(CertificatesTest, StoresListCertificatesWithThumbprintKeyAndUsage)
 TEST_F(CertificatesTest, FindCertificateFindsOnlyValidCertificatesOfExistingStores)
 {
     const TestCert valid = addIdentity({});
-    CertSpec expired;
+    CertOptions expired;
     expired.notBefore = kNow.addDays(-400);
     expired.notAfter = kNow.addSecs(-1);
     const TestCert old = addCert(expired);
-    CertSpec future;
+    CertOptions future;
     future.notBefore = kNow.addDays(1);
     const TestCert early = addCert(future);
 
@@ -134,20 +134,20 @@ TEST_F(CertificatesTest, FindCertificateFindsOnlyValidCertificatesOfExistingStor
 
 TEST_F(CertificatesTest, SelectionsOfferOnlyTheRightCertificates)
 {
-    CertSpec agency;
+    CertOptions agency;
     agency.commonName = QStringLiteral("CSSZ - sifrovani");
     agency.organisation = QStringLiteral("Česká správa sociálního zabezpečení");
     const TestCert agencyCert = addCert(agency, QStringLiteral("CA"));
-    CertSpec other;
+    CertOptions other;
     other.commonName = QStringLiteral("Jiný úřad");
     const TestCert otherCert = addCert(other, QStringLiteral("Addressbook"));
-    CertSpec agencyExpired = agency;
+    CertOptions agencyExpired = agency;
     agencyExpired.notBefore = kNow.addDays(-30);
     agencyExpired.notAfter = kNow.addDays(-1);
     addCert(agencyExpired, QStringLiteral("CA"));
 
     const TestCert signer = addIdentity({});
-    CertSpec noSigning;
+    CertOptions noSigning;
     noSigning.digitalSignature = false;
     addCert(noSigning);
 
@@ -339,9 +339,9 @@ TEST_F(CertificatesTest, BadImportsAreReportedAndLeaveTheStoreAlone)
 
 TEST_F(CertificatesTest, DetailsRows)
 {
-    CertSpec spec;
-    spec.commonName = QStringLiteral("Marie Dvořáková");
-    const TestCert cert = addCert(spec);
+    CertOptions options;
+    options.commonName = QStringLiteral("Marie Dvořáková");
+    const TestCert cert = addCert(options);
     const auto rows = CertificateDetails(FindCertificate(cert.thumbprint, QStringLiteral("My")));
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[0], qMakePair(texts::kCertIssuedTo, QStringLiteral("Marie Dvořáková")));
