@@ -16,7 +16,10 @@ std::optional<QString> TDataCfgTree::readRaw(const QString& path)
     return text;
 }
 
-QString TDataCfgTree::prepareValue(const QString& value) const { return trim ? kvTrim(value) : value; }
+QString TDataCfgTree::prepareValue(const QString& value) const
+{
+    return trim ? kvTrim(value) : value;
+}
 
 int TDataCfgTree::ReadInteger(const QString& path, int defaultValue)
 {
@@ -64,15 +67,30 @@ int TDataCfgTree::ReadStrings(const QString& path, QStringList& list)
     return int(list.size());
 }
 
-void TDataCfgTree::WriteInteger(const QString& path, int value) { WriteString(path, QString::number(value)); }
-void TDataCfgTree::WriteInt64(const QString& path, qint64 value) { WriteString(path, QString::number(value)); }
-void TDataCfgTree::WriteBool(const QString& path, bool value) { WriteString(path, cfg::boolText(value)); }
-void TDataCfgTree::WriteFloat(const QString& path, double value) { WriteString(path, cfg::floatText(value)); }
+void TDataCfgTree::WriteInteger(const QString& path, int value)
+{
+    WriteString(path, QString::number(value));
+}
+void TDataCfgTree::WriteInt64(const QString& path, qint64 value)
+{
+    WriteString(path, QString::number(value));
+}
+void TDataCfgTree::WriteBool(const QString& path, bool value)
+{
+    WriteString(path, cfg::boolText(value));
+}
+void TDataCfgTree::WriteFloat(const QString& path, double value)
+{
+    WriteString(path, cfg::floatText(value));
+}
 void TDataCfgTree::WriteDateTime(const QString& path, const QDateTime& value)
 {
     WriteString(path, cfg::dateTimeText(value));
 }
-void TDataCfgTree::WriteStrings(const QString& path, const QStringList& list) { WriteString(path, joinList(list)); }
+void TDataCfgTree::WriteStrings(const QString& path, const QStringList& list)
+{
+    WriteString(path, joinList(list));
+}
 
 // ---- the database tree -------------------------------------------------------------------------
 
@@ -91,7 +109,10 @@ void TFIBCfgTree::SetDatabase(db::Attachment* attachment)
     m_prepared.clear();
 }
 
-bool TFIBCfgTree::isConnected() const { return m_attachment && m_attachment->isAttached(); }
+bool TFIBCfgTree::isConnected() const
+{
+    return m_attachment && m_attachment->isAttached();
+}
 
 QString TFIBCfgTree::preparedText(const QString& procedure)
 {
@@ -163,8 +184,8 @@ int TFIBCfgTree::NewNodeId()
 
 int TFIBCfgTree::NodeId(const QString& path, bool create)
 {
-    const QVariant id = call(QStringLiteral("sp_cfg_GetID_EX"), {path, create ? 1 : 0},
-                             create ? Access::Write : Access::Read);
+    const QVariant id =
+        call(QStringLiteral("sp_cfg_GetID_EX"), {path, create ? 1 : 0}, create ? Access::Write : Access::Read);
     return id.isNull() || !id.isValid() ? -1 : id.toInt();
 }
 
@@ -210,9 +231,15 @@ void TFIBCfgTree::WriteStream(const QString& path, const QByteArray& bytes)
 
 // ---- sections --------------------------------------------------------------------------------
 
-TDataCfg::TDataCfg(TDataCfgTree& tree, const QString& path) : m_tree(tree) { SetPath(path); }
+TDataCfg::TDataCfg(TDataCfgTree& tree, const QString& path) : m_tree(tree)
+{
+    SetPath(path);
+}
 
-TDataCfg::~TDataCfg() { Flush(); }
+TDataCfg::~TDataCfg()
+{
+    Flush();
+}
 
 void TDataCfg::SetPath(const QString& path)
 {
@@ -240,7 +267,10 @@ std::optional<QString> TDataCfg::raw(const QString& name) const
     return std::nullopt;
 }
 
-bool TDataCfg::has(const QString& name) const { return raw(name).has_value(); }
+bool TDataCfg::has(const QString& name) const
+{
+    return raw(name).has_value();
+}
 
 void TDataCfg::set(const QString& name, const QString& value)
 {
@@ -289,9 +319,21 @@ void TDataCfg::WriteString(const QString& name, const QString& value)
 {
     set(name, m_tree.trim ? kvTrim(value) : value);
 }
-void TDataCfg::WriteBool(const QString& name, bool value) { set(name, cfg::boolText(value)); }
-void TDataCfg::WriteInteger(const QString& name, int value) { set(name, QString::number(value)); }
-void TDataCfg::WriteFloat(const QString& name, double value) { set(name, cfg::floatText(value).trimmed()); }
-void TDataCfg::WriteDate(const QString& name, const QDateTime& value) { set(name, cfg::dateTimeText(value)); }
+void TDataCfg::WriteBool(const QString& name, bool value)
+{
+    set(name, cfg::boolText(value));
+}
+void TDataCfg::WriteInteger(const QString& name, int value)
+{
+    set(name, QString::number(value));
+}
+void TDataCfg::WriteFloat(const QString& name, double value)
+{
+    set(name, cfg::floatText(value).trimmed());
+}
+void TDataCfg::WriteDate(const QString& name, const QDateTime& value)
+{
+    set(name, cfg::dateTimeText(value));
+}
 
 } // namespace orvina

@@ -96,8 +96,8 @@ public:
     TDataCfg(const TDataCfg&) = delete;
     TDataCfg& operator=(const TDataCfg&) = delete;
 
-    void SetPath(const QString& path);  // flushes, then loads the new path
-    void Flush();                       // writes back when modified
+    void SetPath(const QString& path); // flushes, then loads the new path
+    void Flush();                      // writes back when modified
     bool isModified() const { return m_modified; }
     const QStringList& entries() const { return m_entries; }
 

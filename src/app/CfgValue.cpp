@@ -5,8 +5,14 @@
 
 namespace orvina::cfg {
 
-QString boolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-bool boolFrom(const QString& text) { return text == QStringLiteral("1"); }
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+bool boolFrom(const QString& text)
+{
+    return text == QStringLiteral("1");
+}
 
 std::optional<int> intFrom(const QString& text)
 {
@@ -24,7 +30,7 @@ std::optional<qint64> int64From(const QString& text)
 
 QString floatText(double value)
 {
-    QString text = QString::number(value, 'e', 14).toUpper();  // "1.50000000000000E+00"
+    QString text = QString::number(value, 'e', 14).toUpper(); // "1.50000000000000E+00"
     const qsizetype e = text.indexOf(QLatin1Char('E'));
     if (e >= 0) {
         const QChar sign = text.at(e + 1);
@@ -37,7 +43,7 @@ QString floatText(double value)
 std::optional<double> floatFrom(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);  // C locale: "." only
+    const double value = text.trimmed().toDouble(&ok); // C locale: "." only
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -80,7 +86,10 @@ std::optional<QDateTime> dateTimeFrom(const QString& text)
     return serialToDateTime(*serial);
 }
 
-QString joinLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
+QString joinLines(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 QStringList splitLines(const QString& text)
 {
@@ -88,7 +97,7 @@ QStringList splitLines(const QString& text)
         return {};
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // a trailing line break ends the last line
+        lines.removeLast(); // a trailing line break ends the last line
     return lines;
 }
 
@@ -96,11 +105,12 @@ QString joinDelimited(const QStringList& items)
 {
     QStringList quoted;
     for (const QString& item : items) {
-        const bool needsQuotes = item.isEmpty() || item.contains(QLatin1Char(',')) ||
-                                 item.contains(QLatin1Char('"')) || item.contains(QLatin1Char(' '));
-        quoted << (needsQuotes ? QLatin1Char('"') + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
-                                     QLatin1Char('"')
-                               : item);
+        const bool needsQuotes = item.isEmpty() || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"')) ||
+                                 item.contains(QLatin1Char(' '));
+        quoted << (needsQuotes
+                       ? QLatin1Char('"') + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                             QLatin1Char('"')
+                       : item);
     }
     return quoted.join(QLatin1Char(','));
 }

@@ -12,7 +12,7 @@ namespace orvina::cfg {
 inline const QString kAbsentMarker = QStringLiteral("{C4E72798-3CDD-4EB4-8EE5-C95F7BFCFFD1}");
 
 QString boolText(bool value);
-bool boolFrom(const QString& text);  // "1" is true, anything else false
+bool boolFrom(const QString& text); // "1" is true, anything else false
 
 std::optional<int> intFrom(const QString& text);
 std::optional<qint64> int64From(const QString& text);
@@ -20,14 +20,14 @@ std::optional<qint64> int64From(const QString& text);
 // Scientific notation with 15 significant digits and four exponent digits; a positive number
 // starts with a blank: " 1.50000000000000E+0000".
 QString floatText(double value);
-std::optional<double> floatFrom(const QString& text);  // "." as decimal separator
+std::optional<double> floatFrom(const QString& text); // "." as decimal separator
 
 // Days since 30 December 1899 with the time as fraction, in the float notation, followed by the
 // readable form: "3.92955000000000E+0004 (2007.08.01 12:00:00.000)".
 double dateTimeToSerial(const QDateTime& value);
 QDateTime serialToDateTime(double serial);
 QString dateTimeText(const QDateTime& value);
-std::optional<QDateTime> dateTimeFrom(const QString& text);  // the text before the first blank
+std::optional<QDateTime> dateTimeFrom(const QString& text); // the text before the first blank
 
 // String lists: as lines joined with CR LF, or as delimited text.
 QString joinLines(const QStringList& lines);

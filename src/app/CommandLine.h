@@ -11,9 +11,9 @@ struct CommandLine {
     bool reset = false;
     bool regSaveSettings = false;
     bool log = false;
-    QString srcExe;  // the file to delete at shutdown
+    QString srcExe; // the file to delete at shutdown
 
-    static CommandLine parse(const QStringList& arguments);  // without the program name
+    static CommandLine parse(const QStringList& arguments); // without the program name
     static bool hasSwitch(const QStringList& arguments, const QString& name);
 };
 

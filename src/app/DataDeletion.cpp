@@ -14,15 +14,13 @@ QStringList DataDeletion::ownEntries()
 {
     const QString key = TKelvora::instance().productKey();
     return {
-        key + QStringLiteral(".*"),        // database, backup, start-up log, database kept aside
-        key + QStringLiteral("-*.zip"),    // backups made before a reinstall
-        key + QStringLiteral("*_ex.log"),  // exception log
-        QStringLiteral("bugreport.log"),
-        QStringLiteral("response.xml"),
-        QStringLiteral("response.html"),
-        QStringLiteral("*podani.xml"),     // copies of built documents
-        QStringLiteral("certs"),           // certificate stores
-        QStringLiteral("logs"),            // transfer logs of the sending sessions
+        key + QStringLiteral(".*"),       // database, backup, start-up log, database kept aside
+        key + QStringLiteral("-*.zip"),   // backups made before a reinstall
+        key + QStringLiteral("*_ex.log"), // exception log
+        QStringLiteral("bugreport.log"),  QStringLiteral("response.xml"), QStringLiteral("response.html"),
+        QStringLiteral("*podani.xml"), // copies of built documents
+        QStringLiteral("certs"),       // certificate stores
+        QStringLiteral("logs"),        // transfer logs of the sending sessions
     };
 }
 

@@ -32,24 +32,35 @@ void stopError(const QString& text)
 QString AgendaName(int agenda, bool longName)
 {
     switch (agenda) {
-    case 1: return longName ? texts::kAgendaLong1 : QStringLiteral("Duch");
-    case 2: return longName ? texts::kAgendaLong2 : QStringLiteral("Nem");
-    default: return QStringLiteral("?");
+    case 1:
+        return longName ? texts::kAgendaLong1 : QStringLiteral("Duch");
+    case 2:
+        return longName ? texts::kAgendaLong2 : QStringLiteral("Nem");
+    default:
+        return QStringLiteral("?");
     }
 }
 
 QString FormName(int agenda)
 {
     switch (agenda) {
-    case 1: return QStringLiteral("ELDP");
-    case 2: return QStringLiteral("PRIHL");
-    default: return QStringLiteral("?");
+    case 1:
+        return QStringLiteral("ELDP");
+    case 2:
+        return QStringLiteral("PRIHL");
+    default:
+        return QStringLiteral("?");
     }
 }
 
-int AgendaFromShortName(const QString& shortName) { return shortName == QStringLiteral("Nem") ? 2 : 1; }
+int AgendaFromShortName(const QString& shortName)
+{
+    return shortName == QStringLiteral("Nem") ? 2 : 1;
+}
 
-TDM::TDM(const CommandLine& commandLine, const QString& programFolder) : TDM(commandLine, programFolder, Hooks{}) {}
+TDM::TDM(const CommandLine& commandLine, const QString& programFolder) : TDM(commandLine, programFolder, Hooks{})
+{
+}
 
 TDM::TDM(const CommandLine& commandLine, const QString& programFolder, Hooks hooks)
     : m_commandLine(commandLine), m_programFolder(AppFolders::withSlash(programFolder)), m_hooks(std::move(hooks)),
@@ -66,7 +77,10 @@ TDM::~TDM()
         g_instance = nullptr;
 }
 
-TDM* TDM::instance() { return g_instance; }
+TDM* TDM::instance()
+{
+    return g_instance;
+}
 
 void TDM::LogState(const QString& step, const QString& description)
 {
@@ -99,14 +113,18 @@ bool TDM::loadResourceLibrary()
 {
     LogState(QStringLiteral("LoadResourceDll"));
     const QString name = QString::fromLatin1(ResourceLibrary::kFileName);
-    const auto result = ResourceLibrary::instance().load(m_programFolder + name, QString::fromLatin1(build::kMajorMinor));
+    const auto result =
+        ResourceLibrary::instance().load(m_programFolder + name, QString::fromLatin1(build::kMajorMinor));
     switch (result) {
-    case ResourceLibrary::LoadResult::Ok: return true;
+    case ResourceLibrary::LoadResult::Ok:
+        return true;
     case ResourceLibrary::LoadResult::WrongVersion:
         stopError(texts::kLibraryVersion.arg(name, ResourceLibrary::instance().bundleVersion()));
         return false;
     case ResourceLibrary::LoadResult::Missing:
-    case ResourceLibrary::LoadResult::Unreadable: stopError(texts::kLibraryNotLoaded.arg(name)); return false;
+    case ResourceLibrary::LoadResult::Unreadable:
+        stopError(texts::kLibraryNotLoaded.arg(name));
+        return false;
     }
     return false;
 }
@@ -158,17 +176,23 @@ bool TDM::runBrowserTest(bool databaseVersionChanged, const std::function<bool()
     LogState(QStringLiteral("IETest"));
     if (check())
         return false;
-    const Answer answer = interaction().message({MessageKind::Warning, texts::kIETestWarning, texts::kIETestCaption,
-                                                 Buttons::YesNoCancel, Answer::Yes});
+    const Answer answer = interaction().message(
+        {MessageKind::Warning, texts::kIETestWarning, texts::kIETestCaption, Buttons::YesNoCancel, Answer::Yes});
     if (answer != Answer::No)
         return false;
     m_switches.ieTest = false;
     return true;
 }
 
-bool TDM::isConnected() const { return m_connection->IsConnected(); }
+bool TDM::isConnected() const
+{
+    return m_connection->IsConnected();
+}
 
-bool TDM::isEmbedded() const { return m_connection->IsEmbedded(); }
+bool TDM::isEmbedded() const
+{
+    return m_connection->IsEmbedded();
+}
 
 bool TDM::OpenDatabase()
 {

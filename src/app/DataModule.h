@@ -73,7 +73,7 @@ public:
         int maxWidth = 0;
         int id = 0;
         int index = 0;
-        int align = 0;  // 0 left, 1 right, 2 centre
+        int align = 0; // 0 left, 1 right, 2 centre
         int imageIndex = -1;
         QString caption;
     };

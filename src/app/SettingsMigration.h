@@ -8,8 +8,8 @@ class TDataCfgTree;
 // Adapts settings that older versions of the program stored in another form. previousVersion is
 // the schema version the database had before this start (major * 100 + minor).
 struct PrinterName {
-    QString oldKey;  // the key older versions used ("name on port")
-    QString name;    // the printer's name now
+    QString oldKey; // the key older versions used ("name on port")
+    QString name;   // the printer's name now
 };
 
 void MigrateSettings(TDataCfgTree& tree, int previousVersion, const QList<PrinterName>& printers,

@@ -8,8 +8,8 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
-#include <libxml/xmlversion.h>
 #include <libxml/parser.h>
+#include <libxml/xmlversion.h>
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
 #include <openssl/provider.h>
@@ -64,8 +64,8 @@ QString libraryTest()
     const int sslMinor = int(OPENSSL_VERSION_MINOR);
     const QString crypto = QStringLiteral("libcrypto.so.%1").arg(sslMajor);
     if (!OSSL_PROVIDER_available(nullptr, "legacy") && !OSSL_PROVIDER_load(nullptr, "legacy"))
-        return texts::kLibraryTest.arg(QStringLiteral("Poskytovatel legacy knihovny OpenSSL (šifra RC4) nelze načíst."),
-                                       crypto)
+        return texts::kLibraryTest
+            .arg(QStringLiteral("Poskytovatel legacy knihovny OpenSSL (šifra RC4) nelze načíst."), crypto)
             .arg(sslMajor)
             .arg(sslMinor);
     if (!OSSL_PROVIDER_available(nullptr, "default"))
@@ -73,15 +73,15 @@ QString libraryTest()
     for (const char* cipherName : {"RC4", "DES-EDE3-CBC"}) {
         EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, cipherName, nullptr);
         if (!cipher)
-            return texts::kLibraryTest.arg(QStringLiteral("Šifra %1 není k dispozici.").arg(QString::fromLatin1(cipherName)),
-                                           crypto)
+            return texts::kLibraryTest
+                .arg(QStringLiteral("Šifra %1 není k dispozici.").arg(QString::fromLatin1(cipherName)), crypto)
                 .arg(sslMajor)
                 .arg(sslMinor);
         EVP_CIPHER_free(cipher);
     }
     if (!xmlHasFeature(XML_WITH_SCHEMAS) || !xmlHasFeature(XML_WITH_XPATH))
-        return texts::kLibraryTest.arg(QStringLiteral("Knihovna libxml2 nepodporuje schémata XML."),
-                                       QStringLiteral("libxml2.so.2"))
+        return texts::kLibraryTest
+            .arg(QStringLiteral("Knihovna libxml2 nepodporuje schémata XML."), QStringLiteral("libxml2.so.2"))
             .arg(LIBXML_VERSION / 10000)
             .arg((LIBXML_VERSION / 100) % 100);
     return {};

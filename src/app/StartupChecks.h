@@ -9,8 +9,8 @@ namespace orvina {
 namespace StartupChecks {
 
 struct RequiredFile {
-    QString folder;  // with a trailing "/"
-    QString name;    // as shown in the message, relative to the folder
+    QString folder; // with a trailing "/"
+    QString name;   // as shown in the message, relative to the folder
 };
 
 // The files the program cannot run without, in the order they are tested: the resource bundle

@@ -10,8 +10,8 @@ class WebCheckScheduler {
 public:
     enum class Check { None, Version, Feed };
 
-    int freq = 2;        // 0 never, 1 once a day, 2 at every opportunity
-    QDateTime last;      // the last check; invalid = never
+    int freq = 2;   // 0 never, 1 once a day, 2 at every opportunity
+    QDateTime last; // the last check; invalid = never
 
     std::function<void()> startVersionCheck;
     std::function<void()> startFeed;
@@ -30,9 +30,9 @@ class IdleJobs {
 public:
     enum class Job { None, VersionChecked, FeedArrived, RasConnected, Maintenance };
 
-    bool versionChecked = false;  // 1220 pending
-    bool feedArrived = false;     // 1219 pending
-    bool rasConnected = false;    // 1224 pending
+    bool versionChecked = false; // 1220 pending
+    bool feedArrived = false;    // 1219 pending
+    bool rasConnected = false;   // 1224 pending
     bool maintenanceRequested = false;
 
     // The job to run now (and cleared), or None while the application or the main window is not

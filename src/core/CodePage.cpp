@@ -5,7 +5,9 @@
 
 namespace orvina {
 
-CodePageError::CodePageError(const QString& text) : std::runtime_error(text.toStdString()) {}
+CodePageError::CodePageError(const QString& text) : std::runtime_error(text.toStdString())
+{
+}
 
 namespace {
 const char* const kWin1250 = "windows-1250";

@@ -16,27 +16,25 @@ namespace {
 const QStringList& czechMonthNames()
 {
     static const QStringList names = {
-        QStringLiteral("leden"),  QStringLiteral("únor"),     QStringLiteral("březen"),
-        QStringLiteral("duben"),  QStringLiteral("květen"),   QStringLiteral("červen"),
-        QStringLiteral("červenec"), QStringLiteral("srpen"),  QStringLiteral("září"),
-        QStringLiteral("říjen"),  QStringLiteral("listopad"), QStringLiteral("prosinec")};
+        QStringLiteral("leden"),  QStringLiteral("únor"),   QStringLiteral("březen"),   QStringLiteral("duben"),
+        QStringLiteral("květen"), QStringLiteral("červen"), QStringLiteral("červenec"), QStringLiteral("srpen"),
+        QStringLiteral("září"),   QStringLiteral("říjen"),  QStringLiteral("listopad"), QStringLiteral("prosinec")};
     return names;
 }
 
 const QStringList& czechMonthShortNames()
 {
-    static const QStringList names = {
-        QStringLiteral("I"),   QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
-        QStringLiteral("V"),   QStringLiteral("VI"), QStringLiteral("VII"), QStringLiteral("VIII"),
-        QStringLiteral("IX"),  QStringLiteral("X"),  QStringLiteral("XI"),  QStringLiteral("XII")};
+    static const QStringList names = {QStringLiteral("I"),   QStringLiteral("II"),   QStringLiteral("III"),
+                                      QStringLiteral("IV"),  QStringLiteral("V"),    QStringLiteral("VI"),
+                                      QStringLiteral("VII"), QStringLiteral("VIII"), QStringLiteral("IX"),
+                                      QStringLiteral("X"),   QStringLiteral("XI"),   QStringLiteral("XII")};
     return names;
 }
 
 const QStringList& czechDayNames()
 {
-    static const QStringList names = {QStringLiteral("pondělí"), QStringLiteral("úterý"),
-                                      QStringLiteral("středa"),  QStringLiteral("čtvrtek"),
-                                      QStringLiteral("pátek"),   QStringLiteral("sobota"),
+    static const QStringList names = {QStringLiteral("pondělí"), QStringLiteral("úterý"), QStringLiteral("středa"),
+                                      QStringLiteral("čtvrtek"), QStringLiteral("pátek"), QStringLiteral("sobota"),
                                       QStringLiteral("neděle")};
     return names;
 }
@@ -217,7 +215,8 @@ QString formatNumber(double value, int decimals, int width, const FormatSettings
             grouped += settings.thousandSeparator;
         grouped += whole.at(i);
     }
-    const bool isZero = whole.count(QLatin1Char('0')) == whole.size() && fraction.count(QLatin1Char('0')) == fraction.size();
+    const bool isZero =
+        whole.count(QLatin1Char('0')) == whole.size() && fraction.count(QLatin1Char('0')) == fraction.size();
     QString result = (negative && !isZero ? QStringLiteral("-") : QString()) + grouped;
     if (!fraction.isEmpty())
         result += settings.decimalSeparator + fraction;

@@ -25,8 +25,7 @@ const FormatSettings& defaultFormatSettings();
 // s ss, z zzz, t tt, c, am/pm, a/p, "/" and ":" as separators, "..." and '...' as literal text.
 QString formatDateTime(const QString& format, const QDateTime& value,
                        const FormatSettings& settings = defaultFormatSettings());
-QString formatDate(const QString& format, const QDate& value,
-                   const FormatSettings& settings = defaultFormatSettings());
+QString formatDate(const QString& format, const QDate& value, const FormatSettings& settings = defaultFormatSettings());
 
 // "%.<decimals>n": thousands grouped with the thousand separator, the decimal separator between;
 // width > 0 right-aligns the result in that many characters ("%*.2n").

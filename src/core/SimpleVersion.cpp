@@ -30,8 +30,14 @@ TSimpleVersion::TSimpleVersion(const QString& dottedVersion)
     m_build = parts.value(3, QStringLiteral("0"));
 }
 
-QString TSimpleVersion::majorMinor() const { return joinNonEmpty(m_major, m_minor); }
-QString TSimpleVersion::majorMinorPadded() const { return joinNonEmpty(m_major, pad2(m_minor)); }
+QString TSimpleVersion::majorMinor() const
+{
+    return joinNonEmpty(m_major, m_minor);
+}
+QString TSimpleVersion::majorMinorPadded() const
+{
+    return joinNonEmpty(m_major, pad2(m_minor));
+}
 QString TSimpleVersion::majorMinorRelease() const
 {
     return isEmpty() ? QString() : majorMinor() + QLatin1Char('.') + m_release;

@@ -17,12 +17,12 @@ public:
     const QString& release() const { return m_release; }
     const QString& build() const { return m_build; }
 
-    QString majorMinor() const;             // "7.0"
-    QString majorMinorPadded() const;       // "7.00"
-    QString majorMinorRelease() const;      // "7.0.2"
+    QString majorMinor() const;              // "7.0"
+    QString majorMinorPadded() const;        // "7.00"
+    QString majorMinorRelease() const;       // "7.0.2"
     QString majorMinorReleasePadded() const; // "7.00.02"
-    QString majorMinorBuild() const;        // "7.0.15"
-    QString majorMinorBuildPadded() const;  // "7.00.15"
+    QString majorMinorBuild() const;         // "7.0.15"
+    QString majorMinorBuildPadded() const;   // "7.00.15"
 
     // Number by number, the first difference deciding; a missing number counts as 0.
     int compare(const TSimpleVersion& other) const;

@@ -18,9 +18,9 @@ const QString kAskUnknownDb = QStringLiteral(
 const QString kAskUnknownApp = QStringLiteral(
     "Nelze zjistit verzi aplikace.\r\rPokračování v otevírání databáze může způsobit její nevratné poškození.\r"
     "Otevřít databázi?");
-const QString kAskNewerDb = QStringLiteral(
-    "Verze databáze je vyšší než verze aplikace.\r\rPokračování v otevírání databáze může způsobit její "
-    "nevratné poškození.\rOtevřít databázi?");
+const QString kAskNewerDb =
+    QStringLiteral("Verze databáze je vyšší než verze aplikace.\r\rPokračování v otevírání databáze může způsobit její "
+                   "nevratné poškození.\rOtevřít databázi?");
 const QString kUpgrading = QStringLiteral("Probíhá upgrade databáze na verzi %1...");
 } // namespace
 
@@ -74,7 +74,7 @@ void TDbUpgrade::RunScript(int version, const QString& name, Transaction* dataTr
         [observer](int executed, int total) {
             observer->setProgress(executed, total);
             if (total < 100)
-                QThread::msleep(2);  // short scripts stay visible
+                QThread::msleep(2); // short scripts stay visible
         },
         dataTransaction);
     Q_UNUSED(version);
@@ -84,9 +84,9 @@ bool TDbUpgrade::SetDbVersion(int version)
 {
     try {
         Transaction transaction(m_attachment, TransactionKind::ReadWrite);
-        Query query(transaction, QStringLiteral("update ver set ver = %1, oldver = %2 where ver = %2")
-                                     .arg(version)
-                                     .arg(m_dbVersion));
+        Query query(
+            transaction,
+            QStringLiteral("update ver set ver = %1, oldver = %2 where ver = %2").arg(version).arg(m_dbVersion));
         query.execute();
         transaction.commit();
         m_dbVersion = version;
@@ -125,7 +125,7 @@ void TDbUpgrade::installVersion(int version)
             held = lock.next();
             lock.close();
         } catch (const FbError&) {
-            held = false;  // the row was changed by the program that held it
+            held = false; // the row was changed by the program that held it
         }
         if (!held) {
             // Another program has moved the version on meanwhile.
@@ -155,7 +155,7 @@ void TDbUpgrade::Upgrade()
     try {
         for (int version = m_dbVersion + 1; version <= m_appVersion; ++version) {
             if (m_dbVersion >= version)
-                continue;  // reached by another program meanwhile
+                continue; // reached by another program meanwhile
             installVersion(version);
         }
     } catch (...) {

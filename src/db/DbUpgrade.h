@@ -25,14 +25,14 @@ public:
 // versions in between. A version is major * 100 + minor.
 class TDbUpgrade {
 public:
-    using ScriptSource = std::function<QString(const QString& resourceName)>;  // empty: no script
+    using ScriptSource = std::function<QString(const QString& resourceName)>; // empty: no script
 
     TDbUpgrade(Attachment& attachment, int appVersion, ScriptSource source = {});
 
     static int versionNumber(const TSimpleVersion& version);
-    static QString versionText(int version);   // "%d.%.2d"
-    static QString resourceName(int version);  // "SQL_UPGRADE_%d%.2d"
-    static int readDbVersion(Attachment& attachment);  // -1 when unknown
+    static QString versionText(int version);          // "%d.%.2d"
+    static QString resourceName(int version);         // "SQL_UPGRADE_%d%.2d"
+    static int readDbVersion(Attachment& attachment); // -1 when unknown
 
     int DbVersion() const { return m_dbVersion; }
     int AppVersion() const { return m_appVersion; }
@@ -59,12 +59,12 @@ private:
 
 // The version check after the database has been opened.
 struct VersionCheck {
-    bool proceed = false;           // open the database (upgraded)
+    bool proceed = false; // open the database (upgraded)
     bool versionChanged = false;
     int previousVersion = -1;
-    int dbVersion = -1;             // after the upgrade
-    bool refusedNewer = false;      // the user did not open a database newer than the program
-    QString question;               // the question asked, empty when none
+    int dbVersion = -1;        // after the upgrade
+    bool refusedNewer = false; // the user did not open a database newer than the program
+    QString question;          // the question asked, empty when none
 };
 
 struct VersionCheckHooks {

@@ -28,10 +28,9 @@ ScriptStatement::Kind classify(const QString& sql)
         return ScriptStatement::Kind::Commit;
     if (head == QStringLiteral("ROLLBACK"))
         return ScriptStatement::Kind::Rollback;
-    static const QStringList definitions = {QStringLiteral("CREATE"),  QStringLiteral("ALTER"),
-                                            QStringLiteral("DROP"),    QStringLiteral("RECREATE"),
-                                            QStringLiteral("COMMENT"), QStringLiteral("GRANT"),
-                                            QStringLiteral("REVOKE"),  QStringLiteral("DECLARE")};
+    static const QStringList definitions = {
+        QStringLiteral("CREATE"),  QStringLiteral("ALTER"), QStringLiteral("DROP"),   QStringLiteral("RECREATE"),
+        QStringLiteral("COMMENT"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DECLARE")};
     if (definitions.contains(head))
         return ScriptStatement::Kind::Definition;
     if (firstWords(sql, 2) == QStringLiteral("SET GENERATOR") || firstWords(sql, 2) == QStringLiteral("SET STATISTICS"))
@@ -43,12 +42,11 @@ ScriptStatement::Kind classify(const QString& sql)
 bool isToolCommand(const QString& sql)
 {
     const QString two = firstWords(sql, 2);
-    static const QStringList commands = {QStringLiteral("SET AUTODDL"), QStringLiteral("SET NAMES"),
-                                         QStringLiteral("SET SQL"),     QStringLiteral("SET ECHO"),
-                                         QStringLiteral("SET BAIL"),    QStringLiteral("SET LIST"),
-                                         QStringLiteral("SET WARNINGS"), QStringLiteral("SET HEADING"),
-                                         QStringLiteral("SET STATS"),   QStringLiteral("SET COUNT"),
-                                         QStringLiteral("SET PLAN"),    QStringLiteral("SET TIME")};
+    static const QStringList commands = {
+        QStringLiteral("SET AUTODDL"),  QStringLiteral("SET NAMES"),   QStringLiteral("SET SQL"),
+        QStringLiteral("SET ECHO"),     QStringLiteral("SET BAIL"),    QStringLiteral("SET LIST"),
+        QStringLiteral("SET WARNINGS"), QStringLiteral("SET HEADING"), QStringLiteral("SET STATS"),
+        QStringLiteral("SET COUNT"),    QStringLiteral("SET PLAN"),    QStringLiteral("SET TIME")};
     return commands.contains(two) || firstWords(sql, 1) == QStringLiteral("CONNECT") ||
            two == QStringLiteral("CREATE DATABASE");
 }
@@ -61,8 +59,8 @@ void executeAsWritten(Transaction& transaction, const QString& sql)
     Firebird::IStatus* status = master->getStatus();
     Firebird::CheckStatusWrapper wrapper(status);
     const QByteArray text = sql.toUtf8();
-    transaction.attachment().handle()->execute(&wrapper, transaction.handle(), 0, text.constData(), 3, nullptr,
-                                               nullptr, nullptr, nullptr);
+    transaction.attachment().handle()->execute(&wrapper, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
+                                               nullptr, nullptr);
     if (wrapper.getState() & Firebird::IStatus::STATE_ERRORS) {
         FbError error = FbError::fromStatus(&wrapper);
         status->dispose();

@@ -70,7 +70,8 @@ void connectMainWindow()
             for (QAction* own : {frame->actNewFirma, frame->actEditFirma, frame->actDelFirma}) {
                 QAction* target = main->action(own->objectName());
                 QObject::connect(own, &QAction::triggered, target, &QAction::trigger);
-                QObject::connect(target, &QAction::changed, own, [own, target] { own->setEnabled(target->isEnabled()); });
+                QObject::connect(target, &QAction::changed, own,
+                                 [own, target] { own->setEnabled(target->isEnabled()); });
             }
         }
         return frame;
@@ -84,7 +85,8 @@ void connectMainWindow()
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actPosty"), [](TFormMain_ORVINA& main) { showPosty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actStaty"), [](TFormMain_ORVINA& main) { showStaty(*TDM::instance(), &main); });
-    windows.insert(QStringLiteral("actUsers"), [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
+    windows.insert(QStringLiteral("actUsers"),
+                   [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
 }
 
 } // namespace

@@ -22,7 +22,10 @@ QString withSlash(const QString& folder)
     return result;
 }
 
-QString programFolder() { return withSlash(QCoreApplication::applicationDirPath()); }
+QString programFolder()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
+}
 
 namespace {
 QString genericData()

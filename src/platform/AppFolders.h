@@ -8,9 +8,9 @@ namespace orvina {
 // The folders the program works in. Folder paths always end with "/".
 namespace AppFolders {
 
-QString programFolder();                 // folder of the executable
-QString defaultDataFolder();             // <generic data location>/Kelvora/<product key>/
-QString legacyDataFolder();              // <generic data location>/<executable base name>/
+QString programFolder();     // folder of the executable
+QString defaultDataFolder(); // <generic data location>/Kelvora/<product key>/
+QString legacyDataFolder();  // <generic data location>/<executable base name>/
 // "Settings/DatabasePath" trimmed, else the default; created when missing.
 QString dataFolder(QSettings& settings);
 // Start-up migration: a legacy folder holding the embedded database becomes the data folder; an

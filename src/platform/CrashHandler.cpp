@@ -65,6 +65,9 @@ void installCrashHandler(const QString& reportFile, CrashReportHooks hooks)
         std::signal(s, onSignal);
 }
 
-QString crashReportFile() { return g_reportFile; }
+QString crashReportFile()
+{
+    return g_reportFile;
+}
 
 } // namespace orvina

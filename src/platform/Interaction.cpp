@@ -17,7 +17,10 @@ Interaction& interaction()
     return *current;
 }
 
-void setInteraction(Interaction* instance) { g_interaction.store(instance); }
+void setInteraction(Interaction* instance)
+{
+    g_interaction.store(instance);
+}
 
 void Interaction::error(const QString& text, const QString& caption)
 {

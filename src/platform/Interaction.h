@@ -13,8 +13,8 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Information;
-    QString text;     // may hold "\r" and "\r\n" line breaks
-    QString caption;  // empty: the product title
+    QString text;    // may hold "\r" and "\r\n" line breaks
+    QString caption; // empty: the product title
     Buttons buttons = Buttons::Ok;
     Answer defaultAnswer = Answer::Ok;
     // An optional check box under the text ("Do not ask again"); its state is written back.
@@ -25,7 +25,7 @@ struct MessageRequest {
 struct FileRequest {
     QString caption;
     QString folder;
-    QString filter;   // "Description (*.a;*.b)|*.a;*.b|..." as the program writes filters
+    QString filter; // "Description (*.a;*.b)|*.a;*.b|..." as the program writes filters
     QString fileName;
 };
 
@@ -34,12 +34,12 @@ public:
     virtual ~Interaction() = default;
 
     virtual Answer message(const MessageRequest& request) = 0;
-    virtual QString chooseOpenFile(const FileRequest& request) = 0;  // empty: cancelled
-    virtual QString chooseSaveFile(const FileRequest& request) = 0;  // empty: cancelled
+    virtual QString chooseOpenFile(const FileRequest& request) = 0; // empty: cancelled
+    virtual QString chooseSaveFile(const FileRequest& request) = 0; // empty: cancelled
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
     // A line of text (or a password, never echoed); nullopt: cancelled.
-    virtual std::optional<QString> askText(const QString& caption, const QString& label,
-                                           const QString& initial, bool password) = 0;
+    virtual std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,
+                                           bool password) = 0;
 
     // Short forms.
     void error(const QString& text, const QString& caption = {});

@@ -10,7 +10,10 @@ TKelvora& TKelvora::instance()
     return identity;
 }
 
-TKelvora::TKelvora() { setProductKey(QStringLiteral("Common")); }
+TKelvora::TKelvora()
+{
+    setProductKey(QStringLiteral("Common"));
+}
 
 void TKelvora::setProductKey(const QString& key)
 {

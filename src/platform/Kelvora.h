@@ -12,7 +12,7 @@ public:
 
     const QString& productKey() const { return m_productKey; }
     const QString& title() const { return m_title; }
-    void setProductKey(const QString& key);  // the title follows: key + " 2007"
+    void setProductKey(const QString& key); // the title follows: key + " 2007"
 
     QString registryPath() const { return QStringLiteral("Software\\Kelvora\\") + m_productKey; }
     QString embeddedDatabaseFileName() const { return m_productKey + QStringLiteral(".fdb"); }

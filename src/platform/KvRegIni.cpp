@@ -37,8 +37,7 @@ bool TKvRegIni::ReadBool(const QString& section, const QString& ident, bool defa
 
 QDateTime TKvRegIni::ReadDateTime(const QString& section, const QString& ident, const QDateTime& defaultValue) const
 {
-    const QDateTime value =
-        QDateTime::fromString(ReadString(section, ident), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime value = QDateTime::fromString(ReadString(section, ident), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return value.isValid() ? value : defaultValue;
 }
 
@@ -62,7 +61,10 @@ void TKvRegIni::WriteDateTime(const QString& section, const QString& ident, cons
     WriteString(section, ident, value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void TKvRegIni::DeleteKey(const QString& section, const QString& ident) { m_settings.remove(key(section, ident)); }
+void TKvRegIni::DeleteKey(const QString& section, const QString& ident)
+{
+    m_settings.remove(key(section, ident));
+}
 
 bool TKvRegIni::ValueExists(const QString& section, const QString& ident) const
 {

@@ -4,7 +4,9 @@
 
 namespace orvina {
 
-NetworkWatcher::NetworkWatcher(QObject* parent) : QObject(parent) {}
+NetworkWatcher::NetworkWatcher(QObject* parent) : QObject(parent)
+{
+}
 
 bool NetworkWatcher::start()
 {

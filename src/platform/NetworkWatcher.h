@@ -9,7 +9,7 @@ class NetworkWatcher : public QObject {
     Q_OBJECT
 public:
     explicit NetworkWatcher(QObject* parent = nullptr);
-    bool start();  // false: no backend, nothing is watched
+    bool start(); // false: no backend, nothing is watched
 
 signals:
     void connectionCameUp();

@@ -73,9 +73,15 @@ bool ResourceLibrary::hasRaw(const QString& name) const
     return m_loaded && QFileInfo::exists(kRoot + QStringLiteral("raw/") + name);
 }
 
-QByteArray ResourceLibrary::rawData(const QString& name) const { return read(QStringLiteral("raw/") + name); }
+QByteArray ResourceLibrary::rawData(const QString& name) const
+{
+    return read(QStringLiteral("raw/") + name);
+}
 
-QString ResourceLibrary::rawText(const QString& name) const { return QString::fromUtf8(rawData(name)); }
+QString ResourceLibrary::rawText(const QString& name) const
+{
+    return QString::fromUtf8(rawData(name));
+}
 
 QImage ResourceLibrary::picture(const QString& name) const
 {
@@ -83,7 +89,10 @@ QImage ResourceLibrary::picture(const QString& name) const
     return data.isEmpty() ? QImage() : QImage::fromData(data);
 }
 
-QByteArray ResourceLibrary::sound(const QString& name) const { return read(QStringLiteral("wave/") + name); }
+QByteArray ResourceLibrary::sound(const QString& name) const
+{
+    return read(QStringLiteral("wave/") + name);
+}
 
 QByteArray ResourceLibrary::helpPage(const QString& fileName) const
 {

@@ -20,15 +20,15 @@ public:
     LoadResult load(const QString& bundlePath, const QString& expectedMajorMinor);
     void unload();
     bool isLoaded() const { return m_loaded; }
-    const QString& bundleVersion() const { return m_version; }  // major.minor of the loaded bundle
+    const QString& bundleVersion() const { return m_version; } // major.minor of the loaded bundle
     const QString& bundlePath() const { return m_path; }
 
     bool hasRaw(const QString& name) const;
-    QByteArray rawData(const QString& name) const;   // empty when missing
-    QString rawText(const QString& name) const;      // UTF-8 text, empty when missing
-    QImage picture(const QString& name) const;       // null when missing
-    QByteArray sound(const QString& name) const;     // WAVE bytes, empty when missing
-    QString hint(int helpContext) const;             // string table, empty when absent
+    QByteArray rawData(const QString& name) const; // empty when missing
+    QString rawText(const QString& name) const;    // UTF-8 text, empty when missing
+    QImage picture(const QString& name) const;     // null when missing
+    QByteArray sound(const QString& name) const;   // WAVE bytes, empty when missing
+    QString hint(int helpContext) const;           // string table, empty when absent
     QByteArray helpPage(const QString& fileName) const;
 
     // Reads the version of a bundle file without keeping it registered.

@@ -82,7 +82,13 @@ void ScriptedInteraction::clear()
     m_shown.clear();
 }
 
-ScopedScriptedInteraction::ScopedScriptedInteraction() { setInteraction(this); }
-ScopedScriptedInteraction::~ScopedScriptedInteraction() { setInteraction(nullptr); }
+ScopedScriptedInteraction::ScopedScriptedInteraction()
+{
+    setInteraction(this);
+}
+ScopedScriptedInteraction::~ScopedScriptedInteraction()
+{
+    setInteraction(nullptr);
+}
 
 } // namespace orvina

@@ -12,9 +12,9 @@ namespace orvina {
 class ScriptedInteraction : public Interaction {
 public:
     struct Shown {
-        QString what;     // "message", "open", "save", "folder", "text"
+        QString what; // "message", "open", "save", "folder", "text"
         MessageRequest request;
-        QString caption;  // for choosers and text prompts
+        QString caption; // for choosers and text prompts
     };
 
     void pushAnswer(Answer answer) { m_answers.push_back(answer); }
@@ -40,7 +40,7 @@ private:
     std::deque<Answer> m_answers;
     std::deque<QString> m_files;
     std::deque<std::pair<bool, QString>> m_texts;
-    std::deque<bool> m_checkBoxes;  // false: the prompt is cancelled
+    std::deque<bool> m_checkBoxes; // false: the prompt is cancelled
     QList<Shown> m_shown;
 };
 

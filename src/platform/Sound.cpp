@@ -2,8 +2,8 @@
 
 #include "platform/ResourceLibrary.h"
 
-#include <QCoreApplication>
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -11,7 +11,10 @@
 
 namespace orvina {
 
-bool hasAudioOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
+bool hasAudioOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
 
 void playSound(const QString& name, bool enabled)
 {

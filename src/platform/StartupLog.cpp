@@ -74,6 +74,9 @@ void StartupLog::clear()
     m_entries.clear();
 }
 
-void logEntry(const QString& title, const QString& description) { StartupLog::instance().add(title, description); }
+void logEntry(const QString& title, const QString& description)
+{
+    StartupLog::instance().add(title, description);
+}
 
 } // namespace orvina

@@ -23,7 +23,7 @@ public:
     bool isActive() const;
     void add(const QString& title, const QString& description = {});
     QList<Entry> entries() const;
-    QString text() const;  // one line per entry
+    QString text() const; // one line per entry
     bool saveTo(const QString& filePath) const;
     void clear();
 

@@ -17,7 +17,9 @@ void onTerminate(int)
 }
 } // namespace
 
-TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {}
+TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent)
+{
+}
 
 TerminationWatcher::~TerminationWatcher()
 {

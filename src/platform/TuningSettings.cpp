@@ -30,7 +30,8 @@ const std::array<TuningSettings::StringKey, 8>& TuningSettings::stringKeys()
     static const std::array<StringKey, 8> keys = {{
         {"urlFileInf", "https://www.kelvora.cz/mzd/file/reldp.inf", &TuningSettings::urlFileInf},
         {"urlPVS", "https://www.podani.gov.cz/submission", &TuningSettings::urlPVS},
-        {"urlCSSZ_ELDP", "https://www.cssz.cz/tiskopisy/ELDP_2004/evidencni_listy_2004.asp", &TuningSettings::urlCSSZ_ELDP},
+        {"urlCSSZ_ELDP", "https://www.cssz.cz/tiskopisy/ELDP_2004/evidencni_listy_2004.asp",
+         &TuningSettings::urlCSSZ_ELDP},
         {"urlCSSZ_PRIHL", "https://www.cssz.cz/nemocenske/prihlasky/prihlasky.asp", &TuningSettings::urlCSSZ_PRIHL},
         {"urlPVSWeb", "https://portal.gov.cz/", &TuningSettings::urlPVSWeb},
         {"urlOrvina", "https://www.kelvora.cz/mzd/orvina.htm", &TuningSettings::urlOrvina},
@@ -60,7 +61,10 @@ TuningSettings::TuningSettings()
         this->*key.field = QString::fromUtf8(key.defaultValue);
 }
 
-int TuningSettings::clamp(const IntKey& key, int value) { return std::clamp(value, key.minimum, key.maximum); }
+int TuningSettings::clamp(const IntKey& key, int value)
+{
+    return std::clamp(value, key.minimum, key.maximum);
+}
 
 void TuningSettings::load(QSettings& settings)
 {

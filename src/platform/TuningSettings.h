@@ -41,14 +41,14 @@ struct TuningSettings {
     QString urlFileInf, urlPVS, urlCSSZ_ELDP, urlCSSZ_PRIHL, urlPVSWeb, urlOrvina, urlDirect, urlServSysInfo;
 
     // Content switches of crash reports ("Settings/Ex").
-    bool exScreenShot = true, exHardware = false, exProcesses = false, exModules = true, exSystem = true,
-         exEnv = true, exLog = true;
+    bool exScreenShot = true, exHardware = false, exProcesses = false, exModules = true, exSystem = true, exEnv = true,
+         exLog = true;
 
     static const std::array<IntKey, 10>& intKeys();
     static const std::array<StringKey, 8>& stringKeys();
     static const std::array<ExSwitch, 7>& exSwitches();
 
-    TuningSettings();  // every default
+    TuningSettings(); // every default
     static int clamp(const IntKey& key, int value);
 
     // Reads "Settings/..." and "Settings/Ex/..."; unreadable values keep their defaults.

@@ -10,26 +10,39 @@
 
 namespace orvina {
 
-db::Attachment& appDatabase() { return TDM::instance()->connection().database(); }
+db::Attachment& appDatabase()
+{
+    return TDM::instance()->connection().database();
+}
 
 namespace {
 CertificateLookup* g_lookup = nullptr;
 QHash<int, std::shared_ptr<TFirma>> g_loaded;
 } // namespace
 
-void CertificateLookup::install(CertificateLookup* lookup) { g_lookup = lookup; }
-CertificateLookup* CertificateLookup::installed() { return g_lookup; }
+void CertificateLookup::install(CertificateLookup* lookup)
+{
+    g_lookup = lookup;
+}
+CertificateLookup* CertificateLookup::installed()
+{
+    return g_lookup;
+}
 
 const QString TFirma::kSelectColumns =
     QStringLiteral("id, nazev, nazevorg, ulice, cislo, obec, psc, ico, vs, vs_jes, certifikat, uziv, stat, statico, "
                    "ossz, okres");
 
-TFirma::TFirma() : stat(QStringLiteral("CZ")), statico(QStringLiteral("CZ")) {}
+TFirma::TFirma() : stat(QStringLiteral("CZ")), statico(QStringLiteral("CZ"))
+{
+}
 TFirma::~TFirma() = default;
 
 void TFirma::LoadFromRow(const QVariantMap& row)
 {
-    auto text = [&row](const char* column) { return kvTrim(row.value(QString::fromLatin1(column).toUpper()).toString()); };
+    auto text = [&row](const char* column) {
+        return kvTrim(row.value(QString::fromLatin1(column).toUpper()).toString());
+    };
     id = row.value(QStringLiteral("ID")).toInt();
     nazev = text("nazev");
     nazevorg = text("nazevorg");
@@ -73,7 +86,8 @@ std::unique_ptr<TFirma> TFirma::FindFirma(int id, db::Attachment& database)
 {
     try {
         db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select ") + kSelectColumns + QStringLiteral(" from firmy where id = :id"));
+        db::Query query(transaction,
+                        QStringLiteral("select ") + kSelectColumns + QStringLiteral(" from firmy where id = :id"));
         query.setParam(QStringLiteral("id"), id);
         query.execute();
         if (!query.next())
@@ -107,7 +121,10 @@ QList<std::shared_ptr<TFirma>> TFirma::LoadList(int userId, db::Attachment& data
     return list;
 }
 
-std::shared_ptr<TFirma> TFirma::FirmaById(int id) { return g_loaded.value(id); }
+std::shared_ptr<TFirma> TFirma::FirmaById(int id)
+{
+    return g_loaded.value(id);
+}
 
 void TFirma::SetLoadedList(const QList<std::shared_ptr<TFirma>>& list)
 {

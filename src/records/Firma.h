@@ -18,12 +18,12 @@ db::Attachment& appDatabase();
 class TReldpNode {
 public:
     virtual ~TReldpNode() = default;
-    int id = 0;  // 0: not stored yet
+    int id = 0; // 0: not stored yet
 };
 
 // What the certificate stores tell about a signing certificate.
 struct CertificateState {
-    int daysLeft = -1;  // -1: not valid
+    int daysLeft = -1; // -1: not valid
     bool hasPrivateKey = false;
 };
 
@@ -48,7 +48,7 @@ public:
     void LoadFromRow(const QVariantMap& row);
     void Assign(const TFirma& other);
 
-    static const QString kSelectColumns;  // "id, nazev, ... okres"
+    static const QString kSelectColumns; // "id, nazev, ... okres"
     // A new object, or none when no row exists or the read fails.
     static std::unique_ptr<TFirma> FindFirma(int id, db::Attachment& database = appDatabase());
     // The organisations of the tree: all for user 0, else the user's own.
@@ -57,14 +57,18 @@ public:
     static std::shared_ptr<TFirma> FirmaById(int id);
     static void SetLoadedList(const QList<std::shared_ptr<TFirma>>& list);
 
-    QString GetOkres() const;  // the organisation's, else the default of the settings
+    QString GetOkres() const; // the organisation's, else the default of the settings
     QString GetOssz() const;
-    QString GetVsForSickness() const;  // vs_jes in district "884" when filled, else vs
+    QString GetVsForSickness() const; // vs_jes in district "884" when filled, else vs
 
     int CertDays();
     bool CertHasKey();
     // Forgets the evaluated certificate (after the thumbprint changed).
-    void ResetCertificateCache() { m_certDays = -1; m_certHasKey = false; }
+    void ResetCertificateCache()
+    {
+        m_certDays = -1;
+        m_certHasKey = false;
+    }
 
     static void Delete(int id, db::Attachment& database = appDatabase());
 

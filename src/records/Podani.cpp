@@ -70,15 +70,24 @@ QString textOf(const QByteArray& bytes, bool zipped)
 }
 } // namespace
 
-QString TPodani::GetSubmissionText() const { return textOf(submission, submissionZip); }
-QString TPodani::GetResponseText() const { return textOf(response, responseZip); }
+QString TPodani::GetSubmissionText() const
+{
+    return textOf(submission, submissionZip);
+}
+QString TPodani::GetResponseText() const
+{
+    return textOf(response, responseZip);
+}
 
 void TPodani::SetSubmissionText(const QString& text)
 {
     submission = submissionZip ? compress(text.toUtf8()) : text.toUtf8();
 }
 
-void TPodani::SetResponseText(const QString& text) { response = responseZip ? compress(text.toUtf8()) : text.toUtf8(); }
+void TPodani::SetResponseText(const QString& text)
+{
+    response = responseZip ? compress(text.toUtf8()) : text.toUtf8();
+}
 
 bool TPodani::SaveResponseTo(QIODevice& file) const
 {

@@ -30,7 +30,7 @@ public:
 
     // zlib format, default level.
     static QByteArray compress(const QByteArray& data);
-    static QByteArray decompress(const QByteArray& data);  // empty when the data are broken
+    static QByteArray decompress(const QByteArray& data); // empty when the data are broken
 };
 
 } // namespace orvina

@@ -16,9 +16,15 @@ namespace {
 const QString kPrevYearPath = QStringLiteral("LastUsed\\MRU/PrevYear");
 } // namespace
 
-void TSoubor::SetNazev(const QString& name) { m_nazev = kvTrim(name); }
+void TSoubor::SetNazev(const QString& name)
+{
+    m_nazev = kvTrim(name);
+}
 
-void TSoubor::SetRok(int year) { m_rok = year >= 2004 && year < 2100 ? year : 2004; }
+void TSoubor::SetRok(int year)
+{
+    m_rok = year >= 2004 && year < 2100 ? year : 2004;
+}
 
 void TSoubor::SetStav(int state)
 {
@@ -39,12 +45,18 @@ void TSoubor::SetBusy(bool busy)
 QString TSoubor::StateText() const
 {
     switch (m_stav) {
-    case 1: return texts::kStateSaved;
-    case 2: return texts::kStatePortal;
-    case 3: return texts::kStateSent;
-    case 4: return hasResponse ? texts::kStateAccepted : texts::kStateAllegedlyAccepted;
-    case 5: return texts::kStateRejected;
-    default: return {};
+    case 1:
+        return texts::kStateSaved;
+    case 2:
+        return texts::kStatePortal;
+    case 3:
+        return texts::kStateSent;
+    case 4:
+        return hasResponse ? texts::kStateAccepted : texts::kStateAllegedlyAccepted;
+    case 5:
+        return texts::kStateRejected;
+    default:
+        return {};
     }
 }
 
@@ -61,7 +73,7 @@ void TSoubor::LoadFromRow(const QVariantMap& row)
         firma = row.value(QStringLiteral("FIRMA")).toInt();
     SetNazev(row.value(QStringLiteral("NAZEV")).toString());
     typ = row.value(QStringLiteral("TYP")).toInt();
-    m_stav = -1;  // SetStav must see a change
+    m_stav = -1; // SetStav must see a change
     SetStav(row.value(QStringLiteral("STAV")).toInt());
     odeslano = row.value(QStringLiteral("ODESLANO")).toDateTime();
     m_rok = row.value(QStringLiteral("ROK")).toInt();
@@ -147,11 +159,11 @@ void TSoubor::Save(const QString& note, db::Attachment& database)
         generator.next();
         newId = generator.value(0).toInt();
     }
-    db::Query query(transaction, inserting
-                                     ? QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
-                                                      "values (:id, :f, :n, :r, :s, :t, :st, 0)")
-                                     : QStringLiteral("update soubory set nazev = :n, sber = :s, rok = :r, typ = :t,"
-                                                      "stav = :st, firma = :f where id = :id"));
+    db::Query query(transaction,
+                    inserting ? QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
+                                               "values (:id, :f, :n, :r, :s, :t, :st, 0)")
+                              : QStringLiteral("update soubory set nazev = :n, sber = :s, rok = :r, typ = :t,"
+                                               "stav = :st, firma = :f where id = :id"));
     query.setParam(QStringLiteral("id"), newId);
     query.setParam(QStringLiteral("f"), firma);
     query.setParam(QStringLiteral("n"), m_nazev.left(50));
@@ -174,10 +186,12 @@ void TSoubor::Save(const QString& note, db::Attachment& database)
 
 QString TSoubor::UpdateFieldsSql(int mask)
 {
-    static const std::pair<int, const char*> fragments[] = {
-        {FieldNazev, "nazev = :nazev,"}, {FieldRok, "rok = :rok,"},
-        {FieldSber, "sber = :sber,"},    {FieldStav, "stav = :stav,"},
-        {FieldOdeslano, "odeslano = :odeslano,"}, {FieldCorrid, "corrid = :corrid,"}};
+    static const std::pair<int, const char*> fragments[] = {{FieldNazev, "nazev = :nazev,"},
+                                                            {FieldRok, "rok = :rok,"},
+                                                            {FieldSber, "sber = :sber,"},
+                                                            {FieldStav, "stav = :stav,"},
+                                                            {FieldOdeslano, "odeslano = :odeslano,"},
+                                                            {FieldCorrid, "corrid = :corrid,"}};
     QString list;
     for (const auto& [bit, fragment] : fragments)
         if (mask & bit)
@@ -221,8 +235,9 @@ void TSoubor::ResetSendState(db::Attachment& database)
 {
     {
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query update(transaction,
-                         QStringLiteral("update soubory set stav = :stav, corrid = :corrid, odeslano = :odeslano where id = :id"));
+        db::Query update(
+            transaction,
+            QStringLiteral("update soubory set stav = :stav, corrid = :corrid, odeslano = :odeslano where id = :id"));
         update.setParam(QStringLiteral("stav"), 0);
         update.setParam(QStringLiteral("corrid"), QVariant());
         update.setParam(QStringLiteral("odeslano"), QVariant());
@@ -266,7 +281,8 @@ void TSoubor::DiscardSubmission(int fileId, db::Attachment& database)
     db::Query remove(transaction, QStringLiteral("delete from submissions where soubor = :id"));
     remove.setParam(QStringLiteral("id"), fileId);
     remove.execute();
-    db::Query update(transaction, QStringLiteral("update soubory set stav = :s, odeslano = :o, corrid = :c where id = :id"));
+    db::Query update(transaction,
+                     QStringLiteral("update soubory set stav = :s, odeslano = :o, corrid = :c where id = :id"));
     update.setParam(QStringLiteral("s"), QVariant());
     update.setParam(QStringLiteral("o"), QVariant());
     update.setParam(QStringLiteral("c"), QVariant());

@@ -16,7 +16,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     int firma = 0;
     QString nazev() const { return m_nazev; }
-    QDateTime odeslano;  // invalid: none
+    QDateTime odeslano; // invalid: none
     int rok() const { return m_rok; }
     int stav() const { return m_stav; }
     QString corrid;
@@ -28,9 +28,9 @@ public:
     int personCount = 0;
     bool busy() const { return m_busy; }
 
-    void SetNazev(const QString& name);  // trimmed
-    void SetRok(int year);               // 2004..2099, else 2004
-    void SetStav(int state);             // 0..5, else 0
+    void SetNazev(const QString& name); // trimmed
+    void SetRok(int year);              // 2004..2099, else 2004
+    void SetStav(int state);            // 0..5, else 0
     void SetBusy(bool busy);
 
     QString StateText() const;

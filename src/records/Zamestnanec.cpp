@@ -32,7 +32,8 @@ QString TZamestnanec::DisplayName(int personId, int agenda, db::Attachment& data
 void TZamestnanec::DeletePersons(const QList<int>& ids, int agenda, db::Attachment& database)
 {
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query query(transaction, QStringLiteral("delete from") + Agenda::personTable(agenda) + QStringLiteral("where id = :id"));
+    db::Query query(transaction,
+                    QStringLiteral("delete from") + Agenda::personTable(agenda) + QStringLiteral("where id = :id"));
     for (const int id : ids) {
         query.setParam(QStringLiteral("id"), id);
         query.execute();
@@ -55,10 +56,11 @@ void TZamestnanec::CopyOrMovePersons(const QList<int>& ids, const TSoubor& targe
 {
     if (ids.isEmpty())
         return;
-    const QString procedure = (copy ? QStringLiteral("sp_copy_") : QStringLiteral("sp_move_")) +
-                              Agenda::personTable(target.typ).trimmed();
+    const QString procedure =
+        (copy ? QStringLiteral("sp_copy_") : QStringLiteral("sp_move_")) + Agenda::personTable(target.typ).trimmed();
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query query(transaction, QStringLiteral("execute procedure ") + procedure + QStringLiteral(" (:emplid, :fileid)"));
+    db::Query query(transaction,
+                    QStringLiteral("execute procedure ") + procedure + QStringLiteral(" (:emplid, :fileid)"));
     query.setParam(QStringLiteral("fileid"), target.id);
     for (const int id : ids) {
         query.setParam(QStringLiteral("emplid"), id);

@@ -73,7 +73,7 @@ TEST_F(DataModuleDbTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
     }
     auto again = start(&wizardRuns);
     EXPECT_EQ(wizardRuns, 1);
-    EXPECT_TRUE(again->switches().passReq);  // settings survive a restart
+    EXPECT_TRUE(again->switches().passReq); // settings survive a restart
     again->destroy();
 }
 
@@ -81,7 +81,7 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
 {
     auto dm = start();
     TFIBCfgTree& tree = dm->cfg();
-    tree.quiet = false;  // a failing procedure call fails the test
+    tree.quiet = false; // a failing procedure call fails the test
     tree.WriteString(QStringLiteral("Settings\\Test\\Text"), QStringLiteral("  Žluťoučký kůň \t"));
     EXPECT_EQ(tree.ReadString(QStringLiteral("Settings\\Test\\Text"), {}), QStringLiteral("Žluťoučký kůň"));
     tree.WriteInteger(QStringLiteral("Settings\\Test\\Int"), -42);
@@ -101,7 +101,7 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
     EXPECT_EQ(tree.ReadStrings(QStringLiteral("LastUsed/MRU/PrevYear"), lines), 2);
     tree.WriteTitle(QStringLiteral("Settings\\Test"), QStringLiteral("Zkušební uzel"));
     EXPECT_EQ(tree.ReadTitle(QStringLiteral("Settings\\Test")), QStringLiteral("Zkušební uzel"));
-    EXPECT_EQ(tree.ReadInteger(QStringLiteral("Settings/Test/Int"), 7), -42);  // "/" separates levels too
+    EXPECT_EQ(tree.ReadInteger(QStringLiteral("Settings/Test/Int"), 7), -42); // "/" separates levels too
 
     // Deleting a node removes its subtree; a missing path reads as absent.
     EXPECT_GE(tree.NodeId(QStringLiteral("Settings\\Test"), false), 0);
@@ -110,7 +110,10 @@ TEST_F(DataModuleDbTest, SettingsTreeValuesAndNodes)
     EXPECT_EQ(tree.ReadInteger(QStringLiteral("Settings\\Test\\Int"), 7), 7);
 
     // A section that was only read writes nothing.
-    { TDataCfg untouched(tree, QStringLiteral("LastUsed\\Forms\\Nothing")); (void)untouched.ReadInteger(QStringLiteral("x"), 1); }
+    {
+        TDataCfg untouched(tree, QStringLiteral("LastUsed\\Forms\\Nothing"));
+        (void)untouched.ReadInteger(QStringLiteral("x"), 1);
+    }
     EXPECT_EQ(tree.NodeId(QStringLiteral("LastUsed\\Forms\\Nothing"), false), -1);
 
     // With the database closed every read gives its default and nothing is raised.
@@ -225,7 +228,7 @@ TEST_F(UpgradeTest, NewerDatabaseAsksAndNoRefuses)
     EXPECT_TRUE(yes.proceed);
     EXPECT_TRUE(yes.versionChanged);
     EXPECT_EQ(yes.previousVersion, 620);
-    EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment()), 620);  // not written
+    EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment()), 620); // not written
     ASSERT_EQ(m_script.messages().size(), 1);
     EXPECT_EQ(m_script.messages().first().caption, QStringLiteral("Varování"));
     EXPECT_EQ(m_script.messages().first().defaultAnswer, Answer::No);
@@ -240,7 +243,8 @@ TEST_F(UpgradeTest, NewerDatabaseAsksAndNoRefuses)
 TEST_F(UpgradeTest, MissingVersionTable)
 {
     exec(attachment(), QStringLiteral("drop table ver"));
-    const QMap<QString, QString> scripts = {{QStringLiteral("SQL_UPGRADE_005"), QStringLiteral("create table t5 (id integer);")}};
+    const QMap<QString, QString> scripts = {
+        {QStringLiteral("SQL_UPGRADE_005"), QStringLiteral("create table t5 (id integer);")}};
     m_script.pushAnswer(Answer::No);
     const auto no = check(617, scripts);
     EXPECT_FALSE(no.proceed);
@@ -254,20 +258,21 @@ TEST_F(UpgradeTest, MissingVersionTable)
     EXPECT_TRUE(yes.proceed);
     EXPECT_TRUE(yes.versionChanged);
     EXPECT_EQ(yes.previousVersion, -1);
-    EXPECT_EQ(count(QStringLiteral("t5")), 0);  // the script ran; the writes of the version failed quietly
+    EXPECT_EQ(count(QStringLiteral("t5")), 0); // the script ran; the writes of the version failed quietly
 }
 
 TEST_F(UpgradeTest, FailingScriptRollsBackAndKeepsTheLastCompletedVersion)
 {
     setVersion(615);
     const QMap<QString, QString> scripts = {
-        {QStringLiteral("SQL_UPGRADE_616"), QStringLiteral("create table t616 (id integer);\ninsert into t616 values (1);")},
+        {QStringLiteral("SQL_UPGRADE_616"),
+         QStringLiteral("create table t616 (id integer);\ninsert into t616 values (1);")},
         {QStringLiteral("SQL_UPGRADE_617"),
          QStringLiteral("insert into t616 values (2);\ninsert into no_such_table values (3);")},
     };
     EXPECT_ANY_THROW(check(617, scripts));
     EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment()), 616);
-    EXPECT_EQ(count(QStringLiteral("t616")), 1);  // the failed script's row is gone
+    EXPECT_EQ(count(QStringLiteral("t616")), 1); // the failed script's row is gone
 }
 
 TEST_F(UpgradeTest, MigrationsByPreviousVersion)

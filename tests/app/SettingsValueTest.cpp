@@ -22,11 +22,11 @@ TEST(SettingsValues, EncodingsTable)
         std::optional<double> number;
     } cases[] = {
         {QStringLiteral("12"), 12, false, 12.0},
-        {QStringLiteral("12a"), std::nullopt, false, std::nullopt},  // a number followed by a letter
+        {QStringLiteral("12a"), std::nullopt, false, std::nullopt}, // a number followed by a letter
         {QStringLiteral("1"), 1, true, 1.0},
-        {QStringLiteral("true"), std::nullopt, false, std::nullopt},  // only "1" is true
+        {QStringLiteral("true"), std::nullopt, false, std::nullopt}, // only "1" is true
         {QStringLiteral("1.50000000000000E+0000"), std::nullopt, false, 1.5},
-        {QStringLiteral("2,5"), std::nullopt, false, std::nullopt},   // "." is the only separator
+        {QStringLiteral("2,5"), std::nullopt, false, std::nullopt}, // "." is the only separator
         {QString(), std::nullopt, false, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -38,10 +38,9 @@ TEST(SettingsValues, EncodingsTable)
 
 TEST(SettingsValues, DatesRoundTripToTheMillisecond)
 {
-    for (const QDateTime& moment : {QDateTime(QDate(2007, 8, 1), QTime(12, 0)),
-                                    QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59, 999)),
-                                    QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 1)),
-                                    QDateTime(QDate(1850, 3, 1), QTime(6, 30, 0, 250))}) {
+    for (const QDateTime& moment :
+         {QDateTime(QDate(2007, 8, 1), QTime(12, 0)), QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59, 999)),
+          QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 1)), QDateTime(QDate(1850, 3, 1), QTime(6, 30, 0, 250))}) {
         const auto back = cfg::dateTimeFrom(cfg::dateTimeText(moment));
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, moment) << moment.toString(Qt::ISODateWithMs).toStdString();
@@ -53,8 +52,7 @@ TEST(SettingsValues, DatesRoundTripToTheMillisecond)
 
 TEST(SettingsValues, ListsAsLinesOrDelimited)
 {
-    const QStringList list = {QStringLiteral("Width=800"), QStringLiteral("Caption=\"Jméno, příjmení\""),
-                              QString()};
+    const QStringList list = {QStringLiteral("Width=800"), QStringLiteral("Caption=\"Jméno, příjmení\""), QString()};
     EXPECT_EQ(cfg::joinLines({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a\r\nb"));
     EXPECT_EQ(cfg::splitLines(QStringLiteral("a\r\nb\r\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(cfg::splitLines(QString()), QStringList());
@@ -70,7 +68,8 @@ TEST(SettingsValues, RegistryIniTrimsAndStoresBooleansAsNumbers)
     TKvRegIni ini(settings);
     ini.WriteString(QStringLiteral("Settings\\PVS\\"), QStringLiteral("URL"), QStringLiteral("  http://x/ \t"));
     ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("Flag"), true);
-    ini.WriteDateTime(QStringLiteral("Settings"), QStringLiteral("When"), QDateTime(QDate(2007, 8, 1), QTime(12, 30, 5)));
+    ini.WriteDateTime(QStringLiteral("Settings"), QStringLiteral("When"),
+                      QDateTime(QDate(2007, 8, 1), QTime(12, 30, 5)));
     EXPECT_EQ(settings.value(QStringLiteral("Settings/PVS/URL")).toString(), QStringLiteral("http://x/"));
     EXPECT_EQ(settings.value(QStringLiteral("Settings/Flag")).toInt(), 1);
     EXPECT_EQ(settings.value(QStringLiteral("Settings/When")).toString(), QStringLiteral("2007-08-01 12:30:05"));

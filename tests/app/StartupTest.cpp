@@ -104,9 +104,9 @@ TEST_F(StartupTest, RegSaveSettingsWritesEveryDefaultButTheTimerInterval)
 
 TEST(CommandLineTest, SwitchesWithEitherPrefixInAnyCaseAnywhere)
 {
-    const auto line = CommandLine::parse({QStringLiteral("file.txt"), QStringLiteral("-reset"),
-                                          QStringLiteral("/LOG"), QStringLiteral("/srcexe"),
-                                          QStringLiteral("/tmp/old orvina"), QStringLiteral("-RegSaveSettings")});
+    const auto line = CommandLine::parse({QStringLiteral("file.txt"), QStringLiteral("-reset"), QStringLiteral("/LOG"),
+                                          QStringLiteral("/srcexe"), QStringLiteral("/tmp/old orvina"),
+                                          QStringLiteral("-RegSaveSettings")});
     EXPECT_TRUE(line.reset);
     EXPECT_TRUE(line.log);
     EXPECT_TRUE(line.regSaveSettings);
@@ -119,10 +119,10 @@ TEST(CommandLineTest, SwitchesWithEitherPrefixInAnyCaseAnywhere)
         QString srcExe;
     } cases[] = {
         {{QStringLiteral("/askfordeletedata")}, true, false, {}},
-        {{QStringLiteral("Reset")}, false, false, {}},        // no prefix: not a switch
-        {{QStringLiteral("--Reset")}, false, false, {}},      // one prefix character only
-        {{QStringLiteral("/SRCEXE"), QStringLiteral("x")}, false, false, {}},  // exact spelling
-        {{QStringLiteral("/srcexe")}, false, false, {}},      // no path after it
+        {{QStringLiteral("Reset")}, false, false, {}},                        // no prefix: not a switch
+        {{QStringLiteral("--Reset")}, false, false, {}},                      // one prefix character only
+        {{QStringLiteral("/SRCEXE"), QStringLiteral("x")}, false, false, {}}, // exact spelling
+        {{QStringLiteral("/srcexe")}, false, false, {}},                      // no path after it
     };
     for (const auto& c : cases) {
         const auto parsed = CommandLine::parse(c.args);
@@ -142,7 +142,7 @@ TEST(StartupLogTest, KeepsOnlyTheNewestEntriesUpTo20480Characters)
     log.setActive(true);
     const QString hundred(100, QLatin1Char('x'));
     for (int i = 0; i < 300; ++i)
-        log.add(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), hundred);  // 105 characters each
+        log.add(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), hundred); // 105 characters each
     const auto entries = log.entries();
     // 195 entries make 20475 characters; the entry that reaches 20480 is the oldest one kept.
     EXPECT_EQ(entries.size(), 196);
@@ -162,15 +162,13 @@ TEST(WebCheckTest, DecisionTable)
         QDateTime last;
         bool force, byRas, runs;
     } cases[] = {
-        {0, {}, true, false, false},        // never
-        {-1, {}, true, false, false},
-        {1, today, false, false, false},    // once a day, done
-        {1, today, true, false, true},      // the first timer forces it
-        {1, today, false, true, false},     // a dial-up connection on a day already done
-        {1, yesterday, false, true, true},
-        {1, yesterday, false, false, true},
-        {1, {}, false, false, true},        // never checked
-        {2, today, false, false, true},     // every opportunity
+        {0, {}, true, false, false},                                        // never
+        {-1, {}, true, false, false},      {1, today, false, false, false}, // once a day, done
+        {1, today, true, false, true},                                      // the first timer forces it
+        {1, today, false, true, false}, // a dial-up connection on a day already done
+        {1, yesterday, false, true, true}, {1, yesterday, false, false, true},
+        {1, {}, false, false, true},    // never checked
+        {2, today, false, false, true}, // every opportunity
         {2, today, false, true, true},
     };
     for (const auto& c : cases) {
@@ -230,7 +228,7 @@ TEST(IdleJobsTest, OneJobPerPassInPriorityAndOnlyWhileActive)
     EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::FeedArrived);
     EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::RasConnected);
     EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::Maintenance);
-    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::None);  // the maintenance runs once
+    EXPECT_EQ(jobs.take(true, true, false), IdleJobs::Job::None); // the maintenance runs once
 }
 
 TEST_F(StartupTest, FileTestNamesTheFirstMissingFile)
@@ -283,7 +281,8 @@ TEST_F(StartupTest, BundleOfAnotherVersionStopsTheStart)
     // The real bundle passes every check and the start-up reaches the database: with no database
     // in the data folder the wizard comes, and cancelling it ends the start-up quietly.
     QTemporaryDir good;
-    ASSERT_TRUE(QFile::copy(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), good.path() + QStringLiteral("/ovres.rcc")));
+    ASSERT_TRUE(
+        QFile::copy(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), good.path() + QStringLiteral("/ovres.rcc")));
     ScopedScriptedInteraction quiet;
     TDM::Hooks cancelled;
     cancelled.runWizard = [&](db::TDbConnection&) {
@@ -301,10 +300,10 @@ TEST_F(StartupTest, AskForDeleteDataMovesOnlyOwnFilesToTheTrash)
 {
     QTemporaryDir dir;
     const QString data = dir.path() + QStringLiteral("/data/");
-    for (const char* name : {"Orvina.fdb", "Orvina.fbk", "orvina-2007-08-01-b123.zip", "bugreport.log",
-                             "certs/My/me.p12", "12podani.xml"})
+    for (const char* name :
+         {"Orvina.fdb", "Orvina.fbk", "orvina-2007-08-01-b123.zip", "bugreport.log", "certs/My/me.p12", "12podani.xml"})
         touch(data + QLatin1String(name));
-    touch(data + QStringLiteral("thesis.odt"));  // the user's own file in the chosen folder
+    touch(data + QStringLiteral("thesis.odt")); // the user's own file in the chosen folder
     std::unique_ptr<QSettings> settings(newAppSettings());
     settings->setValue(QStringLiteral("Settings/DatabasePath"), data);
 
@@ -373,8 +372,8 @@ TEST(BrowserTestFlow, FailureAsksAndNoTurnsTheCheckOff)
         bool asked, switchAfter;
     } cases[] = {
         {true, false, true, {}, false, true},
-        {false, false, false, {}, false, false},           // off and nothing changed: no check
-        {false, true, false, Answer::Yes, true, false},    // a new database version checks anyway
+        {false, false, false, {}, false, false},        // off and nothing changed: no check
+        {false, true, false, Answer::Yes, true, false}, // a new database version checks anyway
         {true, false, false, Answer::Yes, true, true},
         {true, false, false, Answer::Cancel, true, true},
         {true, false, false, Answer::No, true, false},

@@ -42,22 +42,32 @@ void DatabaseFixture::exec(const QString& sql, const QVariantMap& params)
     transaction.commit();
 }
 
-int DatabaseFixture::newId() { return scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt(); }
+int DatabaseFixture::newId()
+{
+    return scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt();
+}
 
 int DatabaseFixture::addFirma(const QString& name, const QVariant& user, int del)
 {
     const int id = newId();
     exec(QStringLiteral("insert into firmy (id, nazev, uziv, del) values (:id, :n, :u, :d)"),
-         {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}, {QStringLiteral("u"), user}, {QStringLiteral("d"), del}});
+         {{QStringLiteral("id"), id},
+          {QStringLiteral("n"), name},
+          {QStringLiteral("u"), user},
+          {QStringLiteral("d"), del}});
     return id;
 }
 
 int DatabaseFixture::addFile(int firma, int agenda, const QString& name, int state)
 {
     const int id = newId();
-    exec(QStringLiteral("insert into soubory (id, firma, nazev, typ, rok, stav, del) values (:id, :f, :n, :t, 2026, :s, 0)"),
-         {{QStringLiteral("id"), id}, {QStringLiteral("f"), firma}, {QStringLiteral("n"), name},
-          {QStringLiteral("t"), agenda}, {QStringLiteral("s"), state}});
+    exec(QStringLiteral(
+             "insert into soubory (id, firma, nazev, typ, rok, stav, del) values (:id, :f, :n, :t, 2026, :s, 0)"),
+         {{QStringLiteral("id"), id},
+          {QStringLiteral("f"), firma},
+          {QStringLiteral("n"), name},
+          {QStringLiteral("t"), agenda},
+          {QStringLiteral("s"), state}});
     return id;
 }
 
@@ -66,7 +76,9 @@ int DatabaseFixture::addPerson(int file, int agenda, const QString& surname, con
     const int id = newId();
     exec(QStringLiteral("insert into %1 (id, soubor, prijmeni, jmeno) values (:id, :f, :p, :j)")
              .arg(agenda == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl")),
-         {{QStringLiteral("id"), id}, {QStringLiteral("f"), file}, {QStringLiteral("p"), surname},
+         {{QStringLiteral("id"), id},
+          {QStringLiteral("f"), file},
+          {QStringLiteral("p"), surname},
           {QStringLiteral("j"), firstName}});
     return id;
 }

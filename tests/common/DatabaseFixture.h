@@ -21,7 +21,7 @@ protected:
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
-    int newId();  // from GR_ID
+    int newId(); // from GR_ID
     int addFirma(const QString& name, const QVariant& user = 0, int del = 0);
     // A file of the agenda with a name, the year 2026 and a state.
     int addFile(int firma, int agenda, const QString& name, int state = 0);

@@ -4,8 +4,14 @@
 
 namespace orvina::test {
 
-QString buildDir() { return QStringLiteral(ORVINA_TEST_BUILD_DIR); }
-QString sourceDir() { return QStringLiteral(ORVINA_TEST_SOURCE_DIR); }
+QString buildDir()
+{
+    return QStringLiteral(ORVINA_TEST_BUILD_DIR);
+}
+QString sourceDir()
+{
+    return QStringLiteral(ORVINA_TEST_SOURCE_DIR);
+}
 
 QString screenshotDir()
 {
@@ -14,6 +20,9 @@ QString screenshotDir()
     return dir;
 }
 
-QString processHome() { return qEnvironmentVariable("ORVINA_TEST_HOME"); }
+QString processHome()
+{
+    return qEnvironmentVariable("ORVINA_TEST_HOME");
+}
 
 } // namespace orvina::test

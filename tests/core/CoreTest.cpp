@@ -26,7 +26,8 @@ TEST(Text, TrimRemovesEveryCharacterBelow33AtBothEnds)
 TEST(Text, LineBreaksAndCzechPlural)
 {
     EXPECT_EQ(displayText(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
-    const QString one = QStringLiteral("pojištěnec"), few = QStringLiteral("pojištěnci"), many = QStringLiteral("pojištěnců");
+    const QString one = QStringLiteral("pojištěnec"), few = QStringLiteral("pojištěnci"),
+                  many = QStringLiteral("pojištěnců");
     EXPECT_EQ(czechPlural(0, one, few, many), many);
     EXPECT_EQ(czechPlural(1, one, few, many), one);
     EXPECT_EQ(czechPlural(3, one, few, many), few);
@@ -40,7 +41,7 @@ TEST(CodePage, CzechTextRoundTripsAndForeignCharactersAreRefused)
     const QByteArray bytes = toWin1250(czech);
     EXPECT_EQ(bytes.size(), czech.size());
     EXPECT_EQ(static_cast<unsigned char>(bytes.at(0)), 'P');
-    EXPECT_EQ(static_cast<unsigned char>(bytes.at(1)), 0xF8);  // ř
+    EXPECT_EQ(static_cast<unsigned char>(bytes.at(1)), 0xF8); // ř
     EXPECT_EQ(fromWin1250(bytes), czech);
     EXPECT_TRUE(fitsWin1250(czech));
     EXPECT_FALSE(fitsWin1250(QStringLiteral("€ and 中")));
@@ -58,7 +59,7 @@ TEST(DateTimeFormat, ProgramNotationTable)
         {"d.m.yyyy", "1.8.2007"},
         {"dd.mm.yyyy", "01.08.2007"},
         {"yyyy-mm-dd hh:nn:ss", "2007-08-01 09:05:07"},
-        {"hh:mm", "09:05"},  // "m" right after an hour is minutes
+        {"hh:mm", "09:05"}, // "m" right after an hour is minutes
         {"ddddd", "1.8.2007"},
         {"c", "1.8.2007 9:05:07"},
         {"tt", "9:05:07"},
@@ -71,7 +72,8 @@ TEST(DateTimeFormat, ProgramNotationTable)
     for (const auto& c : cases)
         EXPECT_EQ(formatDateTime(QString::fromUtf8(c.format), t), QString::fromUtf8(c.expected)) << c.format;
     // "c" leaves out a midnight time.
-    EXPECT_EQ(formatDateTime(QStringLiteral("c"), QDateTime(QDate(2007, 8, 1), QTime(0, 0))), QStringLiteral("1.8.2007"));
+    EXPECT_EQ(formatDateTime(QStringLiteral("c"), QDateTime(QDate(2007, 8, 1), QTime(0, 0))),
+              QStringLiteral("1.8.2007"));
 }
 
 TEST(DateTimeFormat, NumbersWithBlankThousandsGroups)
@@ -96,7 +98,7 @@ TEST(SimpleVersion, ParsingFormsAndComparison)
     EXPECT_TRUE(TSimpleVersion().majorMinor().isEmpty());
 
     EXPECT_LT(TSimpleVersion(QStringLiteral("6.17")), TSimpleVersion(QStringLiteral("6.20")));
-    EXPECT_LT(TSimpleVersion(QStringLiteral("6.9")), TSimpleVersion(QStringLiteral("6.10")));  // numeric, not text
+    EXPECT_LT(TSimpleVersion(QStringLiteral("6.9")), TSimpleVersion(QStringLiteral("6.10"))); // numeric, not text
     EXPECT_EQ(TSimpleVersion(QStringLiteral("7.0")), TSimpleVersion(QStringLiteral("7.0.0.0")));
     EXPECT_LT(TSimpleVersion(QStringLiteral("7.0.0.1")), TSimpleVersion(QStringLiteral("7.0.1.0")));
 }

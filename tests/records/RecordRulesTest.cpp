@@ -8,7 +8,8 @@ using namespace orvina;
 
 TEST(RecordRules, YearsAreKeptWithin2004To2099)
 {
-    const std::pair<int, int> cases[] = {{2003, 2004}, {2004, 2004}, {2099, 2099}, {2100, 2004}, {0, 2004}, {2026, 2026}};
+    const std::pair<int, int> cases[] = {{2003, 2004}, {2004, 2004}, {2099, 2099},
+                                         {2100, 2004}, {0, 2004},    {2026, 2026}};
     for (const auto& [given, stored] : cases) {
         TSoubor file;
         file.SetRok(given);
@@ -29,7 +30,7 @@ TEST(RecordRules, StateOutsideTheRangeBecomesEditingAndReadOnlyFollows)
     EXPECT_EQ(file.stav(), 0);
     EXPECT_FALSE(file.readOnly());
     file.SetBusy(true);
-    EXPECT_TRUE(file.readOnly());  // a file in a sending session stays read-only
+    EXPECT_TRUE(file.readOnly()); // a file in a sending session stays read-only
     file.SetBusy(false);
     EXPECT_FALSE(file.readOnly());
 }
@@ -65,7 +66,7 @@ TEST(RecordRules, StateTextsAndProtocol)
 
 TEST(RecordRules, PostalCodesOfPensionForms)
 {
-    const std::pair<int, const char*> cases[] = {{0, ""},       {5, "005"},     {203, "203"},  {999, "999"},
+    const std::pair<int, const char*> cases[] = {{0, ""},         {5, "005"},      {203, "203"},    {999, "999"},
                                                  {1000, "01000"}, {1001, "01001"}, {11000, "11000"}};
     for (const auto& [code, text] : cases)
         EXPECT_EQ(TZamestnanec::FormatPsc(code), QString::fromLatin1(text)) << code;
@@ -98,7 +99,7 @@ TEST(RecordRules, SicknessVariableSymbolInJesenik)
     TFirma firma;
     firma.vs = QStringLiteral("111");
     firma.okres = QStringLiteral("884");
-    EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("111"));  // empty vs_jes: the usual symbol
+    EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("111")); // empty vs_jes: the usual symbol
     firma.vs_jes = QStringLiteral("222");
     EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("222"));
     firma.okres = QStringLiteral("100");

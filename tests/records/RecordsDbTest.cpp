@@ -48,8 +48,9 @@ TEST_F(RecordsDbTest, SaveKeepsOrReplacesTheNote)
               QStringLiteral("poznámka"));
     EXPECT_EQ(scalar(QStringLiteral("select nazev from soubory where id = %1").arg(file->id)).toString().size(), 50);
     file->Save(QString(), database());
-    EXPECT_TRUE(scalar(QStringLiteral("select poznamka from soubory where id = %1").arg(file->id)).toString().isEmpty());
-    EXPECT_EQ(TSoubor::PrevYear(), 2026);  // a pension file remembers its year
+    EXPECT_TRUE(
+        scalar(QStringLiteral("select poznamka from soubory where id = %1").arg(file->id)).toString().isEmpty());
+    EXPECT_EQ(TSoubor::PrevYear(), 2026); // a pension file remembers its year
 }
 
 TEST_F(RecordsDbTest, LockWithoutSendTimeSetsOnlyTheTimeInMemory)
@@ -113,14 +114,15 @@ TEST_F(RecordsDbTest, CopyAndMoveFilesAndPersons)
     EXPECT_EQ(scalar(QStringLiteral("select firma from soubory where id = %1").arg(file->id)).toInt(), beta);
 
     auto target = saveFile(acme, 1, QStringLiteral("T"));
-    const int novak = scalar(QStringLiteral("select id from p_eldp where soubor = %1 and prijmeni = 'Novák'").arg(copyId)).toInt();
+    const int novak =
+        scalar(QStringLiteral("select id from p_eldp where soubor = %1 and prijmeni = 'Novák'").arg(copyId)).toInt();
     TZamestnanec::CopyOrMovePersons({novak}, *target, true, database());
     EXPECT_EQ(TSoubor::CountPersons(target->id, 1, database()), 1);
     EXPECT_EQ(TSoubor::CountPersons(copyId, 1, database()), 2);
     TZamestnanec::CopyOrMovePersons({novak}, *target, false, database());
     EXPECT_EQ(TSoubor::CountPersons(target->id, 1, database()), 2);
     EXPECT_EQ(TSoubor::CountPersons(copyId, 1, database()), 1);
-    TZamestnanec::CopyOrMovePersons({}, *target, true, database());  // nothing to do
+    TZamestnanec::CopyOrMovePersons({}, *target, true, database()); // nothing to do
     EXPECT_EQ(TZamestnanec::DisplayName(novak, 1, database()), QStringLiteral("Novák Jan "));
 }
 
@@ -145,12 +147,12 @@ TEST_F(RecordsDbTest, OrganisationListPerUserAndLookups)
     const int acme = addFirma(QStringLiteral("Acme"), 1);
     const auto all = TFirma::LoadList(0, database());
     ASSERT_EQ(all.size(), 2);
-    EXPECT_EQ(all.first()->nazev, QStringLiteral("Acme"));  // ordered by name
+    EXPECT_EQ(all.first()->nazev, QStringLiteral("Acme")); // ordered by name
     EXPECT_EQ(TFirma::LoadList(1, database()).size(), 1);
     TFirma::SetLoadedList(all);
     EXPECT_EQ(TFirma::FirmaById(acme)->nazev, QStringLiteral("Acme"));
     EXPECT_EQ(TFirma::FirmaById(99999), nullptr);
-    EXPECT_EQ(TFirma::FindFirma(acme, database())->stat, QStringLiteral("CZ"));  // the column's default
+    EXPECT_EQ(TFirma::FindFirma(acme, database())->stat, QStringLiteral("CZ")); // the column's default
     EXPECT_EQ(TFirma::FindFirma(99999, database()), nullptr);
 }
 

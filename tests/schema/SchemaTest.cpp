@@ -67,13 +67,14 @@ TEST_F(SchemaTest, TablesAndColumnsThatTheProgramUses)
           QStringLiteral("TEXTINFO"), QStringLiteral("TEXTDETAIL")}},
         {QStringLiteral("P_ERRORS"), {QStringLiteral("SOUBOR"), QStringLiteral("RODCIS"), QStringLiteral("ERRMSG")}},
         {QStringLiteral("PVS_ERR"), {QStringLiteral("ID"), QStringLiteral("TEXT")}},
-        {QStringLiteral("UZIV"), {QStringLiteral("ID"), QStringLiteral("NAZEV"), QStringLiteral("LLOGIN"),
-                                  QStringLiteral("PVS_CERT")}},
+        {QStringLiteral("UZIV"),
+         {QStringLiteral("ID"), QStringLiteral("NAZEV"), QStringLiteral("LLOGIN"), QStringLiteral("PVS_CERT")}},
         {QStringLiteral("K_ELDP"), {QStringLiteral("TAG"), QStringLiteral("POV"), QStringLiteral("POPIS")}},
-        {QStringLiteral("K_PRODHL"), {QStringLiteral("TAG"), QStringLiteral("POV_1"), QStringLiteral("POV_5"), QStringLiteral("POPIS")}},
+        {QStringLiteral("K_PRODHL"),
+         {QStringLiteral("TAG"), QStringLiteral("POV_1"), QStringLiteral("POV_5"), QStringLiteral("POPIS")}},
         {QStringLiteral("POSTY"), {QStringLiteral("PSC"), QStringLiteral("POSTA")}},
-        {QStringLiteral("CI_STATY_ISO"), {QStringLiteral("ID"), QStringLiteral("ALPHA2"), QStringLiteral("NAME_CZ"),
-                                          QStringLiteral("NAME_EN")}},
+        {QStringLiteral("CI_STATY_ISO"),
+         {QStringLiteral("ID"), QStringLiteral("ALPHA2"), QStringLiteral("NAME_CZ"), QStringLiteral("NAME_EN")}},
         {QStringLiteral("VER"), {QStringLiteral("VER"), QStringLiteral("OLDVER")}},
     };
     QStringList personColumns = {QStringLiteral("ID"),       QStringLiteral("SOUBOR"),   QStringLiteral("CISPRAC"),
@@ -83,9 +84,9 @@ TEST_F(SchemaTest, TablesAndColumnsThatTheProgramUses)
                                  QStringLiteral("RODPRIJM"), QStringLiteral("MISTONAR"), QStringLiteral("DATUMNAR"),
                                  QStringLiteral("POZNAMKA"), QStringLiteral("MODIF"),    QStringLiteral("PRINTED")};
     auto check = [&](const QString& table, const QStringList& expected) {
-        const QStringList columns = column(
-            QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = :t"),
-            {{QStringLiteral("t"), table}});
+        const QStringList columns =
+            column(QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = :t"),
+                   {{QStringLiteral("t"), table}});
         for (const QString& name : expected)
             EXPECT_TRUE(columns.contains(name)) << table.toStdString() << "." << name.toStdString();
     };
@@ -93,8 +94,8 @@ TEST_F(SchemaTest, TablesAndColumnsThatTheProgramUses)
         check(it.key(), it.value());
     check(QStringLiteral("P_ELDP"), personColumns);
     check(QStringLiteral("P_PRODHL"), personColumns);
-    const QStringList layout = {QStringLiteral("TYP"), QStringLiteral("TAG"), QStringLiteral("CAPTION"),
-                                QStringLiteral("WIDTH"), QStringLiteral("VISIBLE"), QStringLiteral("PLACING"),
+    const QStringList layout = {QStringLiteral("TYP"),       QStringLiteral("TAG"),     QStringLiteral("CAPTION"),
+                                QStringLiteral("WIDTH"),     QStringLiteral("VISIBLE"), QStringLiteral("PLACING"),
                                 QStringLiteral("ALIGNMENT"), QStringLiteral("COLNAME")};
     check(QStringLiteral("COLUMNS1"), layout);
     check(QStringLiteral("COLUMNS1X"), layout);
@@ -126,7 +127,7 @@ TEST_F(SchemaTest, ProceduresWithTheirParametersInCallOrder)
         {QStringLiteral("SP_SUBMISSION"),
          {QStringLiteral("SOUBOR"), QStringLiteral("CORRID"), QStringLiteral("SSTAV"), QStringLiteral("ODESL"),
           QStringLiteral("R_CODE"), QStringLiteral("R_ZIP"), QStringLiteral("R")}},
-        {QStringLiteral("SP_INSERT_OR_UPDATE_SUBMISSIONS"), {}},  // four by position; "count" is reserved
+        {QStringLiteral("SP_INSERT_OR_UPDATE_SUBMISSIONS"), {}}, // four by position; "count" is reserved
         {QStringLiteral("SP_CFG_GETID_EX"), {}},
         {QStringLiteral("SP_CFG_READSTRING_EX"), {}},
         {QStringLiteral("SP_CFG_WRITESTRING_EX"), {}},
@@ -163,31 +164,53 @@ TEST_F(SchemaTest, SubmissionProceduresStoreTheRow)
     call(QStringLiteral("insert into soubory (id, firma, nazev, typ, rok) values (:id, :f, 'S', 1, 2026)"),
          {{QStringLiteral("id"), file}, {QStringLiteral("f"), firm}});
     call(QStringLiteral("execute procedure sp_insert_or_update_submissions (:a, :b, :c, :d)"),
-         {{QStringLiteral("a"), file}, {QStringLiteral("b"), 3}, {QStringLiteral("c"), 1}, {QStringLiteral("d"), QByteArray("xyz")}});
+         {{QStringLiteral("a"), file},
+          {QStringLiteral("b"), 3},
+          {QStringLiteral("c"), 1},
+          {QStringLiteral("d"), QByteArray("xyz")}});
     call(QStringLiteral("execute procedure sp_insert_or_update_submissions (:a, :b, :c, :d)"),
-         {{QStringLiteral("a"), file}, {QStringLiteral("b"), 5}, {QStringLiteral("c"), 1}, {QStringLiteral("d"), QByteArray("abc")}});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from submissions where soubor = :f"), {{QStringLiteral("f"), file}}).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select submission_cnt from submissions where soubor = :f"), {{QStringLiteral("f"), file}}).toInt(), 5);
+         {{QStringLiteral("a"), file},
+          {QStringLiteral("b"), 5},
+          {QStringLiteral("c"), 1},
+          {QStringLiteral("d"), QByteArray("abc")}});
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from submissions where soubor = :f"), {{QStringLiteral("f"), file}})
+            .toInt(),
+        1);
+    EXPECT_EQ(scalar(QStringLiteral("select submission_cnt from submissions where soubor = :f"),
+                     {{QStringLiteral("f"), file}})
+                  .toInt(),
+              5);
 
     call(QStringLiteral("execute procedure sp_submission (:s, :c, :st, :o, :rc, :rz, :r)"),
-         {{QStringLiteral("s"), file}, {QStringLiteral("c"), QStringLiteral("CORR-7")}, {QStringLiteral("st"), 4},
-          {QStringLiteral("o"), QDateTime(QDate(2026, 12, 1), QTime(10, 0))}, {QStringLiteral("rc"), 0},
-          {QStringLiteral("rz"), 1}, {QStringLiteral("r"), QByteArray("answer")}});
-    EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = :f"), {{QStringLiteral("f"), file}}).toInt(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("select corrid from soubory where id = :f"), {{QStringLiteral("f"), file}}).toString(),
-              QStringLiteral("CORR-7"));
+         {{QStringLiteral("s"), file},
+          {QStringLiteral("c"), QStringLiteral("CORR-7")},
+          {QStringLiteral("st"), 4},
+          {QStringLiteral("o"), QDateTime(QDate(2026, 12, 1), QTime(10, 0))},
+          {QStringLiteral("rc"), 0},
+          {QStringLiteral("rz"), 1},
+          {QStringLiteral("r"), QByteArray("answer")}});
+    EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = :f"), {{QStringLiteral("f"), file}}).toInt(),
+              4);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select corrid from soubory where id = :f"), {{QStringLiteral("f"), file}}).toString(),
+        QStringLiteral("CORR-7"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from submissions where soubor = :f and response is not null"),
-                     {{QStringLiteral("f"), file}}).toInt(), 1);
+                     {{QStringLiteral("f"), file}})
+                  .toInt(),
+              1);
 }
 
 TEST_F(SchemaTest, CzechNamesCompareInCapitals)
 {
     call(QStringLiteral("insert into firmy (id, nazev) values (gen_id(GR_ID, 1), 'čáp')"));
     const int same = scalar(QStringLiteral("select count(*) from firmy where upper(nazev) = upper(:n) and (del <> 1)"),
-                            {{QStringLiteral("n"), QStringLiteral("ČÁP")}}).toInt();
+                            {{QStringLiteral("n"), QStringLiteral("ČÁP")}})
+                         .toInt();
     EXPECT_EQ(same, 1);
     const int other = scalar(QStringLiteral("select count(*) from firmy where upper(nazev) = upper(:n) and (del <> 1)"),
-                             {{QStringLiteral("n"), QStringLiteral("CAP")}}).toInt();
+                             {{QStringLiteral("n"), QStringLiteral("CAP")}})
+                          .toInt();
     EXPECT_EQ(other, 0);
 }
 
@@ -196,17 +219,23 @@ TEST_F(SchemaTest, CodeListsAreComplete)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_staty_iso")).toInt(), 249);
     QFile posts(test::sourceDir() + QStringLiteral("/scripts/codelists/data/posty.csv"));
     ASSERT_TRUE(posts.open(QIODevice::ReadOnly));
-    const int postLines = int(posts.readAll().trimmed().count('\n'));  // without the header
+    const int postLines = int(posts.readAll().trimmed().count('\n')); // without the header
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from posty")).toInt(), postLines);
     EXPECT_EQ(scalar(QStringLiteral("select name_cz from ci_staty_iso where alpha2 = 'CZ'")).toString(),
               QStringLiteral("Česko"));
-    EXPECT_EQ(scalar(QStringLiteral("select posta from posty where psc = '11000'")).toString(), QStringLiteral("Praha 1"));
+    EXPECT_EQ(scalar(QStringLiteral("select posta from posty where psc = '11000'")).toString(),
+              QStringLiteral("Praha 1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_okresy where id = '884'")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_okresy")).toInt(), 77);
     for (const char* type : {"01", "02", "51", "52", "53"})
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_eldp_typ where id = :t"),
-                         {{QStringLiteral("t"), QString::fromLatin1(type)}}).toInt(), 1) << type;
-    EXPECT_EQ(scalar(QStringLiteral("select count(distinct tag) from k_eldp where tag between 210 and 293")).toInt() > 0, true);
+                         {{QStringLiteral("t"), QString::fromLatin1(type)}})
+                      .toInt(),
+                  1)
+            << type;
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct tag) from k_eldp where tag between 210 and 293")).toInt() >
+                  0,
+              true);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from columns1 where typ = 1")).toInt() > 0, true);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from columns1x where typ = 2")).toInt() > 0, true);
 }

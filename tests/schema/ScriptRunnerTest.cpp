@@ -1,8 +1,8 @@
 // The script runner reads the script form that Firebird's own tool reads, and runs the schema
 // script to the same result as the template that the tool made.
+#include "db/ScriptRunner.h"
 #include "common/TestSupport.h"
 #include "db/Fb.h"
-#include "db/ScriptRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,17 +13,16 @@ using Kind = db::ScriptStatement::Kind;
 
 TEST(ScriptRunnerTest, ParsesTerminatorsCommentsAndLiterals)
 {
-    const QString script = QStringLiteral(
-        "/* header; with a semicolon */\n"
-        "SET AUTODDL OFF;\n"
-        "CREATE TABLE t (a VARCHAR(10)); -- trailing comment; here\n"
-        "INSERT INTO t VALUES ('x;y'':z');\n"
-        "SET TERM ^ ;\n"
-        "CREATE PROCEDURE p (v INTEGER) RETURNS (w INTEGER) AS\n"
-        "BEGIN\n  w = :v; /* ; */ SUSPEND;\nEND^\n"
-        "SET TERM ; ^\n"
-        "COMMIT WORK;\n"
-        "update t set a = 'done';");
+    const QString script = QStringLiteral("/* header; with a semicolon */\n"
+                                          "SET AUTODDL OFF;\n"
+                                          "CREATE TABLE t (a VARCHAR(10)); -- trailing comment; here\n"
+                                          "INSERT INTO t VALUES ('x;y'':z');\n"
+                                          "SET TERM ^ ;\n"
+                                          "CREATE PROCEDURE p (v INTEGER) RETURNS (w INTEGER) AS\n"
+                                          "BEGIN\n  w = :v; /* ; */ SUSPEND;\nEND^\n"
+                                          "SET TERM ; ^\n"
+                                          "COMMIT WORK;\n"
+                                          "update t set a = 'done';");
     const auto statements = db::parseScript(script);
     ASSERT_EQ(statements.size(), 5);
     EXPECT_EQ(statements[0].kind, Kind::Definition);
@@ -41,7 +40,8 @@ TEST(ScriptRunnerTest, RunsTheSchemaScriptOnAnEmptyDatabase)
 {
     QTemporaryDir dir;
     db::initClientLibrary();
-    db::ConnectParams params{dir.path() + QStringLiteral("/empty.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
+    db::ConnectParams params{
+        dir.path() + QStringLiteral("/empty.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
     db::Attachment attachment;
     attachment.create(params, 4096, QStringLiteral("WIN1250"));
     QFile file(test::sourceDir() + QStringLiteral("/resources/sql/SQL_UPGRADE_700.sql"));
@@ -68,8 +68,9 @@ TEST(ScriptRunnerTest, RunsTheSchemaScriptOnAnEmptyDatabase)
 
     // A failing statement rolls back what its part did and names its line.
     try {
-        db::ScriptRunner(attachment).run(QStringLiteral("insert into pvs_err (id, text) values (1, 'a');\n\n"
-                                                        "insert into no_such_table values (1);"));
+        db::ScriptRunner(attachment)
+            .run(QStringLiteral("insert into pvs_err (id, text) values (1, 'a');\n\n"
+                                "insert into no_such_table values (1);"));
         FAIL() << "the script should fail";
     } catch (const db::ScriptError& error) {
         EXPECT_EQ(error.line(), 3);
@@ -88,7 +89,8 @@ TEST(ScriptRunnerTest, QueryOutlivingItsTransactionAndAttachmentIsLetGo)
 {
     QTemporaryDir dir;
     db::initClientLibrary();
-    db::ConnectParams params{dir.path() + QStringLiteral("/outlive.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
+    db::ConnectParams params{
+        dir.path() + QStringLiteral("/outlive.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
     db::Attachment attachment;
     attachment.create(params, 4096, QStringLiteral("WIN1250"));
     db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);

@@ -16,8 +16,8 @@
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
 #include "platform/SingleInstance.h"
-#include "platform/TerminationWatcher.h"
 #include "platform/StartupLog.h"
+#include "platform/TerminationWatcher.h"
 #include "platform/TuningSettings.h"
 #include "platform/ui/QtInteraction.h"
 
@@ -43,10 +43,17 @@ protected:
         if (watched == QCoreApplication::instance()) {
             IdleJobs& jobs = m_dm.idleJobs();
             switch (int(event->type()) - int(QEvent::User)) {
-            case msg::kVersionChecked: jobs.versionChecked = true; return true;
-            case msg::kDirectNewData: jobs.feedArrived = true; return true;
-            case msg::kRasConnected: jobs.rasConnected = true; return true;
-            default: break;
+            case msg::kVersionChecked:
+                jobs.versionChecked = true;
+                return true;
+            case msg::kDirectNewData:
+                jobs.feedArrived = true;
+                return true;
+            case msg::kRasConnected:
+                jobs.rasConnected = true;
+                return true;
+            default:
+                break;
             }
         }
         return QObject::eventFilter(watched, event);
@@ -91,7 +98,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
 
     std::unique_ptr<QSettings> settings(newAppSettings());
     const QString dataFolder = AppFolders::dataFolder(*settings);
-    installCrashHandler(TDM::crashReportFolder(AppFolders::programFolder(), dataFolder) + QStringLiteral("bugreport.log"),
+    installCrashHandler(TDM::crashReportFolder(AppFolders::programFolder(), dataFolder) +
+                            QStringLiteral("bugreport.log"),
                         {[] { return TDM::instance() ? TDM::instance()->stateLine() : QString(); }, {}});
 
     if (commandLine.askForDeleteData) {
@@ -103,7 +111,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
         resetRequested = interaction().message({MessageKind::Confirmation, texts::kResetQuestion, texts::kResetCaption,
                                                 Buttons::YesNoCancel, Answer::No}) == Answer::Yes;
 
-    TFormSplash splash(TKelvora::instance().title(), TSimpleVersion(QString::fromLatin1(build::kVersion)).majorMinorReleasePadded());
+    TFormSplash splash(TKelvora::instance().title(),
+                       TSimpleVersion(QString::fromLatin1(build::kVersion)).majorMinorReleasePadded());
     splash.showSplash();
 
     TFormDbUpgrade upgradeWindow;
@@ -170,7 +179,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
                 dm.CheckWeb(false, true);
                 break;
             case IdleJobs::Job::Maintenance:
-            case IdleJobs::Job::None: break;
+            case IdleJobs::Job::None:
+                break;
             }
         });
         idleTimer.start(200);

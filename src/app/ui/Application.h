@@ -11,9 +11,9 @@ class TDbConnection;
 // What the program's later subsystems contribute to the start-up; the program's main() fills it,
 // so that the application core does not depend on them.
 struct ApplicationParts {
-    std::function<bool(db::TDbConnection&)> runWizard;  // the connection wizard; true: finished with OK
-    std::function<bool(TDM&)> login;                    // false: cancelled
-    std::function<void(TDM&)> createObjects;            // shared objects of the subsystems
+    std::function<bool(db::TDbConnection&)> runWizard; // the connection wizard; true: finished with OK
+    std::function<bool(TDM&)> login;                   // false: cancelled
+    std::function<void(TDM&)> createObjects;           // shared objects of the subsystems
 };
 
 // The desktop program from start to end.

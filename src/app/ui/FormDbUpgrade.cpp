@@ -43,6 +43,9 @@ void TFormDbUpgrade::setProgress(int executed, int total)
     QApplication::processEvents();
 }
 
-void TFormDbUpgrade::hideWindow() { hide(); }
+void TFormDbUpgrade::hideWindow()
+{
+    hide();
+}
 
 } // namespace orvina

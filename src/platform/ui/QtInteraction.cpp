@@ -13,7 +13,10 @@
 namespace orvina {
 
 namespace {
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent()
+{
+    return QApplication::activeWindow();
+}
 } // namespace
 
 Answer QtInteraction::message(const MessageRequest& request)
@@ -22,10 +25,18 @@ Answer QtInteraction::message(const MessageRequest& request)
     box.setWindowTitle(request.caption.isEmpty() ? m_defaultCaption : request.caption);
     box.setText(displayText(request.text));
     switch (request.kind) {
-    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     struct Choice {
         Answer answer;
@@ -34,7 +45,9 @@ Answer QtInteraction::message(const MessageRequest& request)
     };
     QList<Choice> choices;
     switch (request.buttons) {
-    case Buttons::Ok: choices = {{Answer::Ok, QStringLiteral("OK"), QMessageBox::AcceptRole}}; break;
+    case Buttons::Ok:
+        choices = {{Answer::Ok, QStringLiteral("OK"), QMessageBox::AcceptRole}};
+        break;
     case Buttons::OkCancel:
         choices = {{Answer::Ok, QStringLiteral("OK"), QMessageBox::AcceptRole},
                    {Answer::Cancel, QStringLiteral("Storno"), QMessageBox::RejectRole}};
@@ -86,7 +99,8 @@ QString QtInteraction::chooseOpenFile(const FileRequest& request)
 
 QString QtInteraction::chooseSaveFile(const FileRequest& request)
 {
-    const QString start = request.fileName.isEmpty() ? request.folder : request.folder + QLatin1Char('/') + request.fileName;
+    const QString start =
+        request.fileName.isEmpty() ? request.folder : request.folder + QLatin1Char('/') + request.fileName;
     return QFileDialog::getSaveFileName(activeParent(), request.caption, start,
                                         qtFileFilters(request.filter).join(QStringLiteral(";;")));
 }
