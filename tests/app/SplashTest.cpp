@@ -1,8 +1,10 @@
 #include "app/ui/FormSplash.h"
+#include "app/ui/MarkInvalid.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace orvina;
@@ -27,4 +29,19 @@ TEST(SplashTest, HandOverWaitsOnlyForTheRestOfTheSecond)
     EXPECT_EQ(TFormSplash::remainingWait(999), 1);
     EXPECT_EQ(TFormSplash::remainingWait(1000), 0);
     EXPECT_EQ(TFormSplash::remainingWait(5000), 0);
+}
+
+TEST(MarkInvalidTest, RedWhiteBoldAndBack)
+{
+    QLineEdit field;
+    const QColor base = field.palette().color(QPalette::Base);
+    MarkInvalid(true, &field);
+    EXPECT_TRUE(IsMarkedInvalid(&field));
+    EXPECT_EQ(field.palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(field.palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_TRUE(field.font().bold());
+    MarkInvalid(false, &field);
+    EXPECT_FALSE(IsMarkedInvalid(&field));
+    EXPECT_EQ(field.palette().color(QPalette::Base), base);
+    EXPECT_FALSE(field.font().bold());
 }
