@@ -95,7 +95,6 @@ public:
                 if (rest == QStringLiteral("am/pm")) {
                     out += pm ? QStringLiteral("pm") : QStringLiteral("am");
                     i += 5;
-                    m_hourTwelve = true;
                     continue;
                 }
                 if (rest.startsWith(QStringLiteral("a/p"))) {
@@ -148,7 +147,11 @@ public:
                 continue;
             }
             if (lower == QLatin1Char('h')) {
-                out += pad(time.hour(), std::min(k, 2));
+                // With an am/pm marker anywhere in the format the hours run 1 to 12.
+                const bool twelve = format.contains(QStringLiteral("am/pm"), Qt::CaseInsensitive) ||
+                                    format.contains(QStringLiteral("a/p"), Qt::CaseInsensitive);
+                const int hour = twelve ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
+                out += pad(hour, std::min(k, 2));
                 i += k;
                 m_lastWasHour = true;
                 continue;
@@ -184,7 +187,6 @@ private:
     QDateTime m_value;
     const FormatSettings& m_settings;
     bool m_lastWasHour = false;
-    bool m_hourTwelve = false;
 };
 
 } // namespace

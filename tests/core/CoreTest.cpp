@@ -68,6 +68,7 @@ TEST(DateTimeFormat, ProgramNotationTable)
         {"'x'yy/mm", "x07.08"},
         {"z zzz", "45 045"},
         {"dddd", "středa"},
+        {"h:nn am/pm", "9:05 am"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDateTime(QString::fromUtf8(c.format), t), QString::fromUtf8(c.expected)) << c.format;
