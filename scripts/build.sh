@@ -7,4 +7,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 jobs=$(nproc)
-cmake --build "$build" -j "$jobs"
+# ORVINA_TARGETS limits the build (run.sh builds only the programs); empty builds everything.
+targets=()
+for target in ${ORVINA_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$jobs" "${targets[@]}"
