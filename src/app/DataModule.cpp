@@ -210,6 +210,12 @@ bool TDM::OpenDatabase()
             interaction().message({MessageKind::Error, result, title, Buttons::Ok, Answer::Ok});
     }
 
+    const auto openFailed = [](const QString& text) {
+        interaction().message({MessageKind::Error, text,
+                               TKelvora::instance().productKey() + QStringLiteral(" - ") + texts::kErrorCaption,
+                               Buttons::Ok, Answer::Ok});
+        return false;
+    };
     QString result = m_connection->Open();
     if (result != QStringLiteral("OK")) {
         if (m_hooks.hideSplash)
@@ -218,12 +224,8 @@ bool TDM::OpenDatabase()
             return false;
         result = m_connection->Open();
     }
-    if (result != QStringLiteral("OK")) {
-        interaction().message({MessageKind::Error, result,
-                               TKelvora::instance().productKey() + QStringLiteral(" - ") + texts::kErrorCaption,
-                               Buttons::Ok, Answer::Ok});
-        return false;
-    }
+    if (result != QStringLiteral("OK"))
+        return openFailed(result);
 
     LogState(QStringLiteral("InitExLog"));
     m_dataFolder = AppFolders::dataFolder(*m_settings);
@@ -251,19 +253,14 @@ bool TDM::OpenDatabase()
     if (!isConnected()) {
         // Opened again as it is, without an upgrade.
         result = m_connection->Open();
-        if (result != QStringLiteral("OK")) {
-            interaction().message({MessageKind::Error, result,
-                                   TKelvora::instance().productKey() + QStringLiteral(" - ") + texts::kErrorCaption,
-                                   Buttons::Ok, Answer::Ok});
-            return false;
-        }
+        if (result != QStringLiteral("OK"))
+            return openFailed(result);
         m_dbVersion = db::TDbUpgrade::readDbVersion(m_connection->database());
     }
 
     if (m_dbVersionChanged) {
         LogState(QStringLiteral("DbVersionChanged"));
-        MigrateSettings(m_cfg, m_previousDbVersion, m_hooks.printers ? m_hooks.printers() : QList<PrinterName>{},
-                        m_hooks.printers ? int(m_hooks.printers().size()) : 0);
+        MigrateSettings(m_cfg, m_previousDbVersion, m_hooks.printers ? m_hooks.printers() : QList<PrinterName>{});
     }
     if (m_resetRequested || m_cfg.ReadBool(QStringLiteral("RESET"), false)) {
         m_cfg.DeleteNode(QStringLiteral("RESET"));

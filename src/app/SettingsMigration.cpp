@@ -13,8 +13,7 @@ QString printerKey(const QString& printerName)
     return QStringLiteral("_prn_") + QString::fromLatin1(code);
 }
 
-void MigrateSettings(TDataCfgTree& tree, int previousVersion, const QList<PrinterName>& printers,
-                     int previousPrinterCount)
+void MigrateSettings(TDataCfgTree& tree, int previousVersion, const QList<PrinterName>& printers)
 {
     const int p = previousVersion;
     if (p <= 507)
@@ -31,7 +30,7 @@ void MigrateSettings(TDataCfgTree& tree, int previousVersion, const QList<Printe
         TDataCfg internet(tree, path);
         internet.WriteBool(QStringLiteral("Synapse"), synapse);
     }
-    if (p < 610 && printers.size() == previousPrinterCount) {
+    if (p < 610) {
         for (const QString& agenda : {QStringLiteral("Duch"), QStringLiteral("Nem")}) {
             const QString base = QStringLiteral("Settings\\Print\\Form%1\\").arg(agenda);
             for (const PrinterName& printer : printers) {

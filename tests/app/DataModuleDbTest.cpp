@@ -288,7 +288,7 @@ TEST_F(UpgradeTest, MigrationsByPreviousVersion)
         tree.WriteStrings(QStringLiteral("Settings\\Internet\\Direct"), {QStringLiteral("Freq=0")});
     };
     prepare();
-    MigrateSettings(tree, 507, {{QStringLiteral("HP on LPT1"), QStringLiteral("HP")}}, 1);
+    MigrateSettings(tree, 507, {{QStringLiteral("HP on LPT1"), QStringLiteral("HP")}});
     EXPECT_EQ(tree.NodeId(QStringLiteral("LastUsed\\Forms\\FormPodaniList\\ListPodani"), false), -1);
     QStringList internet;
     tree.ReadStrings(QStringLiteral("Settings\\Internet\\"), internet);
@@ -308,7 +308,7 @@ TEST_F(UpgradeTest, MigrationsByPreviousVersion)
     tree.DeleteNode(QStringLiteral("Settings"));
     tree.DeleteNode(QStringLiteral("LastUsed"));
     prepare();
-    MigrateSettings(tree, 616, {}, 0);
+    MigrateSettings(tree, 616, {});
     // "ListPodani" lies below "FormPodaniList", which goes with step 6.
     tree.ReadStrings(QStringLiteral("Settings\\Internet\\"), internet);
     EXPECT_EQ(internet.size(), 2);
