@@ -1,7 +1,7 @@
 // How much a section object saves against single settings reads: N values read one by one (one
 // stored-procedure call and transaction each) against the same N values read as one section.
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"

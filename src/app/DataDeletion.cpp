@@ -1,6 +1,6 @@
 #include "app/DataDeletion.h"
 
-#include "app/Texts.h"
+#include "datamodule/Texts.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 

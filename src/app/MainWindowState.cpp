@@ -1,8 +1,8 @@
 #include "app/MainWindowState.h"
 
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
-#include "app/Texts.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/Texts.h"
 #include "core/DateTimeFormat.h"
 #include "core/Text.h"
 #include "db/Fb.h"

@@ -1,3 +1,3 @@
-#include "app/Cli.h"
+#include "cli/Cli.h"
 
 int main(int argc, char** argv) { return orvina::runCli(argc, argv); }

@@ -534,6 +534,7 @@ struct Query::Impl {
     QStringList columns; // upper-case aliases
     QHash<QString, int> columnIndex;
     QVariantList values;
+    quint64 rowsAffected = 0;
 
     void closeCursor()
     {
@@ -630,6 +631,7 @@ void Query::execute()
     d->closeCursor();
     m_hasRow = false;
     d->values.clear();
+    d->rowsAffected = 0;
     m_transaction.start();
     Attachment& attachment = m_transaction.attachment();
     Status st;
@@ -799,11 +801,18 @@ void Query::execute()
         d->statement->execute(st.get(), m_transaction.handle(), meta, buffer, outputs ? d->output.meta : nullptr,
                               outputs ? d->output.buffer.data() : nullptr);
         st.check();
+        d->rowsAffected = d->statement->getAffectedRecords(st.get());
+        st.check();
         if (outputs) {
             fetchRow();
             m_hasRow = true;
         }
     }
+}
+
+quint64 Query::rowsAffected() const
+{
+    return d->rowsAffected;
 }
 
 bool Query::next()

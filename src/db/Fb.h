@@ -132,6 +132,8 @@ public:
     // Runs the statement; a select opens its cursor (read the rows with next()), an "execute
     // procedure" fills the single row of outputs at once.
     void execute();
+    // Rows inserted, updated or deleted by the last execute() of a data statement (0 for a select).
+    quint64 rowsAffected() const;
     bool next();
     void close();
 

@@ -1,6 +1,6 @@
 #include "forms/CisTable.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 #include "core/Text.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"

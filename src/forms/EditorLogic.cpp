@@ -1,6 +1,6 @@
 #include "forms/EditorLogic.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 #include "core/DateTimeFormat.h"
 #include "core/Text.h"
 #include "db/Fb.h"

@@ -1,5 +1,5 @@
 // The desktop program: the application core with the parts of the subsystems above it.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "db/DbConnect.h"

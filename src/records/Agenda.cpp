@@ -1,6 +1,6 @@
 #include "records/Agenda.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 
 namespace orvina::Agenda {
 

@@ -1,7 +1,7 @@
 #include "records/Firma.h"
 
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "core/Text.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"

@@ -1,7 +1,7 @@
 #include "records/Soubor.h"
 
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "db/Fb.h"

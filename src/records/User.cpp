@@ -1,6 +1,6 @@
 #include "records/User.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "db/Fb.h"

@@ -1,6 +1,6 @@
 #include "submission/Certificates.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "core/DateTimeFormat.h"
 #include "platform/AppFolders.h"

@@ -1,5 +1,5 @@
 // The main window on the offscreen platform over a real embedded database made from the template.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "app/MainWindowState.h"
 #include "app/WindowMessage.h"
 #include "app/ui/FormMain_ORVINA.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh embedded database made from the template for each test, with small helpers to put
 // organisations, files and persons into it.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 

@@ -1,7 +1,7 @@
 // Validation and saving of the organisation and file editors on a real database.
 #include "FormsFixture.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 #include "forms/EditorLogic.h"
 #include "forms/Texts.h"
 #include "platform/ScriptedInteraction.h"

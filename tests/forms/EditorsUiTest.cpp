@@ -2,7 +2,7 @@
 // driven with QTest on a real database.
 #include "FormsFixture.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
 #include "forms/ui/FormCis.h"

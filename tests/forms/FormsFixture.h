@@ -1,6 +1,6 @@
 #pragma once
 // A real embedded database made from the template, with the code lists of the schema.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"

@@ -1,5 +1,5 @@
 // Record operations on a real embedded database made from the template.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh embedded database from the template, with helpers for users and organisations.
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"

@@ -1,6 +1,6 @@
 // The schema of a database made from the template: what the program's SQL relies on is there,
 // the procedures behave, the code lists are complete.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"

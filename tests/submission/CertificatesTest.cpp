@@ -1,7 +1,7 @@
 // Certificate stores over real OpenSSL certificates made in the test.
 #include "CertTestSupport.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
 #include "platform/ScriptedInteraction.h"

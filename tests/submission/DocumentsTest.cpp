@@ -1,6 +1,6 @@
 // The RELDP and PRIHL documents built from person rows of a real embedded database, compared with
 // committed golden files. ORVINA_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"

@@ -1,10 +1,10 @@
 #include "app/ui/Application.h"
 
 #include "app/AppMessages.h"
-#include "app/CommandLine.h"
+#include "datamodule/CommandLine.h"
 #include "app/DataDeletion.h"
-#include "app/DataModule.h"
-#include "app/Texts.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/Texts.h"
 #include "app/ui/FormDbUpgrade.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/FormSplash.h"

@@ -1,7 +1,7 @@
 #include "app/ui/FormMain_ORVINA.h"
 
-#include "app/DataModule.h"
-#include "app/Texts.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/Texts.h"
 #include "app/WindowMessage.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/MainTreeModel.h"

@@ -1,6 +1,6 @@
 #include "app/ui/FormSplash.h"
 
-#include "app/Texts.h"
+#include "datamodule/Texts.h"
 
 #include <QApplication>
 #include <QFrame>

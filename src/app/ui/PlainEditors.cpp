@@ -1,8 +1,8 @@
 #include "app/ui/PlainEditors.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "app/MainWindowState.h"
-#include "app/Texts.h"
+#include "datamodule/Texts.h"
 #include "core/Text.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"

@@ -1,6 +1,6 @@
 #include "forms/ui/FormCis.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"

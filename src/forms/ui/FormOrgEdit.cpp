@@ -1,6 +1,6 @@
 #include "forms/ui/FormOrgEdit.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Text.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"

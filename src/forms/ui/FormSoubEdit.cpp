@@ -1,6 +1,6 @@
 #include "forms/ui/FormSoubEdit.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Text.h"
 #include "db/DbConnect.h"
 #include "forms/Texts.h"

@@ -1,6 +1,6 @@
 #include "forms/ui/FormsEntry.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "forms/EditorLogic.h"
 #include "forms/ui/FormCis.h"

@@ -1,6 +1,6 @@
 #include "records/ui/FormUsrList.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/DateTimeFormat.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"

@@ -1,6 +1,6 @@
 #include "records/ui/FormUsrLogin.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"

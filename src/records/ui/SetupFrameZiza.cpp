@@ -1,6 +1,6 @@
 #include "records/ui/SetupFrameZiza.h"
 
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "core/Text.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"

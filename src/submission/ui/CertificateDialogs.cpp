@@ -1,7 +1,7 @@
 #include "submission/ui/CertificateDialogs.h"
 
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "core/DateTimeFormat.h"
 #include "platform/Interaction.h"
 #include "submission/Texts.h"

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "datamodule/CommandLine.h"
 
 namespace orvina {
 

@@ -1,4 +1,4 @@
-#include "app/CfgValue.h"
+#include "datamodule/CfgValue.h"
 #include "platform/KvRegIni.h"
 
 #include <QSettings>

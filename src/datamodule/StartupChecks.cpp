@@ -1,6 +1,6 @@
-#include "app/StartupChecks.h"
+#include "datamodule/StartupChecks.h"
 
-#include "app/Texts.h"
+#include "datamodule/Texts.h"
 #include "platform/AppFolders.h"
 #include "platform/ResourceLibrary.h"
 

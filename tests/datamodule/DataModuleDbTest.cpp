@@ -1,6 +1,6 @@
 // The data module on a real embedded database made from the template.
-#include "app/CfgTree.h"
-#include "app/DataModule.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "common/TestSupport.h"
 #include "db/DbConnect.h"
 #include "db/DbUpgrade.h"

@@ -1,4 +1,4 @@
-#include "app/WebCheckScheduler.h"
+#include "datamodule/WebCheckScheduler.h"
 
 #include "core/Clock.h"
 

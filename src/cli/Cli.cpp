@@ -1,4 +1,4 @@
-#include "app/Cli.h"
+#include "cli/Cli.h"
 
 #include "platform/Kelvora.h"
 #include "platform/TuningSettings.h"

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/CfgTree.h"
-#include "app/CommandLine.h"
-#include "app/SettingsMigration.h"
-#include "app/WebCheckScheduler.h"
-#include "app/WebWorkers.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/CommandLine.h"
+#include "datamodule/SettingsMigration.h"
+#include "datamodule/WebCheckScheduler.h"
+#include "datamodule/WebWorkers.h"
 #include "core/SimpleVersion.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "app/DataModule.h"
+#include "datamodule/DataModule.h"
 
-#include "app/StartupChecks.h"
-#include "app/Texts.h"
+#include "datamodule/StartupChecks.h"
+#include "datamodule/Texts.h"
 #include "core/BuildInfo.h"
 #include "core/Clock.h"
 #include "db/DbConnect.h"

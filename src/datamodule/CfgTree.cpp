@@ -1,6 +1,6 @@
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 
-#include "app/CfgValue.h"
+#include "datamodule/CfgValue.h"
 #include "core/Text.h"
 #include "db/Fb.h"
 

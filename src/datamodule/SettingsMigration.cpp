@@ -1,6 +1,6 @@
-#include "app/SettingsMigration.h"
+#include "datamodule/SettingsMigration.h"
 
-#include "app/CfgTree.h"
+#include "datamodule/CfgTree.h"
 
 #include <QCryptographicHash>
 

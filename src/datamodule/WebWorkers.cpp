@@ -1,4 +1,4 @@
-#include "app/WebWorkers.h"
+#include "datamodule/WebWorkers.h"
 
 #include <chrono>
 
