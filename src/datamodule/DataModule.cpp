@@ -1,12 +1,14 @@
 #include "datamodule/DataModule.h"
 
-#include "datamodule/StartupChecks.h"
-#include "datamodule/Texts.h"
 #include "core/BuildInfo.h"
 #include "core/Clock.h"
+#include "datamodule/StartupChecks.h"
+#include "datamodule/Texts.h"
 #include "db/DbConnect.h"
 #include "db/DbUpgrade.h"
+#include "db/Fb.h"
 #include "platform/AppFolders.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
@@ -26,6 +28,15 @@ TDM* g_instance = nullptr;
 void stopError(const QString& text)
 {
     interaction().message({MessageKind::Error, text, TKelvora::instance().title(), Buttons::Ok, Answer::Ok});
+}
+
+// Database errors shown to the user carry their codes and the server's own text.
+std::optional<QString> databaseErrorText(const std::exception& error)
+{
+    const auto* fb = dynamic_cast<const db::FbError*>(&error);
+    if (!fb)
+        return std::nullopt;
+    return fb->message() + QStringLiteral("\r\n[SQLCode=%1, GDSCode=%2]").arg(fb->sqlCode()).arg(fb->gdsCode());
 }
 } // namespace
 
@@ -67,6 +78,7 @@ TDM::TDM(const CommandLine& commandLine, const QString& programFolder, Hooks hoo
       m_connection(std::make_unique<db::TDbConnection>()), m_settings(newAppSettings())
 {
     g_instance = this;
+    setErrorTextHook(databaseErrorText);
     m_cfg.lines = true;
     m_cfg.SetDatabase(&m_connection->database());
 }
@@ -140,6 +152,15 @@ bool TDM::libraryTest()
 }
 
 bool TDM::create()
+{
+    // The steps run before the event loop; a failure (a database error in the login, say) ends the
+    // start-up with the error box instead of the process.
+    bool started = false;
+    runGuarded([this, &started] { started = createSteps(); });
+    return started;
+}
+
+bool TDM::createSteps()
 {
     LogState(QStringLiteral("Create DataModule"));
     // Data folder, moved from the legacy place when the database is still there.

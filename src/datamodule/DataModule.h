@@ -1,10 +1,10 @@
 #pragma once
+#include "core/SimpleVersion.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/CommandLine.h"
 #include "datamodule/SettingsMigration.h"
 #include "datamodule/WebCheckScheduler.h"
 #include "datamodule/WebWorkers.h"
-#include "core/SimpleVersion.h"
 
 #include <QDateTime>
 #include <QSize>
@@ -149,6 +149,7 @@ public:
     static QString crashReportFolder(const QString& programFolder, const QString& dataFolder);
 
 private:
+    bool createSteps();
     bool fileTest();
     bool loadResourceLibrary();
     bool libraryTest();

@@ -1,5 +1,4 @@
 // The main window on the offscreen platform over a real embedded database made from the template.
-#include "datamodule/DataModule.h"
 #include "app/MainWindowState.h"
 #include "app/WindowMessage.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -8,6 +7,7 @@
 #include "app/ui/NodeIcons.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
@@ -441,6 +441,25 @@ TEST_F(MainWindowTest, NumberedMessagesRunTaggedActionsAndReloadSelecting)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_window->statusText(4), QStringLiteral("uložen do souboru"));
     EXPECT_TRUE(m_window->action(QStringLiteral("actPodaniUnlock"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, AFailingFirstShowReportsWhatFailed)
+{
+    addFirma(QStringLiteral("Alfa"));
+    // The organisation panel reads from the database when it is first shown, and that read fails.
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {
+        [](QWidget* parent) { return new QLabel(parent); },
+        [this](QWidget*, TFirma*, TSoubor*, int) { scalar(QStringLiteral("select nothing from panel_missing")); }};
+    ScopedScriptedInteraction script;
+    openWindow();
+    TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {};
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages().first().kind, MessageKind::Error);
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("PANEL_MISSING")));
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("[SQLCode=-204, GDSCode=")))
+        << script.lastMessageText().toStdString();
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(firmaNames(), QStringList{QStringLiteral("Alfa")});
 }
 
 TEST_F(MainWindowTest, Screenshots)

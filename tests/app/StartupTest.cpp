@@ -1,12 +1,15 @@
-#include "datamodule/CommandLine.h"
 #include "app/DataDeletion.h"
+#include "common/TestSupport.h"
+#include "core/BuildInfo.h"
+#include "core/Clock.h"
+#include "datamodule/CommandLine.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/StartupChecks.h"
 #include "datamodule/WebCheckScheduler.h"
-#include "common/TestSupport.h"
-#include "core/Clock.h"
 #include "db/DbConnect.h"
+#include "db/Fb.h"
 #include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
 #include "platform/StartupLog.h"
 #include "platform/TuningSettings.h"
@@ -294,6 +297,35 @@ TEST_F(StartupTest, BundleOfAnotherVersionStopsTheStart)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(quiet.messages().isEmpty()) << quiet.lastMessageText().toStdString();
     ok.destroy();
+}
+
+TEST_F(StartupTest, ADatabaseErrorInTheLoginEndsTheStartWithTheErrorBox)
+{
+    ASSERT_EQ(ResourceLibrary::instance().load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
+                                               QString::fromLatin1(build::kMajorMinor)),
+              ResourceLibrary::LoadResult::Ok);
+    ScopedScriptedInteraction script;
+    TDM::Hooks hooks;
+    hooks.browserCheck = [] { return true; };
+    hooks.login = [](TDM& dm) {
+        db::Transaction transaction(dm.connection().database(), db::TransactionKind::ReadOnly);
+        db::Query query(transaction, QStringLiteral("select pvs_pass from uziv_missing where id = 0"));
+        query.execute();
+        return true;
+    };
+    TDM dm(CommandLine{}, test::buildDir() + QStringLiteral("/bin"), hooks);
+    ASSERT_EQ(dm.connection().CreateDatabase(), QStringLiteral("OK"));
+    dm.connection().Close();
+
+    EXPECT_FALSE(dm.create());
+    ASSERT_FALSE(script.messages().isEmpty());
+    EXPECT_EQ(script.messages().last().kind, MessageKind::Error);
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("UZIV_MISSING")))
+        << script.lastMessageText().toStdString();
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("[SQLCode=-204, GDSCode=")))
+        << script.lastMessageText().toStdString();
+    EXPECT_EQ(dm.userId(), -1);
+    dm.destroy();
 }
 
 TEST_F(StartupTest, AskForDeleteDataMovesOnlyOwnFilesToTheTrash)

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #ifdef ORVINA_TEST_GUI
-#include <QApplication>
-using TestApplication = QApplication;
+// The program's own application object: Czech texts and formats, and its guard around events.
+#include "platform/ui/GuiApplication.h"
+using TestApplication = orvina::GuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

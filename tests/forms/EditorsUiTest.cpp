@@ -366,6 +366,87 @@ TEST_F(FileEditorUiTest, NewPensionFileTakesTheRememberedYearAndDefaultName)
     EXPECT_EQ(next.rok(), 2031);
 }
 
+// A name the database cannot store (a character outside its code page) makes the save fail in the
+// database: the error is shown and the editor stays open with what was typed, the record unchanged.
+const QString kUnstorable = QStringLiteral("Alfa 漢");
+
+QPushButton* okButton(QDialog& dialog)
+{
+    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+TEST_F(EditorsUiTest, ADatabaseErrorOnSaveKeepsTheOrganisationEditorOpen)
+{
+    ScopedScriptedInteraction script;
+    const int id = addFirma(QStringLiteral("Alfa"));
+    std::unique_ptr<TFirma> firma = TFirma::FindFirma(id, database());
+    firma->ico = QStringLiteral("12345678");
+    TFirma fresh;
+    fresh.uziv = 0;
+    for (TFirma* record : {firma.get(), &fresh}) {
+        script.clear();
+        TFormOrgEdit editor(*m_dm, *record);
+        editor.show();
+        editor.EditOrgNazev->setText(kUnstorable);
+        editor.EditOrgNazevOrg->setText(QStringLiteral("Alfa s.r.o."));
+        editor.ComboIco->setText(QStringLiteral("12345678"));
+        editor.EditOrgObec->setText(QStringLiteral("Brno"));
+        QTest::mouseClick(okButton(editor), Qt::LeftButton);
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_EQ(script.messages().first().kind, MessageKind::Error);
+        EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("[SQLCode=")))
+            << script.lastMessageText().toStdString();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_NE(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(editor.EditOrgNazev->text(), kUnstorable);
+        EXPECT_EQ(editor.EditOrgObec->text(), QStringLiteral("Brno"));
+        EXPECT_EQ(record->id, record == &fresh ? 0 : id);
+        EXPECT_NE(record->obec, QStringLiteral("Brno"));
+
+        // Corrected, the same window saves.
+        editor.EditOrgNazev->setText(QStringLiteral("Alfa 2"));
+        QTest::mouseClick(okButton(editor), Qt::LeftButton);
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(column(record->id, "obec").toString(), QStringLiteral("Brno"));
+        if (record == firma.get())
+            exec(QStringLiteral("update firmy set nazev = 'Alfa' where id = %1").arg(id));
+    }
+}
+
+TEST_F(FileEditorUiTest, ADatabaseErrorOnSaveKeepsTheFileEditorOpen)
+{
+    ScopedScriptedInteraction script;
+    TSoubor existing = file(1, 0);
+    TSoubor fresh;
+    presetNewSoubor(*m_dm, fresh, existing.firma, 1);
+    const QString freshName = fresh.nazev();
+    for (TSoubor* record : {&existing, &fresh}) {
+        script.clear();
+        const int id = record->id;
+        const QString name = record->nazev();
+        TFormSoubEdit editor(*m_dm, *record);
+        editor.show();
+        editor.EditNazev->setText(kUnstorable);
+        editor.EditRok->setValue(2030);
+        QTest::mouseClick(okButton(editor), Qt::LeftButton);
+        ASSERT_FALSE(script.messages().isEmpty());
+        EXPECT_EQ(script.messages().last().kind, MessageKind::Error);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_NE(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(editor.EditNazev->text(), kUnstorable);
+        EXPECT_EQ(editor.EditRok->value(), 2030);
+        EXPECT_EQ(record->id, id);
+        EXPECT_EQ(record->nazev(), name);
+
+        editor.EditNazev->setText(record == &fresh ? QStringLiteral("Nový") : QStringLiteral("Opravený"));
+        QTest::mouseClick(okButton(editor), Qt::LeftButton);
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+        ASSERT_GT(record->id, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select rok from soubory where id = %1").arg(record->id)).toInt(), 2030);
+    }
+    EXPECT_FALSE(freshName.isEmpty());
+}
+
 TEST_F(EditorsUiTest, TargetChooserRefusesTheOwnOrganisation)
 {
     ScopedScriptedInteraction script;

@@ -221,6 +221,38 @@ TEST_F(UsersUiTest, UsersDialogAddsEditsAndRemoves)
     EXPECT_FALSE(showUsersDialog(*m_dm));
 }
 
+TEST_F(UsersUiTest, EditingAUserRemovedAtAnotherWorkstationShowsTheErrorAndTheListGoesOn)
+{
+    const int petr = addUser(QStringLiteral("Petr"));
+    addUser(QStringLiteral("Lenka"));
+    m_dm->setUserId(0);
+    TFormUsrList list(*m_dm);
+    list.show();
+    for (int i = 0; i < list.ListView->topLevelItemCount(); ++i)
+        if (list.ListView->topLevelItem(i)->text(0) == QStringLiteral("Petr"))
+            list.ListView->setCurrentItem(list.ListView->topLevelItem(i));
+    ASSERT_EQ(list.selectedId(), petr);
+
+    // Another workstation removes the user meanwhile.
+    db::TDbConnection other;
+    ASSERT_EQ(other.Open(), QStringLiteral("OK"));
+    {
+        db::Transaction transaction(other.database(), db::TransactionKind::ReadWrite);
+        db::Query(transaction, QStringLiteral("delete from uziv where id = %1").arg(petr)).execute();
+        transaction.commit();
+    }
+    other.Close();
+
+    ScopedScriptedInteraction script;
+    QTest::mouseClick(list.ButtonEdit, Qt::LeftButton);
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages().first().kind, MessageKind::Error);
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Uživatel s ID=%1 neexistuje.").arg(petr));
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.ListView->topLevelItemCount(), 2);
+    EXPECT_EQ(list.selectedId(), -1);
+}
+
 TEST_F(UsersUiTest, UserEditorRefusesAnotherUsersNameAndAssignsOrganisations)
 {
     addUser(QStringLiteral("Petr"));

@@ -1,24 +1,26 @@
 #include "app/ui/Application.h"
 
 #include "app/AppMessages.h"
-#include "datamodule/CommandLine.h"
 #include "app/DataDeletion.h"
-#include "datamodule/DataModule.h"
-#include "datamodule/Texts.h"
 #include "app/ui/FormDbUpgrade.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/FormSplash.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/HintHandler.h"
 #include "core/BuildInfo.h"
+#include "datamodule/CommandLine.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/Texts.h"
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
+#include "platform/ErrorReport.h"
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartupLog.h"
 #include "platform/TerminationWatcher.h"
 #include "platform/TuningSettings.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/QtInteraction.h"
 
 #include <QApplication>
@@ -77,10 +79,10 @@ void readTuningSettings(const CommandLine& commandLine)
 int runApplication(int argc, char** argv, const ApplicationParts& parts)
 {
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-    QApplication app(argc, argv);
+    GuiApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
+    // No display name: Qt would append it to every caption, and the captions are the program's own.
     QApplication::setApplicationName(TKelvora::instance().productKey());
-    QApplication::setApplicationDisplayName(TKelvora::instance().title());
 
     const CommandLine commandLine = CommandLine::parse(QApplication::arguments().mid(1));
     readTuningSettings(commandLine);
@@ -145,9 +147,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     QTimer directTimer;
     QTimer idleTimer;
     NetworkWatcher networkWatcher;
-    if (started && dm.isConnected() && dm.userId() >= 0) {
-        mainWindow = std::make_unique<TFormMain_ORVINA>(dm);
-    }
+    if (started && dm.isConnected() && dm.userId() >= 0)
+        runGuarded([&mainWindow, &dm] { mainWindow = std::make_unique<TFormMain_ORVINA>(dm); });
     if (started && dm.startTimers()) {
         startupTimer.setSingleShot(true);
         QObject::connect(&startupTimer, &QTimer::timeout, &app, [&dm, &directTimer] {

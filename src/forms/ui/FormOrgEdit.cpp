@@ -1,13 +1,14 @@
 #include "forms/ui/FormOrgEdit.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Text.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
 #include "forms/ui/EditorSupport.h"
 #include "forms/ui/FormCis.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 
 #include <QAction>
@@ -347,9 +348,8 @@ void TFormOrgEdit::accept()
     try {
         errors = firmaedit::Save(collect(), m_firma, m_dm.connection().database());
     } catch (const std::exception& error) {
-        // Nothing was written; the caller copies nothing back.
-        interaction().error(QString::fromUtf8(error.what()));
-        done(QDialog::Rejected);
+        // Nothing was written and the record is as it was; the window stays open with what was typed.
+        reportError(error);
         return;
     }
     if (errors.isEmpty()) {

@@ -1,10 +1,11 @@
 #include "forms/ui/FormSoubEdit.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Text.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "forms/Texts.h"
 #include "forms/ui/EditorSupport.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 #include "records/Soubor.h"
 
@@ -183,11 +184,15 @@ void TFormSoubEdit::accept()
     if (isNew ? !Memo1->toPlainText().isEmpty() : m_noteModified)
         form.poznamka = Memo1->toPlainText().left(10000);
     QList<FieldError> errors;
+    TSoubor before;
+    before.Copy(m_soubor);
     try {
         errors = soubedit::Save(form, m_soubor, m_dm.connection().database());
     } catch (const std::exception& error) {
-        interaction().error(QString::fromUtf8(error.what()));
-        done(QDialog::Rejected);
+        // Nothing was written: the record goes back to what it was, the window stays open with what
+        // was typed.
+        m_soubor.Copy(before);
+        reportError(error);
         return;
     }
     if (errors.isEmpty()) {

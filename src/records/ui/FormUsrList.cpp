@@ -1,8 +1,9 @@
 #include "records/ui/FormUsrList.h"
 
-#include "datamodule/DataModule.h"
 #include "core/DateTimeFormat.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"
 #include "records/User.h"
@@ -134,17 +135,22 @@ void TFormUsrList::addUser()
         return;
     }
     refresh(user.id);
-    openEditor(user.id);
-    refresh(user.id);
+    runEditor(user.id);
 }
 
 void TFormUsrList::editUser()
 {
     const int id = selectedId();
-    if (id < 0)
-        return;
-    openEditor(id);
-    refresh(id);
+    if (id >= 0)
+        runEditor(id);
+}
+
+void TFormUsrList::runEditor(int userId)
+{
+    // The user may have been removed or changed at another workstation meanwhile: the error is
+    // shown and the list shows what is stored now.
+    runGuarded([this, userId] { openEditor(userId); });
+    refresh(userId);
 }
 
 void TFormUsrList::removeUser()

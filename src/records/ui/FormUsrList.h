@@ -35,6 +35,7 @@ protected:
     void done(int result) override;
 
 private:
+    void runEditor(int userId);
     void updateButtons();
     QString columnsPath() const;
 
