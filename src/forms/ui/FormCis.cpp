@@ -1,11 +1,11 @@
 #include "forms/ui/FormCis.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Clock.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"
-#include "platform/Interaction.h"
+#include "platform/ErrorReport.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -139,7 +139,7 @@ void TOvFormCis::showEvent(QShowEvent* event)
     try {
         m_model->open();
     } catch (const db::FbError& error) {
-        interaction().error(error.message());
+        reportError(error);
     }
     m_grid->setCurrentIndex(m_model->index(0, 0));
     QList<int> defaults;

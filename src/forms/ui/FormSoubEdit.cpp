@@ -157,7 +157,7 @@ void TFormSoubEdit::changeState(bool lock)
         if (!(lock ? soubedit::Lock(m_soubor, database) : soubedit::Unlock(m_soubor, database)))
             return;
     } catch (const std::exception& error) {
-        interaction().error(QString::fromUtf8(error.what()));
+        reportError(error);
         soubedit::RereadState(m_soubor, database);
     }
     m_stateChanged = true;

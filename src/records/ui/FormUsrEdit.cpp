@@ -2,6 +2,7 @@
 
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"
 #include "records/User.h"
@@ -92,7 +93,7 @@ void TFormUsrEdit::accept()
     try {
         users::SaveUserEdit(database, m_userId, newName, assigned);
     } catch (const std::exception& e) {
-        interaction().error(QString::fromUtf8(e.what()));
+        reportError(e);
         return;
     }
     QDialog::accept();

@@ -95,7 +95,7 @@ void TFormUsrList::refresh(int selectId)
     try {
         rows = users::LoadUserRows(m_dm.connection().database());
     } catch (const std::exception& e) {
-        interaction().error(QString::fromUtf8(e.what()));
+        reportError(e);
     }
     for (const UserRow& row : rows) {
         auto* item = new QTreeWidgetItem(ListView);
@@ -131,7 +131,7 @@ void TFormUsrList::addUser()
     try {
         user = users::AddUser(m_dm.connection().database());
     } catch (const std::exception& e) {
-        interaction().error(QString::fromUtf8(e.what()));
+        reportError(e);
         return;
     }
     refresh(user.id);

@@ -2,6 +2,7 @@
 
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"
 #include "records/User.h"
@@ -111,7 +112,7 @@ bool TSetupFrameUser::Save()
     try {
         changed.Save(m_dm.connection().database());
     } catch (const std::exception& e) {
-        interaction().error(texts::kUserSaveFailed.arg(QString::fromUtf8(e.what())));
+        interaction().error(texts::kUserSaveFailed.arg(errorText(e)));
         return false;
     }
     *user = changed;
