@@ -3,7 +3,9 @@
 #include "platform/Interaction.h"
 #include "platform/StartupLog.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 
 namespace orvina {
 
@@ -19,13 +21,29 @@ ErrorTextHook& hook()
 
 void show(const QString& text)
 {
+    // Boxes are shown on the main thread only.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [text] { show(text); }, Qt::QueuedConnection);
+        return;
+    }
     logEntry(QStringLiteral("Exception"), text);
+    // A handler that fails again while its box is open (a paint event, say) would stack boxes
+    // without end: the repeats are only logged.
+    static bool showing = false;
+    if (showing) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    showing = true;
     try {
         interaction().error(text);
     } catch (const std::exception& error) {
         // No box can be shown (none installed, or the box itself failed): the text goes to the console.
         qWarning("%s (%s)", qUtf8Printable(text), error.what());
     }
+    showing = false;
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
 
 using namespace orvina;
 
@@ -58,6 +60,46 @@ TEST(EventGuardTest, AThrowingSlotShowsTheErrorBoxAndTheWindowStaysUsable)
     QTimer::singleShot(10, &window, [&later] { later = true; });
     EXPECT_TRUE(QTest::qWaitFor([&later] { return later; }, 2000));
     EXPECT_EQ(script.lastMessageText(), QStringLiteral("Chyba časovače"));
+}
+
+// While its box is open, the failing handler runs again (a box repaints the window below it).
+class ReenteringInteraction : public ScriptedInteraction {
+public:
+    std::function<void()> whileShown;
+    Answer message(const MessageRequest& request) override
+    {
+        const Answer answer = ScriptedInteraction::message(request);
+        if (whileShown)
+            std::exchange(whileShown, {})();
+        return answer;
+    }
+};
+
+TEST(EventGuardTest, RepeatsWhileABoxIsOpenAndErrorsOfOtherThreadsComeAsOneBoxOnTheMainThread)
+{
+    ReenteringInteraction script;
+    setInteraction(&script);
+    QPushButton failing(QStringLiteral("Upravit"));
+    QObject::connect(&failing, &QPushButton::clicked, &failing, [] { throw std::runtime_error("Znovu"); });
+    failing.show();
+    script.whileShown = [&failing] { QTest::mouseClick(&failing, Qt::LeftButton); };
+    QTest::mouseClick(&failing, Qt::LeftButton);
+    EXPECT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Znovu"));
+
+    script.clear();
+    QThread worker;
+    QObject job;
+    job.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(
+        &job, [] { throw std::runtime_error("Chyba ve vlákně"); }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&script] { return !script.messages().isEmpty(); }, 5000));
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Chyba ve vlákně"));
+    worker.quit();
+    worker.wait();
+    job.moveToThread(QThread::currentThread());
+    setInteraction(nullptr);
 }
 
 TEST(CzechTest, QtTextsAndCalendarAreCzechWhateverTheMachinesLocale)
