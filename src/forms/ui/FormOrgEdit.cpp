@@ -1,7 +1,7 @@
 #include "forms/ui/FormOrgEdit.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Text.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"
@@ -41,6 +41,17 @@ QLineEdit* edit(QWidget* parent, int maxLength, bool digitsOnly = false)
 QString columnsPath(const QString& formName)
 {
     return QStringLiteral("LastUsed\\Forms\\") + formName + QStringLiteral("\\ListViewOrgCert");
+}
+
+// A store that cannot be read is said, then the certificate counts as not loaded.
+std::optional<OrgCertificateInfo> certificateCall(const std::function<std::optional<OrgCertificateInfo>()>& call)
+{
+    try {
+        return call();
+    } catch (const std::exception& error) {
+        interaction().error(QString::fromUtf8(error.what()), texts::kOrgCaption);
+        return std::nullopt;
+    }
 }
 } // namespace
 
@@ -232,7 +243,7 @@ void TFormOrgEdit::tabShown(int index)
         if (!m_certShown) {
             m_certShown = true;
             if (!m_certifikat.isEmpty() && certificateHooks().find)
-                m_cert = certificateHooks().find(m_certifikat, stores());
+                m_cert = certificateCall([&] { return certificateHooks().find(m_certifikat, stores()); });
             showCertificate(m_cert);
             ListViewOrgCert->setVisible(true);
             updateCertLabel();
@@ -261,7 +272,8 @@ void TFormOrgEdit::updateCertLabel()
 void TFormOrgEdit::chooseCertificate()
 {
     if (certificateHooks().select) {
-        if (auto chosen = certificateHooks().select(CheckCertSign->isChecked(), stores())) {
+        if (auto chosen =
+                certificateCall([&] { return certificateHooks().select(CheckCertSign->isChecked(), stores()); })) {
             m_cert = chosen;
             m_certifikat = chosen->thumbprint;
             showCertificate(m_cert);
