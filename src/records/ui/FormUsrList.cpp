@@ -1,7 +1,7 @@
 #include "records/ui/FormUsrList.h"
 
-#include "datamodule/DataModule.h"
 #include "core/DateTimeFormat.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"
 #include "records/Texts.h"
@@ -157,7 +157,11 @@ void TFormUsrList::removeUser()
         question += texts::kUsersRemoveFirmyNote;
     if (!interaction().confirm(question, texts::kUsersRemoveCaption))
         return;
-    users::RemoveUser(m_dm.connection().database(), m_dm.cfg(), id);
+    try {
+        users::RemoveUser(m_dm.connection().database(), m_dm.cfg(), id);
+    } catch (const std::exception& e) {
+        interaction().error(QString::fromUtf8(e.what()));
+    }
     refresh(-1);
 }
 
