@@ -8,6 +8,8 @@
 #include "records/User.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 
 using namespace orvina;
 
@@ -252,6 +254,32 @@ TEST_P(TwoWorkstations, LockAndUnlockAreOneTransactionAndChangeTheRecordOnlyAfte
         EXPECT_EQ(file->corrid, QStringLiteral("K-1"));
         EXPECT_FALSE(file->odeslano.isValid());
     }
+}
+
+TEST_P(TwoWorkstations, SaveWaitingForTheOtherWorkstationsTransactionIsRefused)
+{
+    auto mine = loadFile(database(), m_acme);
+    // The other workstation is in the middle of changing the same row.
+    db::Transaction theirs(m_other, db::TransactionKind::ReadWrite);
+    db::Query rename(theirs, QStringLiteral("update soubory set nazev = 'Jejich' where id = :id"));
+    rename.setParam(QStringLiteral("id"), m_file);
+    rename.execute();
+
+    mine->SetNazev(QStringLiteral("Moje"));
+    std::exception_ptr failure;
+    std::thread saving([&] {
+        try {
+            mine->Save(TSoubor::kKeepNote, database()); // waits for the other transaction
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    theirs.commit();
+    saving.join();
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), ConcurrentChangeError);
+    EXPECT_EQ(column(QStringLiteral("soubory"), QStringLiteral("nazev"), m_file).toString(), QStringLiteral("Jejich"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, TwoWorkstations, ::testing::Values(Mode::Embedded, Mode::Server),
