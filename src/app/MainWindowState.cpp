@@ -1,10 +1,10 @@
 #include "app/MainWindowState.h"
 
+#include "core/DateTimeFormat.h"
+#include "core/Text.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/Texts.h"
-#include "core/DateTimeFormat.h"
-#include "core/Text.h"
 #include "db/Fb.h"
 
 namespace orvina {
@@ -192,44 +192,6 @@ int errorCount(db::Attachment& database, int fileId)
     return scalar(database, QStringLiteral("select count(*) from p_errors where soubor = :s"), QStringLiteral("s"),
                   fileId)
         .toInt();
-}
-
-bool firmaNameTaken(db::Attachment& database, const QString& name, int exceptId)
-{
-    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, QStringLiteral("select count(*) from firmy where (del <> 1) and (id <> :id) and "
-                                                "(upper(nazev) = upper(:n))"));
-    query.setParam(QStringLiteral("id"), exceptId);
-    query.setParam(QStringLiteral("n"), kvTrim(name));
-    query.execute();
-    return query.next() && query.value(0).toInt() > 0;
-}
-
-int insertFirma(db::Attachment& database, const QString& name, int owner)
-{
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query generator(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
-    generator.execute();
-    generator.next();
-    const int id = generator.value(0).toInt();
-    db::Query insert(transaction, QStringLiteral("insert into firmy (id, nazev, uziv, stat, statico, del) "
-                                                 "values (:id, :n, :u, 'CZ', 'CZ', 0)"));
-    insert.setParam(QStringLiteral("id"), id);
-    insert.setParam(QStringLiteral("n"), kvTrim(name).left(50));
-    insert.setParam(QStringLiteral("u"), owner);
-    insert.execute();
-    transaction.commit();
-    return id;
-}
-
-void renameFirma(db::Attachment& database, int id, const QString& name)
-{
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query update(transaction, QStringLiteral("update firmy set nazev = :n where id = :id"));
-    update.setParam(QStringLiteral("n"), kvTrim(name).left(50));
-    update.setParam(QStringLiteral("id"), id);
-    update.execute();
-    transaction.commit();
 }
 
 } // namespace queries

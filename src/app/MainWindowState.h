@@ -103,10 +103,6 @@ QString note(db::Attachment& database, const QString& table, int id);
 int userCount(db::Attachment& database);
 QString userName(db::Attachment& database, int userId);
 int errorCount(db::Attachment& database, int fileId);
-// The plain organisation editor: name and owner only, the rest keeps its defaults.
-bool firmaNameTaken(db::Attachment& database, const QString& name, int exceptId);
-int insertFirma(db::Attachment& database, const QString& name, int owner);
-void renameFirma(db::Attachment& database, int id, const QString& name);
 } // namespace queries
 
 } // namespace mainwin

@@ -590,9 +590,14 @@ std::unique_ptr<DbStoredProc> NewStoredProc(TDbConnection& connection, bool read
 
 qint64 GenId(TDbConnection& connection, const QString& generator)
 {
+    return GenId(connection.database(), generator);
+}
+
+qint64 GenId(Attachment& database, const QString& generator)
+{
     if (!isPlainName(generator))
         throw FbError(0, 0, QStringLiteral("Invalid generator name \"%1\"").arg(generator));
-    Transaction transaction(connection.database(), TransactionKind::ReadWrite);
+    Transaction transaction(database, TransactionKind::ReadWrite);
     qint64 value = 0;
     {
         Query query(transaction, QStringLiteral("select gen_id(%1, 1) as id from rdb$database").arg(generator));

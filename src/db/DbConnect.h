@@ -166,5 +166,6 @@ std::unique_ptr<DbQuery> NewQuery(TDbConnection& connection, bool readOnly);
 std::unique_ptr<DbStoredProc> NewStoredProc(TDbConnection& connection, bool readOnly);
 // Next value of a generator (increment 1); only the program's own generator names are accepted.
 qint64 GenId(TDbConnection& connection, const QString& generator);
+qint64 GenId(Attachment& database, const QString& generator);
 
 } // namespace orvina::db

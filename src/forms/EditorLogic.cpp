@@ -1,8 +1,8 @@
 #include "forms/EditorLogic.h"
 
-#include "datamodule/CfgTree.h"
 #include "core/DateTimeFormat.h"
 #include "core/Text.h"
+#include "datamodule/CfgTree.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"
 #include "platform/Interaction.h"
@@ -12,11 +12,6 @@
 namespace orvina {
 
 namespace {
-// The columns that both statements of the organisation editor list by name.
-const QStringList kFirmaColumns = {QStringLiteral("nazev"), QStringLiteral("nazevorg"), QStringLiteral("ulice"),
-                                   QStringLiteral("cislo"), QStringLiteral("obec"),     QStringLiteral("psc"),
-                                   QStringLiteral("vs"),    QStringLiteral("vs_jes")};
-
 QString cut(const QString& text, int width)
 {
     return kvTrim(text).left(width);
@@ -99,47 +94,6 @@ void Apply(const FirmaForm& form, TFirma& firma)
     }
 }
 
-bool NameTaken(const QString& nazev, int ownId, db::Attachment& database)
-{
-    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, QStringLiteral("select id from firmy where (del = 0) and upper(nazev) = :n"));
-    query.setParam(QStringLiteral("n"), nazev.toUpper());
-    query.execute();
-    bool taken = false;
-    while (query.next()) {
-        const int id = query.value(0).toInt();
-        if (id != 0 && id != ownId)
-            taken = true;
-    }
-    transaction.commit();
-    return taken;
-}
-
-QString UpdateSql(int id)
-{
-    QStringList sets;
-    for (const QString& column : kFirmaColumns)
-        sets.append(QStringLiteral("%1 = :%1").arg(column));
-    return QStringList{QStringLiteral("update firmy set"), sets.join(QStringLiteral(", ")),
-                       QStringLiteral(", ico = :ico, certifikat = :cert, uziv = :uziv,"),
-                       QStringLiteral("stat = :stat, statico = :statico, ossz = :ossz, okres = :okres "),
-                       QStringLiteral("where id = ") + QString::number(id)}
-        .join(QLatin1Char('\n'));
-}
-
-QString InsertSql()
-{
-    QString columns = QStringLiteral("insert into firmy (id");
-    QString values = QStringLiteral("  values (:id");
-    for (const QString& column : kFirmaColumns) {
-        columns += QStringLiteral(", ") + column;
-        values += QStringLiteral(", :") + column;
-    }
-    columns += QStringLiteral(", ico, del, certifikat, uziv, stat, statico, ossz, okres)");
-    values += QStringLiteral(", :ico, 0, :cert, :uziv, :stat, :statico, :ossz, :okres)");
-    return columns + QLatin1Char('\n') + values;
-}
-
 QList<FieldError> Save(const FirmaForm& form, TFirma& firma, db::Attachment& database)
 {
     if (const auto error = CheckRequired(form))
@@ -147,39 +101,9 @@ QList<FieldError> Save(const FirmaForm& form, TFirma& firma, db::Attachment& dat
     TFirma edited;
     edited.Assign(firma);
     Apply(form, edited);
-    if (NameTaken(edited.nazev, edited.id, database))
+    if (TFirma::NameTaken(edited.nazev, edited.id, database))
         return {FieldError{FirmaForm::Nazev, texts::kOrgNameExists, texts::kOrgCaption}};
-
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    const bool isNew = edited.id == 0;
-    if (isNew) {
-        db::Query generator(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
-        generator.execute();
-        generator.next();
-        edited.id = generator.value(0).toInt();
-    }
-    db::Query query(transaction, isNew ? InsertSql() : UpdateSql(edited.id));
-    const QString values[] = {edited.nazev, edited.nazevorg, edited.ulice, edited.cislo,
-                              edited.obec,  edited.psc,      edited.vs,    edited.vs_jes};
-    for (int i = 0; i < kFirmaColumns.size(); ++i)
-        query.setParam(kFirmaColumns[i], values[i]);
-    if (isNew)
-        query.setParam(QStringLiteral("id"), edited.id);
-    query.setParam(QStringLiteral("ico"), edited.ico);
-    query.setParam(QStringLiteral("cert"), edited.certifikat);
-    query.setParam(QStringLiteral("uziv"), edited.uziv);
-    query.setParam(QStringLiteral("stat"), edited.stat);
-    query.setParam(QStringLiteral("statico"), edited.statico);
-    query.setParam(QStringLiteral("ossz"), edited.ossz);
-    query.setParam(QStringLiteral("okres"), edited.okres);
-    query.execute();
-    if (form.poznamka) {
-        db::Query note(transaction,
-                       QStringLiteral("update firmy set poznamka = :p where id = ") + QString::number(edited.id));
-        note.setParam(QStringLiteral("p"), kvTrim(*form.poznamka));
-        note.execute();
-    }
-    transaction.commit();
+    edited.Save(form.poznamka, database);
     firma.Assign(edited);
     firma.ResetCertificateCache();
     return {};
@@ -269,26 +193,19 @@ QString StatusText(const TSoubor& soubor)
 
 bool NameTaken(const TSoubor& soubor, const QString& nazev, db::Attachment& database)
 {
-    try {
-        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction,
-                        QStringLiteral("select id from soubory where "
-                                       "(firma = :f) and (del = 0) and (typ = :t) and (upper(nazev) = :n)"));
-        query.setParam(QStringLiteral("f"), soubor.firma);
-        query.setParam(QStringLiteral("t"), soubor.typ);
-        query.setParam(QStringLiteral("n"), nazev.toUpper());
-        query.execute();
-        bool taken = false;
-        while (query.next()) {
-            const int id = query.value(0).toInt();
-            if (id != 0 && id != soubor.id)
-                taken = true;
-        }
-        transaction.commit();
-        return taken;
-    } catch (const db::FbError&) {
-        return false;
+    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select id from soubory where "
+                                                "(firma = :f) and (del = 0) and (typ = :t) and (upper(nazev) = :n)"));
+    query.setParam(QStringLiteral("f"), soubor.firma);
+    query.setParam(QStringLiteral("t"), soubor.typ);
+    query.setParam(QStringLiteral("n"), nazev.toUpper());
+    query.execute();
+    while (query.next()) {
+        const int id = query.value(0).toInt();
+        if (id != 0 && id != soubor.id)
+            return true;
     }
+    return false;
 }
 
 QList<FieldError> Save(const SouborForm& form, TSoubor& soubor, db::Attachment& database)
@@ -336,17 +253,9 @@ bool Unlock(TSoubor& soubor, db::Attachment& database)
 
 void RereadState(TSoubor& soubor, db::Attachment& database)
 {
+    // The whole row, so that the next save compares with what is stored now.
     try {
-        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select stav, odeslano, corrid from soubory where id = ") +
-                                         QString::number(soubor.id));
-        query.execute();
-        if (query.next()) {
-            soubor.SetStav(query.value(0).toInt());
-            soubor.odeslano = query.value(1).toDateTime();
-            soubor.corrid = kvTrim(query.value(2).toString());
-        }
-        transaction.commit();
+        soubor.Refresh(database);
     } catch (const db::FbError&) {
     }
 }

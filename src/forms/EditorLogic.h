@@ -43,13 +43,9 @@ FirmaForm FromFirma(const TFirma& firma);
 std::optional<FieldError> CheckRequired(const FirmaForm& form);
 // Copies the fields into the record, trimmed and cut to the column widths.
 void Apply(const FirmaForm& form, TFirma& firma);
-// Another non-deleted organisation with the same name in any case.
-bool NameTaken(const QString& nazev, int ownId, db::Attachment& database = appDatabase());
-// The two statements of the editor.
-QString UpdateSql(int id);
-QString InsertSql();
-// Validates, copies into the record and writes it (a new one takes its id); the errors that stopped
-// the save (nothing written), empty when saved. Database errors are rolled back and passed on.
+// Validates, copies into the record and writes it (TFirma::Save; a new one takes its id); the
+// errors that stopped the save (nothing written), empty when saved. Database errors, a failing
+// name check and a concurrent change are rolled back and passed on.
 QList<FieldError> Save(const FirmaForm& form, TFirma& firma, db::Attachment& database = appDatabase());
 // The note of a row of "firmy" or "soubory"; "Chyba" when the read fails.
 QString LoadNote(const QString& table, int id, db::Attachment& database = appDatabase());
@@ -93,7 +89,7 @@ std::pair<QString, bool> CorrIdText(const TSoubor& soubor);
 std::pair<QString, bool> StateText(const TSoubor& soubor);
 QString StatusText(const TSoubor& soubor);
 // Another non-deleted file of the organisation and agenda with the name in any case; a read
-// error counts as none.
+// error is passed on (it says nothing about the name).
 bool NameTaken(const TSoubor& soubor, const QString& nazev, db::Attachment& database = appDatabase());
 // Validates (asking about a duplicate name), then saves. Empty when saved.
 QList<FieldError> Save(const SouborForm& form, TSoubor& soubor, db::Attachment& database = appDatabase());

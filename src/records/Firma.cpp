@@ -1,8 +1,8 @@
 #include "records/Firma.h"
 
+#include "core/Text.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
-#include "core/Text.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 
@@ -17,6 +17,12 @@ db::Attachment& appDatabase()
 
 namespace {
 CertificateLookup* g_lookup = nullptr;
+// The columns that the program writes, in the order of the insert statement.
+const QStringList kWrittenColumns = {QStringLiteral("nazev"),      QStringLiteral("nazevorg"), QStringLiteral("ulice"),
+                                     QStringLiteral("cislo"),      QStringLiteral("obec"),     QStringLiteral("psc"),
+                                     QStringLiteral("vs"),         QStringLiteral("vs_jes"),   QStringLiteral("ico"),
+                                     QStringLiteral("certifikat"), QStringLiteral("uziv"),     QStringLiteral("stat"),
+                                     QStringLiteral("statico"),    QStringLiteral("ossz"),     QStringLiteral("okres")};
 QHash<int, std::shared_ptr<TFirma>> g_loaded;
 } // namespace
 
@@ -60,6 +66,53 @@ void TFirma::LoadFromRow(const QVariantMap& row)
     ico = text("ico");
     certifikat = text("certifikat");
     ResetCertificateCache();
+    m_loaded.take(heldValues(), RowSnapshot::storedOf(row, kWrittenColumns));
+}
+
+QVariantMap TFirma::heldValues() const
+{
+    const QString values[] = {nazev, nazevorg, ulice, cislo, obec, psc, vs, vs_jes, ico, certifikat};
+    QVariantMap held;
+    for (int i = 0; i < 10; ++i)
+        held.insert(kWrittenColumns[i], values[i]);
+    held.insert(QStringLiteral("uziv"), uziv);
+    held.insert(QStringLiteral("stat"), stat);
+    held.insert(QStringLiteral("statico"), statico);
+    held.insert(QStringLiteral("ossz"), ossz);
+    held.insert(QStringLiteral("okres"), okres);
+    return held;
+}
+
+QString TFirma::InsertSql()
+{
+    QString columns = QStringLiteral("insert into firmy (id");
+    QString values = QStringLiteral("  values (:id");
+    for (const QString& column : kWrittenColumns.mid(0, 8)) {
+        columns += QStringLiteral(", ") + column;
+        values += QStringLiteral(", :") + column;
+    }
+    columns += QStringLiteral(", ico, del, certifikat, uziv, stat, statico, ossz, okres)");
+    values += QStringLiteral(", :ico, 0, :certifikat, :uziv, :stat, :statico, :ossz, :okres)");
+    return columns + QLatin1Char('\n') + values;
+}
+
+void TFirma::Save(const std::optional<QString>& note, db::Attachment& database)
+{
+    id = m_loaded.save(database, QStringLiteral("firmy"), id, InsertSql(), heldValues(), note);
+}
+
+bool TFirma::NameTaken(const QString& nazev, int ownId, db::Attachment& database)
+{
+    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select id from firmy where (del = 0) and upper(nazev) = :n"));
+    query.setParam(QStringLiteral("n"), nazev.toUpper());
+    query.execute();
+    while (query.next()) {
+        const int found = query.value(0).toInt();
+        if (found != 0 && found != ownId)
+            return true;
+    }
+    return false;
 }
 
 void TFirma::Assign(const TFirma& other)
@@ -80,6 +133,7 @@ void TFirma::Assign(const TFirma& other)
     statico = other.statico;
     ossz = other.ossz;
     okres = other.okres;
+    m_loaded = other.m_loaded;
 }
 
 std::unique_ptr<TFirma> TFirma::FindFirma(int id, db::Attachment& database)

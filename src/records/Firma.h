@@ -1,4 +1,6 @@
 #pragma once
+#include "records/RowSnapshot.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -46,9 +48,17 @@ public:
     int uziv = 0;
 
     void LoadFromRow(const QVariantMap& row);
+    // Every column field, and what was loaded (so that a copy saves like the original).
     void Assign(const TFirma& other);
 
     static const QString kSelectColumns; // "id, nazev, ... okres"
+    // Inserts a new organisation (the id from GR_ID) or writes the columns that changed since
+    // loading, failing with ConcurrentChangeError when another workstation changed or deleted
+    // them. The note is written when given. Errors are rolled back and passed on.
+    void Save(const std::optional<QString>& note, db::Attachment& database = appDatabase());
+    static QString InsertSql();
+    // Another non-deleted organisation with the same name in any letter case.
+    static bool NameTaken(const QString& nazev, int ownId, db::Attachment& database = appDatabase());
     // A new object, or none when no row exists or the read fails.
     static std::unique_ptr<TFirma> FindFirma(int id, db::Attachment& database = appDatabase());
     // The organisations of the tree: all for user 0, else the user's own.
@@ -73,6 +83,8 @@ public:
     static void Delete(int id, db::Attachment& database = appDatabase());
 
 private:
+    QVariantMap heldValues() const; // the columns as they are written
+    RowSnapshot m_loaded;
     int m_certDays = -1;
     bool m_certHasKey = false;
 };

@@ -1,9 +1,10 @@
 #include "records/Soubor.h"
 
-#include "datamodule/CfgTree.h"
-#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
+#include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "records/Agenda.h"
 #include "records/Texts.h"
@@ -14,6 +15,31 @@ const QString TSoubor::kKeepNote = QString(QChar(1));
 
 namespace {
 const QString kPrevYearPath = QStringLiteral("LastUsed\\MRU/PrevYear");
+// The written columns by their bit: the partial update's six, and what Save writes besides.
+constexpr int kFieldTyp = 64;
+constexpr int kFieldFirma = 128;
+constexpr int kSavedFields =
+    TSoubor::FieldNazev | TSoubor::FieldRok | TSoubor::FieldSber | TSoubor::FieldStav | kFieldTyp | kFieldFirma;
+constexpr int kAllFields = kSavedFields | TSoubor::FieldOdeslano | TSoubor::FieldCorrid;
+constexpr int kPartialFields = TSoubor::FieldNazev | TSoubor::FieldRok | TSoubor::FieldSber | TSoubor::FieldStav |
+                               TSoubor::FieldOdeslano | TSoubor::FieldCorrid;
+const std::pair<int, const char*> kColumns[] = {{TSoubor::FieldNazev, "nazev"},
+                                                {TSoubor::FieldRok, "rok"},
+                                                {TSoubor::FieldSber, "sber"},
+                                                {TSoubor::FieldStav, "stav"},
+                                                {TSoubor::FieldOdeslano, "odeslano"},
+                                                {TSoubor::FieldCorrid, "corrid"},
+                                                {kFieldTyp, "typ"},
+                                                {kFieldFirma, "firma"}};
+
+QStringList columnNames(int mask)
+{
+    QStringList names;
+    for (const auto& [bit, name] : kColumns)
+        if (mask & bit)
+            names.append(QString::fromLatin1(name));
+    return names;
+}
 } // namespace
 
 void TSoubor::SetNazev(const QString& name)
@@ -82,6 +108,24 @@ void TSoubor::LoadFromRow(const QVariantMap& row)
     responseCode = row.value(QStringLiteral("RESPONSE_CODE")).toInt();
     const QVariant response = row.value(QStringLiteral("RESPONSE"));
     hasResponse = response.isValid() && !response.isNull();
+    m_loaded.take(heldValues(kAllFields), RowSnapshot::storedOf(row, columnNames(kAllFields)));
+}
+
+QVariantMap TSoubor::heldValues(int mask) const
+{
+    const QVariant values[] = {m_nazev.left(50),
+                               m_rok,
+                               sber ? 1 : 0,
+                               m_stav,
+                               odeslano.isValid() ? QVariant(odeslano) : QVariant(),
+                               corrid.isEmpty() ? QVariant() : QVariant(corrid),
+                               typ,
+                               firma};
+    QVariantMap held;
+    for (size_t i = 0; i < std::size(kColumns); ++i)
+        if (mask & kColumns[i].first)
+            held.insert(QString::fromLatin1(kColumns[i].second), values[i]);
+    return held;
 }
 
 void TSoubor::Copy(const TSoubor& other)
@@ -98,6 +142,7 @@ void TSoubor::Copy(const TSoubor& other)
     hasResponse = other.hasResponse;
     typ = other.typ;
     sber = other.sber;
+    m_loaded = other.m_loaded;
 }
 
 QList<std::shared_ptr<TSoubor>> TSoubor::LoadList(int firmaId, int agenda, bool hideAccepted, db::Attachment& database)
@@ -139,9 +184,10 @@ int TSoubor::CountPersons(int fileId, int agenda, db::Attachment& database)
 void TSoubor::Refresh(db::Attachment& database)
 {
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, QStringLiteral("select s.nazev, s.odeslano, s.typ, s.rok, s.stav, s.corrid, s.sber, "
-                                                "ss.response_code, ss.response from soubory s left outer join "
-                                                "submissions ss on s.id = ss.soubor where s.id = :id"));
+    db::Query query(transaction,
+                    QStringLiteral("select s.firma, s.nazev, s.odeslano, s.typ, s.rok, s.stav, s.corrid, s.sber, "
+                                   "ss.response_code, ss.response from soubory s left outer join "
+                                   "submissions ss on s.id = ss.soubor where s.id = :id"));
     query.setParam(QStringLiteral("id"), id);
     query.execute();
     if (query.next())
@@ -150,104 +196,58 @@ void TSoubor::Refresh(db::Attachment& database)
 
 void TSoubor::Save(const QString& note, db::Attachment& database)
 {
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    const bool inserting = id == 0;
-    int newId = id;
-    if (inserting) {
-        db::Query generator(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
-        generator.execute();
-        generator.next();
-        newId = generator.value(0).toInt();
-    }
-    db::Query query(transaction,
-                    inserting ? QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
-                                               "values (:id, :f, :n, :r, :s, :t, :st, 0)")
-                              : QStringLiteral("update soubory set nazev = :n, sber = :s, rok = :r, typ = :t,"
-                                               "stav = :st, firma = :f where id = :id"));
-    query.setParam(QStringLiteral("id"), newId);
-    query.setParam(QStringLiteral("f"), firma);
-    query.setParam(QStringLiteral("n"), m_nazev.left(50));
-    query.setParam(QStringLiteral("r"), m_rok);
-    query.setParam(QStringLiteral("s"), sber ? 1 : 0);
-    query.setParam(QStringLiteral("t"), typ);
-    query.setParam(QStringLiteral("st"), m_stav);
-    query.execute();
-    if (note != kKeepNote) {
-        db::Query noteQuery(transaction, QStringLiteral("update soubory set poznamka = :p where id = :id"));
-        noteQuery.setParam(QStringLiteral("p"), kvTrim(note));
-        noteQuery.setParam(QStringLiteral("id"), newId);
-        noteQuery.execute();
-    }
-    transaction.commit();
-    id = newId;
+    id = m_loaded.save(database, QStringLiteral("soubory"), id,
+                       QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
+                                      "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, 0)"),
+                       heldValues(kSavedFields), note == kKeepNote ? std::nullopt : std::optional<QString>(note));
     if (typ == Agenda::Pension && TDM::instance())
         TDM::instance()->cfg().WriteInteger(kPrevYearPath, m_rok);
 }
 
-QString TSoubor::UpdateFieldsSql(int mask)
-{
-    static const std::pair<int, const char*> fragments[] = {{FieldNazev, "nazev = :nazev,"},
-                                                            {FieldRok, "rok = :rok,"},
-                                                            {FieldSber, "sber = :sber,"},
-                                                            {FieldStav, "stav = :stav,"},
-                                                            {FieldOdeslano, "odeslano = :odeslano,"},
-                                                            {FieldCorrid, "corrid = :corrid,"}};
-    QString list;
-    for (const auto& [bit, fragment] : fragments)
-        if (mask & bit)
-            list += QString::fromLatin1(fragment);
-    if (list.isEmpty())
-        return {};
-    list.chop(1);
-    return QStringLiteral("update soubory set ") + list + QStringLiteral(" where id = :id");
-}
-
 bool TSoubor::UpdateFields(int mask, db::Attachment& database)
 {
-    const QString sql = UpdateFieldsSql(mask);
-    if (sql.isEmpty())
+    const QVariantMap held =
+        heldValues(mask & (FieldNazev | FieldRok | FieldSber | FieldStav | FieldOdeslano | FieldCorrid));
+    if (held.isEmpty())
         return false;
     try {
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query query(transaction, sql);
-        if (mask & FieldNazev)
-            query.setParam(QStringLiteral("nazev"), m_nazev.left(50));
-        if (mask & FieldRok)
-            query.setParam(QStringLiteral("rok"), m_rok);
-        if (mask & FieldSber)
-            query.setParam(QStringLiteral("sber"), sber ? 1 : 0);
-        if (mask & FieldStav)
-            query.setParam(QStringLiteral("stav"), m_stav);
-        if (mask & FieldOdeslano)
-            query.setParam(QStringLiteral("odeslano"), odeslano.isValid() ? QVariant(odeslano) : QVariant());
-        if (mask & FieldCorrid)
-            query.setParam(QStringLiteral("corrid"), corrid.isEmpty() ? QVariant() : QVariant(corrid));
-        query.setParam(QStringLiteral("id"), id);
-        query.execute();
+        const QStringList written = m_loaded.write(transaction, QStringLiteral("soubory"), id, held);
         transaction.commit();
+        m_loaded.accept(held, written);
         return true;
-    } catch (const db::FbError&) {
+    } catch (const std::exception&) {
         return false;
+    }
+}
+
+void TSoubor::writeSendState(const QVariantMap& held, db::Attachment& database)
+{
+    try {
+        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        const QStringList written = m_loaded.write(transaction, QStringLiteral("soubory"), id, held);
+        db::Query remove(transaction, QStringLiteral("delete from submissions where soubor = :id"));
+        remove.setParam(QStringLiteral("id"), id);
+        executeGuarded(remove);
+        transaction.commit();
+        m_loaded.accept(held, written);
+    } catch (const ConcurrentChangeError&) {
+        // The tree and the editor show what is stored now.
+        try {
+            Refresh(database);
+        } catch (const std::exception&) {
+        }
+        throw;
     }
 }
 
 void TSoubor::ResetSendState(db::Attachment& database)
 {
-    {
-        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query update(
-            transaction,
-            QStringLiteral("update soubory set stav = :stav, corrid = :corrid, odeslano = :odeslano where id = :id"));
-        update.setParam(QStringLiteral("stav"), 0);
-        update.setParam(QStringLiteral("corrid"), QVariant());
-        update.setParam(QStringLiteral("odeslano"), QVariant());
-        update.setParam(QStringLiteral("id"), id);
-        update.execute();
-        db::Query remove(transaction, QStringLiteral("delete from submissions where soubor = :id"));
-        remove.setParam(QStringLiteral("id"), id);
-        remove.execute();
-        transaction.commit();
-    }
+    QVariantMap held = heldValues(FieldStav | FieldCorrid | FieldOdeslano);
+    held[QStringLiteral("stav")] = 0;
+    held[QStringLiteral("corrid")] = QVariant();
+    held[QStringLiteral("odeslano")] = QVariant();
+    writeSendState(held, database);
     m_stav = 0;
     m_readOnly = m_busy;
     responseCode = 0;
@@ -259,20 +259,15 @@ void TSoubor::ResetSendState(db::Attachment& database)
 
 void TSoubor::MarkAccepted(db::Attachment& database)
 {
-    try {
-        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query remove(transaction, QStringLiteral("delete from submissions where soubor = :id"));
-        remove.setParam(QStringLiteral("id"), id);
-        remove.execute();
-        transaction.commit();
-    } catch (const db::FbError&) {
-        // The stored submission is bookkeeping; the lock itself goes on.
-    }
+    // The sent time is set in memory only: the lock does not invent a stored one.
+    QVariantMap held = heldValues(FieldStav);
+    held[QStringLiteral("stav")] = 4;
+    writeSendState(held, database);
     hasResponse = false;
+    responseCode = 0;
     SetStav(4);
     if (!odeslano.isValid())
         odeslano = Clock::now();
-    Save(kKeepNote, database);
 }
 
 void TSoubor::DiscardSubmission(int fileId, db::Attachment& database)

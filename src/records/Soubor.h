@@ -37,6 +37,7 @@ public:
     bool ProtocolAvailable() const;
 
     void LoadFromRow(const QVariantMap& row);
+    // The fields listed for copying, and what was loaded (so that a copy saves like the original).
     void Copy(const TSoubor& other);
 
     // The files of an organisation in an agenda, ordered by name.
@@ -44,17 +45,19 @@ public:
                                                     db::Attachment& database = appDatabase());
     static int CountPersons(int fileId, int agenda, db::Attachment& database = appDatabase());
     void Refresh(db::Attachment& database = appDatabase());
-    // Inserts or updates the row; the note is written unless it is kKeepNote. Raises on errors.
+    // Inserts the row, or writes the columns that changed since loading; the note is written
+    // unless it is kKeepNote. Raises on errors, ConcurrentChangeError when another workstation
+    // changed those columns or deleted the file.
     void Save(const QString& note, db::Attachment& database = appDatabase());
-    // Writes only the fields of the mask; errors are rolled back and not passed on.
+    // Writes the fields of the mask that changed since loading, while the row still holds the
+    // loaded values; false (rolled back, not passed on) on any failure.
     bool UpdateFields(int mask, db::Attachment& database = appDatabase());
-    static QString UpdateFieldsSql(int mask);
 
-    // Unlock: clears the send state in memory and in the database, and the stored submission.
-    // The update and the removal of the stored submission commit together; raises on failure
-    // and then leaves the record in memory as it was.
+    // Unlock: clears the send state in the database, with the stored submission, in one
+    // transaction, and then in memory. Lock: marks the file as sent and accepted (the confirmation
+    // arrived by other means) the same way. Both raise on failure and leave the record as it was;
+    // after a concurrent change (ConcurrentChangeError) it holds the stored state instead.
     void ResetSendState(db::Attachment& database = appDatabase());
-    // Lock: marks the file as sent and accepted (the confirmation arrived by other means).
     void MarkAccepted(db::Attachment& database = appDatabase());
     // Removes the stored submission and clears the send columns; the caller re-reads them.
     static void DiscardSubmission(int fileId, db::Attachment& database = appDatabase());
@@ -69,6 +72,12 @@ public:
     static int PrevYear();
 
 private:
+    // The columns as they are written; Save writes the first six.
+    QVariantMap heldValues(int mask) const;
+    // Writes the send state `held` and removes the stored submission, in one transaction.
+    void writeSendState(const QVariantMap& held, db::Attachment& database);
+
+    RowSnapshot m_loaded;
     bool m_readOnly = false;
     QString m_nazev;
     int m_rok = 2004;

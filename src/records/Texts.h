@@ -11,6 +11,8 @@ inline const QString kStateAccepted = QStringLiteral("odeslán a převzat");
 inline const QString kStateAllegedlyAccepted = QStringLiteral("odeslán a údajně převzat");
 inline const QString kStateRejected = QStringLiteral("odeslán a odmítnut");
 inline const QString kStateEditing = QStringLiteral("v úpravě");
+inline const QString kConcurrentChange =
+    QStringLiteral("Záznam mezitím změnil nebo smazal jiný uživatel. Načtěte jej znovu.");
 
 inline const QString kDeleteFileQuestion = QStringLiteral("Opravdu soubor \"%1\" \r\ntrvale odstranit?");
 inline const QString kDeleteFileCaption = QStringLiteral("Odstranění souboru");

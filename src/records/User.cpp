@@ -1,8 +1,9 @@
 #include "records/User.h"
 
-#include "datamodule/CfgTree.h"
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "datamodule/CfgTree.h"
+#include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
 #include "records/PasswordCipher.h"
@@ -34,20 +35,16 @@ QString storedPassword(const db::Query& query)
     return query.value(QStringLiteral("PVS_PASSC")).toInt() != 0 ? PasswordCipher::instance().decode(stored) : stored;
 }
 
-int nextId(db::Transaction& transaction)
-{
-    db::Query generator(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
-    generator.execute();
-    generator.next();
-    return generator.value(0).toInt();
-}
+const QStringList kColumnList = kColumns.split(QStringLiteral(", "));
 
-void exec(db::Transaction& transaction, const QString& sql, const QVariantMap& params = {})
+// Returns the rows the statement touched.
+quint64 exec(db::Transaction& transaction, const QString& sql, const QVariantMap& params = {})
 {
     db::Query query(transaction, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.setParam(it.key(), it.value());
-    query.execute();
+    executeGuarded(query);
+    return query.rowsAffected();
 }
 
 } // namespace
@@ -84,37 +81,48 @@ void TUser::Load(int userId, db::Attachment& database)
     SetPvsEmail(text(query, QStringLiteral("PVS_EMAIL")));
     SetPvsCert(kvTrim(text(query, QStringLiteral("PVS_CERT"))));
     bezHesla = query.value(QStringLiteral("BEZHESLA")).toInt() != 0;
+    const QVariantMap stored = RowSnapshot::storedOf(query.row(), kColumnList);
+    QVariantMap held = heldValues();
+    // A password stored in plain text counts as changed, so the next save enciphers it.
+    held[QStringLiteral("pvs_pass")] = stored.value(QStringLiteral("pvs_pass"));
+    held[QStringLiteral("pvs_passc")] = stored.value(QStringLiteral("pvs_passc")).toInt();
+    m_loaded.take(held, stored);
 }
 
-void TUser::Save(db::Attachment& database) const
+QVariantMap TUser::heldValues() const
+{
+    return {{QStringLiteral("nazev"), m_nazev},
+            {QStringLiteral("zalozen"), zalozen.isValid() ? QVariant(zalozen) : QVariant()},
+            {QStringLiteral("pvs_uid"), m_pvsUid},
+            {QStringLiteral("pvs_pass"), PasswordCipher::instance().encode(m_pvsPass)},
+            {QStringLiteral("pvs_email"), m_pvsEmail},
+            {QStringLiteral("pvs_cert"), m_pvsCert},
+            {QStringLiteral("bezhesla"), bezHesla ? 1 : 0},
+            {QStringLiteral("pvs_passc"), 1}};
+}
+
+void TUser::Save(db::Attachment& database)
 {
     // Enciphered before the transaction: a password the code page cannot hold stops the save.
-    const QString pass = PasswordCipher::instance().encode(m_pvsPass);
+    const QVariantMap held = heldValues();
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    bool exists = false;
-    {
-        db::Query probe(transaction, QStringLiteral("select id from uziv where id = %1").arg(id));
-        probe.execute();
-        exists = probe.next();
+    QStringList written = held.keys();
+    if (m_loaded.isTaken()) {
+        written = m_loaded.write(transaction, QStringLiteral("uziv"), id, held);
+    } else {
+        QVariantMap params = held;
+        params.insert(QStringLiteral("id"), id);
+        exec(transaction,
+             QStringLiteral("insert into uziv (id, %1) values (:id, :nazev, :zalozen, :pvs_uid, :pvs_pass, :pvs_email, "
+                            ":pvs_cert, :bezhesla, :pvs_passc)")
+                 .arg(kColumns),
+             params);
     }
-    const QString sql = exists
-                            ? QStringLiteral("update uziv set nazev = :nazev, zalozen = :zalozen, pvs_uid = :pvs_uid, "
-                                             "pvs_pass = :pvs_pass, pvs_email = :pvs_email, pvs_cert = :pvs_cert, "
-                                             "bezhesla = :bezhesla, pvs_passc = :pvs_passc where id = :id")
-                            : QStringLiteral("insert into uziv (id, %1) values (:id, :nazev, :zalozen, :pvs_uid, "
-                                             ":pvs_pass, :pvs_email, :pvs_cert, :bezhesla, :pvs_passc)")
-                                  .arg(kColumns);
-    exec(transaction, sql,
-         {{QStringLiteral("id"), id},
-          {QStringLiteral("nazev"), m_nazev},
-          {QStringLiteral("zalozen"), zalozen.isValid() ? QVariant(zalozen) : QVariant()},
-          {QStringLiteral("pvs_uid"), m_pvsUid},
-          {QStringLiteral("pvs_pass"), pass},
-          {QStringLiteral("pvs_email"), m_pvsEmail},
-          {QStringLiteral("pvs_cert"), m_pvsCert},
-          {QStringLiteral("bezhesla"), bezHesla ? 1 : 0},
-          {QStringLiteral("pvs_passc"), 1}});
     transaction.commit();
+    if (m_loaded.isTaken())
+        m_loaded.accept(held, written);
+    else
+        m_loaded.take(held, held);
 }
 
 QString TUser::SettingsPath() const
@@ -213,18 +221,14 @@ bool CheckPassword(db::Attachment& database, int userId, const QString& typed, b
 {
     if (!passReq)
         return true;
-    try {
-        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction,
-                        QStringLiteral("select pvs_pass, pvs_passc, bezhesla from uziv where id = %1").arg(userId));
-        query.execute();
-        if (!query.next())
-            return false;
-        // An empty stored password no longer lets any text in: only the empty field matches it.
-        return storedPassword(query) == kvTrim(typed);
-    } catch (const std::exception&) {
-        return false;
-    }
+    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction,
+                    QStringLiteral("select pvs_pass, pvs_passc, bezhesla from uziv where id = %1").arg(userId));
+    query.execute();
+    if (!query.next())
+        throw std::runtime_error(texts::kUserMissing.arg(userId).toStdString());
+    // An empty stored password no longer lets any text in: only the empty field matches it.
+    return storedPassword(query) == kvTrim(typed);
 }
 
 LoginAttempts::Result LoginAttempts::attempt(db::Attachment& database, int userId, const QString& typed, bool passReq)
@@ -264,11 +268,7 @@ QList<UserRow> LoadUserRows(db::Attachment& database)
 TUser AddUser(db::Attachment& database)
 {
     TUser user;
-    {
-        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        user.id = nextId(transaction);
-        transaction.commit();
-    }
+    user.id = int(db::GenId(database, QStringLiteral("GR_ID")));
     user.SetNazev(texts::kNewUserName.arg(user.id));
     user.bezHesla = true;
     user.zalozen = Clock::now();
@@ -280,14 +280,10 @@ bool RemoveUser(db::Attachment& database, TDataCfgTree& tree, int userId)
 {
     if (userId == TUser::kAdministratorId)
         return false;
-    try {
-        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        exec(transaction, QStringLiteral("update firmy set uziv = null where uziv = %1").arg(userId));
-        exec(transaction, QStringLiteral("delete from uziv where id = %1").arg(userId));
-        transaction.commit();
-    } catch (const std::exception&) {
-        return false;
-    }
+    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    exec(transaction, QStringLiteral("update firmy set uziv = null where uziv = %1").arg(userId));
+    exec(transaction, QStringLiteral("delete from uziv where id = %1").arg(userId));
+    transaction.commit();
     tree.DeleteNode(TUser::SettingsPath(userId));
     return true;
 }
@@ -318,7 +314,7 @@ QList<FirmaAssignment> LoadAssignments(db::Attachment& database, int userId)
     while (query.next()) {
         const QVariant owner = query.value(QStringLiteral("UZIV"));
         list.append({query.value(QStringLiteral("ID")).toInt(), kvTrim(text(query, QStringLiteral("NAZEV"))),
-                     !owner.isNull() && owner.toInt() == userId});
+                     !owner.isNull() && owner.toInt() == userId, owner});
     }
     return list;
 }
@@ -337,17 +333,37 @@ QString ValidateName(db::Attachment& database, int userId, const QString& name)
     return query.next() ? texts::kUserNameExists : QString();
 }
 
-void SaveUserEdit(db::Attachment& database, int userId, const std::optional<QString>& newName, const QList<int>& firmy)
+void SaveUserEdit(db::Attachment& database, const UserEdit& edit, const std::optional<QString>& newName,
+                  const QList<int>& firmy)
 {
+    const QString id = QString::number(edit.userId);
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    if (newName)
-        exec(transaction, QStringLiteral("update uziv set nazev = :n where id = %1").arg(userId),
-             {{QStringLiteral("n"), kvTrim(*newName)}});
-    exec(transaction, QStringLiteral("update firmy set uziv = null where uziv = %1").arg(userId));
-    db::Query assign(transaction, QStringLiteral("update firmy set uziv = %1 where id = :id").arg(userId));
-    for (int firma : firmy) {
-        assign.setParam(QStringLiteral("id"), firma);
-        assign.execute();
+    if (newName) {
+        if (exec(transaction,
+                 QStringLiteral("update uziv set nazev = :n where (id = %1) and "
+                                "(coalesce(trim(nazev), '') = :old)")
+                     .arg(id),
+                 {{QStringLiteral("n"), kvTrim(*newName)}, {QStringLiteral("old"), edit.loadedName}}) == 0)
+            throw ConcurrentChangeError();
+    } else {
+        db::Query probe(transaction, QStringLiteral("select id from uziv where id = %1").arg(id));
+        probe.execute();
+        if (!probe.next())
+            throw ConcurrentChangeError();
+    }
+    // Only the ticks the user changed are written, each while the organisation still has the
+    // owner that was shown.
+    for (const FirmaAssignment& firma : edit.loaded) {
+        const bool ticked = firmy.contains(firma.id);
+        if (ticked == firma.assigned)
+            continue;
+        const QVariantMap params = {{QStringLiteral("id"), firma.id}, {QStringLiteral("old"), firma.owner}};
+        const QString sql = ticked ? QStringLiteral("update firmy set uziv = %1 where (id = :id) and "
+                                                    "(uziv is not distinct from :old)")
+                                   : QStringLiteral("update firmy set uziv = null where (id = :id) and "
+                                                    "(uziv is not distinct from :old)");
+        if (exec(transaction, sql.arg(id), params) == 0)
+            throw ConcurrentChangeError();
     }
     transaction.commit();
 }

@@ -40,8 +40,10 @@ public:
 
     // Throws std::runtime_error "Uživatel s ID=%d neexistuje." for a missing row.
     void Load(int userId, db::Attachment& database = appDatabase());
-    // Inserts or updates; the password is stored enciphered. A failure is rolled back and thrown.
-    void Save(db::Attachment& database = appDatabase()) const;
+    // Inserts a user not stored yet; a loaded one writes the columns that changed since loading,
+    // failing with ConcurrentChangeError when another workstation changed them or removed the
+    // user. The password is stored enciphered. A failure is rolled back and thrown.
+    void Save(db::Attachment& database = appDatabase());
 
     // The node of the user's own settings: "Settings" for the administrator.
     QString SettingsPath() const;
@@ -58,7 +60,9 @@ public:
     static void setCurrent(std::unique_ptr<TUser> user);
 
 private:
+    QVariantMap heldValues() const; // the columns as they are written
     QString m_nazev, m_pvsUid, m_pvsPass, m_pvsEmail, m_pvsCert;
+    RowSnapshot m_loaded;
 };
 
 struct UserEntry {
@@ -79,6 +83,7 @@ struct FirmaAssignment {
     int id = 0;
     QString nazev;
     bool assigned = false;
+    QVariant owner; // `uziv` as loaded
 };
 
 namespace users {
@@ -91,10 +96,10 @@ QList<UserEntry> LoadUserList(db::Attachment& database);
 
 // Whether the typed password lets the user in. Without `passReq` any text passes; otherwise the
 // stored password must equal the trimmed text (an empty stored password only an empty text).
-// A read error counts as a failure.
+// A read error, or a user removed meanwhile, is thrown: it says nothing about the password.
 bool CheckPassword(db::Attachment& database, int userId, const QString& typed, bool passReq);
 
-// Three wrong passwords end the login.
+// Three wrong passwords end the login; an error thrown by the check is not one of them.
 class LoginAttempts {
 public:
     static constexpr int kMaxAttempts = 3;
@@ -113,8 +118,8 @@ TUser& CompleteLogin(db::Attachment& database, int userId);
 QList<UserRow> LoadUserRows(db::Attachment& database);
 // A new stored user "Uživatel <id>" with the next id; returns it.
 TUser AddUser(db::Attachment& database);
-// Releases the user's organisations, deletes the user and its settings; false when refused (user 0)
-// or when the database failed (rolled back).
+// Releases the user's organisations, deletes the user and its settings; false when refused
+// (user 0). A database failure is rolled back and thrown.
 bool RemoveUser(db::Attachment& database, TDataCfgTree& tree, int userId);
 int CountUsers(db::Attachment& database);
 // The number of users taken at the login and when the users dialog closes.
@@ -125,8 +130,17 @@ void SetKnownUserCount(int count);
 QList<FirmaAssignment> LoadAssignments(db::Attachment& database, int userId);
 // The message for a name that cannot be used, or empty.
 QString ValidateName(db::Attachment& database, int userId, const QString& name);
-// Writes the name (when given) and the user's organisations in one transaction; errors thrown.
-void SaveUserEdit(db::Attachment& database, int userId, const std::optional<QString>& newName, const QList<int>& firmy);
+// What the user editor loaded and what it writes back.
+struct UserEdit {
+    int userId = 0;
+    QString loadedName;
+    QList<FirmaAssignment> loaded;
+};
+// Writes the name (when given) and the ticks that changed (`firmy`: the ticked organisations), in
+// one transaction, each only while it still holds what was loaded: an organisation given to
+// someone else or a user renamed or removed meanwhile raises ConcurrentChangeError. Errors thrown.
+void SaveUserEdit(db::Attachment& database, const UserEdit& edit, const std::optional<QString>& newName,
+                  const QList<int>& firmy);
 
 } // namespace users
 

@@ -1,8 +1,8 @@
 #include "submission/Certificates.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Clock.h"
 #include "core/DateTimeFormat.h"
+#include "datamodule/DataModule.h"
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
 #include "records/Firma.h"
@@ -213,9 +213,10 @@ CertificateChooser g_chooser;
 std::optional<Certificate> select(const QString& storeList, const std::function<bool(const Certificate&)>& filter,
                                   const QString& title, const QString& text)
 {
-    CertificateList all;
-    if (!LoadStoreCertificates(storeList, all) || !g_chooser)
+    if (!g_chooser)
         return std::nullopt;
+    // A store that cannot be read is an error, not an empty store.
+    const CertificateList all = CertificateStores::instance().load(storeList);
     CertificateList offered;
     for (const Certificate& c : all)
         if (!filter || filter(c))
@@ -231,7 +232,13 @@ public:
     explicit StoreCertificateLookup(TDM& dm) : m_dm(dm) {}
     std::optional<CertificateState> findSigning(const QString& thumbprint) override
     {
-        const std::optional<Certificate> found = FindCertificate(thumbprint, m_dm.switches().signStores);
+        std::optional<Certificate> found;
+        try {
+            found = FindCertificate(thumbprint, m_dm.switches().signStores);
+        } catch (const CertificateError&) {
+            // The panels only show whether the certificate is usable; the editors and the
+            // submission report the store's error.
+        }
         if (!found)
             return std::nullopt;
         return CertificateState{CertificateDaysLeft(found), found->hasPrivateKey};
@@ -372,9 +379,11 @@ CertificateList CertificateStores::load(const QString& storeList) const
 {
     CertificateList collection;
     for (const QString& name : splitStoreList(storeList)) {
+        if (!isValidStoreName(name))
+            throw CertificateError(texts::kCertBadStoreName.arg(name));
         const QString folder = storeFolder(name);
         if (folder.isEmpty())
-            throw CertificateError(texts::kCertBadStoreName.arg(name));
+            throw CertificateError(texts::kCertNoStore.arg(name));
         const QDir dir(folder);
         const QStringList files = dir.entryList(
             {QStringLiteral("*.crt"), QStringLiteral("*.cer"), QStringLiteral("*.pem"), QStringLiteral("*.der")},
@@ -526,9 +535,8 @@ std::optional<Certificate> FindCertificate(const QString& thumbprint, const QStr
     const QString wanted = thumbprint.trimmed().toUpper();
     if (wanted.isEmpty())
         return std::nullopt;
-    CertificateList all;
-    if (!LoadStoreCertificates(storeList, all))
-        return std::nullopt;
+    // A store that cannot be read is an error, not a certificate that is missing.
+    CertificateList all = CertificateStores::instance().load(storeList);
     for (Certificate& c : all) {
         SetTimeValidityCheck(c);
         if (c.thumbprint == wanted && c.isValid())
@@ -606,7 +614,11 @@ void installCertificateStores(TDM& dm)
 
 QString SigningCertificateWarning(TDM& dm, const QString& thumbprint)
 {
-    return CertificateWarning(FindCertificate(thumbprint, dm.switches().signStores), true);
+    try {
+        return CertificateWarning(FindCertificate(thumbprint, dm.switches().signStores), true);
+    } catch (const CertificateError& error) {
+        return error.message();
+    }
 }
 
 } // namespace orvina

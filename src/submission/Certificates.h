@@ -102,8 +102,9 @@ using CertificateChooser =
     std::function<std::optional<int>(const QString& title, const QString& text, const CertificateList& list)>;
 void setCertificateChooser(CertificateChooser chooser);
 
-// The operations of the program over the process's stores. Every error of the stores gives an
-// empty result.
+// The operations of the program over the process's stores. Loading says whether the stores could
+// be read; finding and selecting give none for a certificate that is not there (or not chosen) and
+// throw CertificateError for a store list that cannot be read, which is not the same.
 bool LoadStoreCertificates(const QString& storeList, CertificateList& collection);
 std::optional<Certificate> FindCertificate(const QString& thumbprint, const QString& storeList);
 std::optional<Certificate> SelectEncryptionCertificate(bool agencyOnly, const QString& storeList);
@@ -119,7 +120,8 @@ QList<QPair<QString, QString>> CertificateDetails(const std::optional<Certificat
 // The stores below the data module's data folder, and the organisations' certificate cache on top
 // of its signing stores.
 void installCertificateStores(TDM& dm);
-// The login's warning for the user's signing certificate.
+// The login's warning for the user's signing certificate; a store that cannot be read gives its
+// error as the warning.
 QString SigningCertificateWarning(TDM& dm, const QString& thumbprint);
 
 } // namespace orvina

@@ -64,6 +64,7 @@ inline const QString kCertBadFile = QStringLiteral("Soubor %1 neobsahuje certifi
 inline const QString kCertNoIdentity = QStringLiteral("Soubor %1 neobsahuje certifikát se soukromým klíčem.");
 inline const QString kCertBadStoreName =
     QStringLiteral("Název úložiště \"%1\" může obsahovat jen písmena, číslice, \"_\" a \"-\".");
+inline const QString kCertNoStore = QStringLiteral("Úložiště certifikátů \"%1\" neexistuje.");
 inline const QString kCertReadError = QStringLiteral("Soubor %1 nelze přečíst.");
 inline const QString kCertWriteError = QStringLiteral("Soubor %1 nelze zapsat.");
 inline const QString kCertPrivateKeyYes = QStringLiteral("Soukromý klíč");

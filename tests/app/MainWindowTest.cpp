@@ -555,6 +555,37 @@ TEST_F(MainWindowTest, LockAndUnlockChangeTheFileOnlyOnYes)
     EXPECT_TRUE(m_window->action(QStringLiteral("actDelSoubor"))->isEnabled());
 }
 
+TEST_F(MainWindowTest, FailedLockLeavesTheTreeAtTheStoredState)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int file = addFile(firma, 1, QStringLiteral("F"), 3, 2);
+    exec(QStringLiteral("insert into submissions (soubor, submission_cnt) values (%1, 1)").arg(file));
+    openWindow();
+    m_window->selectId(file);
+    QAction* lock = m_window->action(QStringLiteral("actPodaniLock"));
+
+    // Another workstation received the rejection meanwhile.
+    exec(QStringLiteral("update soubory set stav = 5 where id = %1").arg(file));
+    m_script.pushAnswer(Answer::Yes);
+    lock->trigger();
+    EXPECT_EQ(m_script.messages().last().kind, MessageKind::Error);
+    EXPECT_EQ(m_window->currentSoubor()->stav(), 5);
+    EXPECT_TRUE(m_window->statusText(4).startsWith(QStringLiteral("odeslán a odmítnut")));
+    EXPECT_EQ(model().indexOfFile(file).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+              NodeIcons::icon(mainwin::NodeImage::FileRefused).cacheKey());
+
+    // A database error: nothing changes, the stored submission stays.
+    exec(QStringLiteral("create exception e_refused 'refused'"));
+    exec(QStringLiteral("create trigger t_refuse for soubory before update as begin exception e_refused; end"));
+    m_script.pushAnswer(Answer::Yes);
+    lock->trigger();
+    EXPECT_EQ(m_script.messages().last().kind, MessageKind::Error);
+    EXPECT_EQ(m_window->currentSoubor()->stav(), 5);
+    EXPECT_EQ(model().indexOfFile(file).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+              NodeIcons::icon(mainwin::NodeImage::FileRefused).cacheKey());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from submissions where soubor = %1").arg(file)).toInt(), 1);
+}
+
 TEST_F(MainWindowTest, PlainEditorsCreateOrganisationsAndFiles)
 {
     addFirma(QStringLiteral("Alfa"));

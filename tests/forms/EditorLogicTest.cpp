@@ -21,18 +21,13 @@ TEST(FirmaPscTest, PostalCodeIsStoredAsThreeDigitsBlankTwoDigits)
     EXPECT_EQ(firmaedit::PscDigits(QStringLiteral("123 45")), QStringLiteral("12345"));
 }
 
-TEST(FirmaStatementsTest, UpdateAndInsertListTheColumnsInOrder)
+TEST(FirmaStatementsTest, InsertListsTheColumnsInOrder)
 {
-    EXPECT_EQ(
-        firmaedit::UpdateSql(7),
-        QStringLiteral("update firmy set\nnazev = :nazev, nazevorg = :nazevorg, ulice = :ulice, cislo = :cislo, "
-                       "obec = :obec, psc = :psc, vs = :vs, vs_jes = :vs_jes\n, ico = :ico, certifikat = :cert, "
-                       "uziv = :uziv,\nstat = :stat, statico = :statico, ossz = :ossz, okres = :okres \nwhere id = 7"));
-    EXPECT_EQ(
-        firmaedit::InsertSql(),
-        QStringLiteral("insert into firmy (id, nazev, nazevorg, ulice, cislo, obec, psc, vs, vs_jes, ico, del, "
-                       "certifikat, uziv, stat, statico, ossz, okres)\n  values (:id, :nazev, :nazevorg, :ulice, "
-                       ":cislo, :obec, :psc, :vs, :vs_jes, :ico, 0, :cert, :uziv, :stat, :statico, :ossz, :okres)"));
+    EXPECT_EQ(TFirma::InsertSql(),
+              QStringLiteral(
+                  "insert into firmy (id, nazev, nazevorg, ulice, cislo, obec, psc, vs, vs_jes, ico, del, "
+                  "certifikat, uziv, stat, statico, ossz, okres)\n  values (:id, :nazev, :nazevorg, :ulice, "
+                  ":cislo, :obec, :psc, :vs, :vs_jes, :ico, 0, :certifikat, :uziv, :stat, :statico, :ossz, :okres)"));
 }
 
 TEST(SouborStateTest, LockAndUnlockByState)
@@ -246,6 +241,39 @@ TEST_F(SouborEditorDbTest, DuplicateNameAsksOnlyWithinOrganisationAndAgenda)
     errors = soubedit::Save(f, file, database());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].text, QStringLiteral("Položka \"Název\" musí být vyplněna."));
+}
+
+TEST_F(SouborEditorDbTest, FailingNameChecksAreErrorsNotFreeNames)
+{
+    TSoubor file = saved(m_firma, 1, QStringLiteral("Leden"));
+    db::Attachment broken; // every statement on it fails
+    EXPECT_THROW(soubedit::NameTaken(file, QStringLiteral("Únor"), broken), db::FbError);
+    EXPECT_THROW(TFirma::NameTaken(QStringLiteral("Alfa"), 0, broken), db::FbError);
+}
+
+TEST_F(SouborEditorDbTest, OrganisationEditorWritesOnlyWhatItChanged)
+{
+    ScopedScriptedInteraction script;
+    std::unique_ptr<TFirma> listed = TFirma::FindFirma(m_firma, database());
+    ASSERT_TRUE(listed);
+    TFirma copy; // the editor works on a copy of the tree's object
+    copy.Assign(*listed);
+    // Meanwhile, elsewhere: the organisation is given to user 5 and gets another full name.
+    exec(QStringLiteral("update firmy set uziv = 5, nazevorg = 'Alfa a.s.' where id = %1").arg(m_firma));
+
+    FirmaForm form = firmaedit::FromFirma(copy);
+    form.ico = QStringLiteral("87654321");
+    form.nazevorg = QStringLiteral("Alfa v.o.s.");
+    EXPECT_THROW(firmaedit::Save(form, copy, database()), ConcurrentChangeError);
+    EXPECT_EQ(copy.ico, QStringLiteral("12345678")); // the caller's object is left as it was
+
+    form.nazevorg = copy.nazevorg; // as loaded: not written
+    ASSERT_TRUE(firmaedit::Save(form, copy, database()).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select uziv from firmy where id = %1").arg(m_firma)).toInt(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("select nazevorg from firmy where id = %1").arg(m_firma)).toString(),
+              QStringLiteral("Alfa a.s."));
+    EXPECT_EQ(scalar(QStringLiteral("select ico from firmy where id = %1").arg(m_firma)).toString(),
+              QStringLiteral("87654321"));
 }
 
 TEST_F(SouborEditorDbTest, SicknessFileKeepsBulkFlagAndPensionFileClearsIt)

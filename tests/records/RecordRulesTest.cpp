@@ -72,15 +72,6 @@ TEST(RecordRules, PostalCodesOfPensionForms)
         EXPECT_EQ(TZamestnanec::FormatPsc(code), QString::fromLatin1(text)) << code;
 }
 
-TEST(RecordRules, PartialUpdateListsOnlyTheMaskedColumnsInOrder)
-{
-    EXPECT_TRUE(TSoubor::UpdateFieldsSql(0).isEmpty());
-    EXPECT_EQ(TSoubor::UpdateFieldsSql(TSoubor::FieldCorrid | TSoubor::FieldNazev),
-              QStringLiteral("update soubory set nazev = :nazev,corrid = :corrid where id = :id"));
-    EXPECT_EQ(TSoubor::UpdateFieldsSql(TSoubor::FieldStav | TSoubor::FieldOdeslano | TSoubor::FieldRok),
-              QStringLiteral("update soubory set rok = :rok,stav = :stav,odeslano = :odeslano where id = :id"));
-}
-
 TEST(RecordRules, AgendaTable)
 {
     EXPECT_EQ(Agenda::personTable(1), QStringLiteral(" p_eldp "));

@@ -152,7 +152,6 @@ TEST_F(UsersTest, PasswordRules)
         {"empty typed", withPass, QString(), true, false},
         {"empty stored, empty typed", noPass, QString(), true, true},
         {"empty stored, any text", noPass, QStringLiteral("cokoliv"), true, false},
-        {"missing user", 9999, QString(), true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(users::CheckPassword(database(), c.user, c.typed, c.passReq), c.passes) << c.what;
@@ -162,6 +161,28 @@ TEST_F(UsersTest, PasswordRules)
     EXPECT_EQ(attempts.attempt(database(), withPass, QStringLiteral("a"), true), R::Wrong);
     EXPECT_EQ(attempts.attempt(database(), withPass, QStringLiteral("b"), true), R::Wrong);
     EXPECT_EQ(attempts.attempt(database(), withPass, QStringLiteral("c"), true), R::Exhausted);
+}
+
+TEST_F(UsersTest, DatabaseErrorsAreNotWrongPasswordsNorSuccess)
+{
+    const int karel = addUser(QStringLiteral("Karel"), QStringLiteral("Heslo"));
+    db::Attachment broken; // every statement on it fails
+    EXPECT_THROW(users::CheckPassword(broken, karel, QStringLiteral("Heslo"), true), db::FbError);
+    EXPECT_THROW(users::CheckPassword(database(), 9999, QString(), true), std::runtime_error);
+
+    // Three failed checks do not end the login; the wrong passwords after them still count from one.
+    users::LoginAttempts attempts;
+    using R = users::LoginAttempts::Result;
+    for (int i = 0; i < users::LoginAttempts::kMaxAttempts; ++i)
+        EXPECT_THROW(attempts.attempt(broken, karel, QStringLiteral("x"), true), db::FbError);
+    EXPECT_EQ(attempts.failures(), 0);
+    EXPECT_EQ(attempts.attempt(database(), karel, QStringLiteral("x"), true), R::Wrong);
+    EXPECT_EQ(attempts.attempt(database(), karel, QStringLiteral("Heslo"), true), R::Passed);
+
+    // A removal that fails is reported, and nothing is removed.
+    EXPECT_THROW(users::RemoveUser(broken, m_dm->cfg(), karel), db::FbError);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from uziv where id = %1").arg(karel)).toInt(), 1);
+    EXPECT_THROW(users::ValidateName(broken, karel, QStringLiteral("Jiný")), db::FbError);
 }
 
 TEST_F(UsersTest, LoginRecordsTheTimeAndBecomesCurrent)
@@ -202,7 +223,8 @@ TEST_F(UsersTest, NamesAssignmentsAndRemoval)
     const int a = addFirma(QStringLiteral("Alfa"), petr);
     const int b = addFirma(QStringLiteral("Beta"));
     const int c = addFirma(QStringLiteral("Gama"), 0);
-    users::SaveUserEdit(database(), added.id, QStringLiteral(" Pavel "), {a, b});
+    const users::UserEdit edit{added.id, added.Nazev(), users::LoadAssignments(database(), added.id)};
+    users::SaveUserEdit(database(), edit, QStringLiteral(" Pavel "), {a, b});
     EXPECT_EQ(scalar(QStringLiteral("select nazev from uziv where id = %1").arg(added.id)).toString(),
               QStringLiteral("Pavel"));
     QList<int> owned;

@@ -131,6 +131,56 @@ TEST_F(UsersUiTest, ThreeWrongPasswordsEndTheLogin)
     EXPECT_TRUE(scalar(QStringLiteral("select llogin from uziv where id = 0")).isNull());
 }
 
+TEST_F(UsersUiTest, DatabaseErrorsAreShownNotCountedAsWrongPasswords)
+{
+    setPassword(0, QStringLiteral("Heslo"));
+    m_dm->switches().passReq = true;
+    ScopedScriptedInteraction script;
+    bool stayedOpen = true;
+    onModal(&m_watch, [&](QDialog* dialog) {
+        auto* login = qobject_cast<TFormUsrLogin*>(dialog);
+        ASSERT_NE(login, nullptr);
+        m_dm->connection().Close(); // the server went away
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClicks(login->EditPass, QStringLiteral("Heslo"));
+            QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
+            stayedOpen = stayedOpen && login->isVisible();
+            login->EditPass->clear();
+        }
+        ASSERT_EQ(m_dm->connection().Open(), QStringLiteral("OK"));
+        QTest::keyClicks(login->EditPass, QStringLiteral("Heslo"));
+        QTest::mouseClick(login->ButtonOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(runLogin(*m_dm));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(script.messages().size(), 3);
+    for (const auto& message : script.messages()) {
+        EXPECT_EQ(message.kind, MessageKind::Error);
+        EXPECT_NE(message.text, texts::kWrongPassword);
+    }
+    EXPECT_EQ(m_dm->userId(), 0);
+}
+
+TEST_F(UsersUiTest, FailedRemovalIsReported)
+{
+    const int petr = addUser(QStringLiteral("Petr"));
+    exec(QStringLiteral("create exception e_refused 'refused'"));
+    exec(QStringLiteral("create trigger t_keep_users for uziv before delete as begin exception e_refused; end"));
+    m_dm->setUserId(0);
+    TFormUsrList list(*m_dm);
+    list.show();
+    for (int i = 0; i < list.ListView->topLevelItemCount(); ++i)
+        if (list.ListView->topLevelItem(i)->text(0) == QStringLiteral("Petr"))
+            list.ListView->setCurrentItem(list.ListView->topLevelItem(i));
+    ScopedScriptedInteraction script;
+    script.pushAnswer(Answer::Yes);
+    list.removeUser();
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_EQ(script.messages().last().kind, MessageKind::Error);
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("refused"))) << script.lastMessageText().toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("select id from uziv where id = %1").arg(petr)).isValid());
+}
+
 TEST_F(UsersUiTest, PassReqWithEmptyStoredPasswordAndTheCertificateWarning)
 {
     m_dm->switches().passReq = true;

@@ -1,9 +1,9 @@
 // Certificate stores over real OpenSSL certificates made in the test.
 #include "CertTestSupport.h"
 
-#include "datamodule/DataModule.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
+#include "datamodule/DataModule.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Firma.h"
 #include "submission/Certificates.h"
@@ -125,11 +125,12 @@ TEST_F(CertificatesTest, FindCertificateFindsOnlyValidCertificatesOfExistingStor
         {"empty thumbprint", QString(), QStringLiteral("My"), false},
         {"empty store list", valid.thumbprint, QString(), false},
         {"store elsewhere", valid.thumbprint, QStringLiteral("CA,Addressbook"), false},
-        {"a missing store spoils the list", valid.thumbprint, QStringLiteral("My,Nikde"), false},
-        {"a path is no store name", valid.thumbprint, QStringLiteral("../certs/My"), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindCertificate(c.thumbprint, c.stores).has_value(), c.found) << c.what;
+    // A store list that cannot be read is an error of the whole lookup, not "not found".
+    EXPECT_THROW(FindCertificate(valid.thumbprint, QStringLiteral("My,Nikde")), CertificateError);
+    EXPECT_THROW(FindCertificate(valid.thumbprint, QStringLiteral("../certs/My")), CertificateError);
 }
 
 TEST_F(CertificatesTest, SelectionsOfferOnlyTheRightCertificates)
@@ -176,7 +177,7 @@ TEST_F(CertificatesTest, SelectionsOfferOnlyTheRightCertificates)
     SelectSigningCertificate(false, QStringLiteral("My"));
     EXPECT_EQ(offered.size(), 2);
 
-    // Nothing chosen, or a store list that cannot be read: no certificate, no dialog.
+    // Nothing chosen: no certificate. A store list that cannot be read: an error, no dialog.
     setCertificateChooser([](const QString&, const QString&, const CertificateList&) { return std::nullopt; });
     EXPECT_FALSE(SelectSigningCertificate(true, QStringLiteral("My")));
     bool asked = false;
@@ -184,7 +185,7 @@ TEST_F(CertificatesTest, SelectionsOfferOnlyTheRightCertificates)
         asked = true;
         return 0;
     });
-    EXPECT_FALSE(SelectSigningCertificate(true, QStringLiteral("Nikde")));
+    EXPECT_THROW(SelectSigningCertificate(true, QStringLiteral("Nikde")), CertificateError);
     EXPECT_FALSE(asked);
 }
 
@@ -378,6 +379,10 @@ TEST_F(CertificatesTest, OrganisationCacheAndLoginWarningUseTheSigningStores)
     firma.ResetCertificateCache();
     EXPECT_EQ(firma.CertDays(), -1);
     EXPECT_EQ(SigningCertificateWarning(dm, identity.thumbprint), QString());
+    // A signing store list that cannot be read is told at the login, not passed over.
+    dm.switches().signStores = QStringLiteral("My,Nikde");
+    EXPECT_EQ(SigningCertificateWarning(dm, identity.thumbprint),
+              QStringLiteral("Úložiště certifikátů \"Nikde\" neexistuje."));
     CertificateLookup::install(nullptr);
 }
 

@@ -1,9 +1,8 @@
 #include "app/ui/PlainEditors.h"
 
-#include "datamodule/DataModule.h"
-#include "app/MainWindowState.h"
-#include "datamodule/Texts.h"
 #include "core/Text.h"
+#include "datamodule/DataModule.h"
+#include "datamodule/Texts.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"
 #include "records/Firma.h"
@@ -50,7 +49,7 @@ void TPlainFirmaDialog::accept()
         m_name->setFocus();
         return;
     }
-    if (mainwin::queries::firmaNameTaken(appDatabase(), name, m_firma.id)) {
+    if (TFirma::NameTaken(name, m_firma.id, appDatabase())) {
         interaction().error(texts::kFirmaNameTaken.arg(name));
         m_name->setFocus();
         return;
@@ -120,9 +119,8 @@ bool TPlainFirmaDialog::edit(QWidget* parent, TFirma& firma, bool isNew)
     if (TPlainFirmaDialog(firma, parent).exec() != QDialog::Accepted)
         return false;
     if (isNew)
-        firma.id = mainwin::queries::insertFirma(appDatabase(), firma.nazev, firma.uziv);
-    else
-        mainwin::queries::renameFirma(appDatabase(), firma.id, firma.nazev);
+        firma.id = 0;
+    firma.Save(std::nullopt, appDatabase());
     return true;
 }
 

@@ -43,6 +43,17 @@ QString columnsPath(const QString& formName)
 {
     return QStringLiteral("LastUsed\\Forms\\") + formName + QStringLiteral("\\ListViewOrgCert");
 }
+
+// A store that cannot be read is said, then the certificate counts as not loaded.
+std::optional<OrgCertificateInfo> certificateCall(const std::function<std::optional<OrgCertificateInfo>()>& call)
+{
+    try {
+        return call();
+    } catch (const std::exception& error) {
+        interaction().error(QString::fromUtf8(error.what()), texts::kOrgCaption);
+        return std::nullopt;
+    }
+}
 } // namespace
 
 OrgCertificateHooks& TFormOrgEdit::certificateHooks()
@@ -233,7 +244,7 @@ void TFormOrgEdit::tabShown(int index)
         if (!m_certShown) {
             m_certShown = true;
             if (!m_certifikat.isEmpty() && certificateHooks().find)
-                m_cert = certificateHooks().find(m_certifikat, stores());
+                m_cert = certificateCall([&] { return certificateHooks().find(m_certifikat, stores()); });
             showCertificate(m_cert);
             ListViewOrgCert->setVisible(true);
             updateCertLabel();
@@ -262,7 +273,8 @@ void TFormOrgEdit::updateCertLabel()
 void TFormOrgEdit::chooseCertificate()
 {
     if (certificateHooks().select) {
-        if (auto chosen = certificateHooks().select(CheckCertSign->isChecked(), stores())) {
+        if (auto chosen =
+                certificateCall([&] { return certificateHooks().select(CheckCertSign->isChecked(), stores()); })) {
             m_cert = chosen;
             m_certifikat = chosen->thumbprint;
             showCertificate(m_cert);

@@ -18,14 +18,15 @@
 
 namespace orvina {
 
-TFormUsrEdit::TFormUsrEdit(TDM& dm, int userId, QWidget* parent) : QDialog(parent), m_dm(dm), m_userId(userId)
+TFormUsrEdit::TFormUsrEdit(TDM& dm, int userId, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TFormUsrEdit"));
     setWindowTitle(texts::kUserEditCaption);
     db::Attachment& database = dm.connection().database();
     TUser user;
     user.Load(userId, database);
-    m_originalName = user.Nazev();
+    m_loaded.userId = userId;
+    m_loaded.loadedName = user.Nazev();
 
     Tabs = new QTabWidget(this);
     auto* general = new QWidget;
@@ -40,7 +41,8 @@ TFormUsrEdit::TFormUsrEdit(TDM& dm, int userId, QWidget* parent) : QDialog(paren
     auto* firmy = new QWidget;
     ListFirmy = new QListWidget(firmy);
     ListFirmy->setObjectName(QStringLiteral("ListFirmy"));
-    for (const FirmaAssignment& firma : users::LoadAssignments(database, userId)) {
+    m_loaded.loaded = users::LoadAssignments(database, userId);
+    for (const FirmaAssignment& firma : m_loaded.loaded) {
         auto* item = new QListWidgetItem(firma.nazev, ListFirmy);
         item->setData(Qt::UserRole, firma.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -75,23 +77,24 @@ TFormUsrEdit::TFormUsrEdit(TDM& dm, int userId, QWidget* parent) : QDialog(paren
 void TFormUsrEdit::accept()
 {
     db::Attachment& database = m_dm.connection().database();
-    std::optional<QString> newName;
-    if (EditNazev->text() != m_originalName) {
-        const QString problem = users::ValidateName(database, m_userId, EditNazev->text());
-        if (!problem.isEmpty()) {
-            interaction().error(problem);
-            Tabs->setCurrentIndex(0);
-            EditNazev->setFocus();
-            return;
-        }
-        newName = EditNazev->text();
-    }
     QList<int> assigned;
     for (int row = 0; row < ListFirmy->count(); ++row)
         if (ListFirmy->item(row)->checkState() == Qt::Checked)
             assigned.append(ListFirmy->item(row)->data(Qt::UserRole).toInt());
     try {
-        users::SaveUserEdit(database, m_userId, newName, assigned);
+        std::optional<QString> newName;
+        if (EditNazev->text() != m_loaded.loadedName) {
+            // A failing check is an error, never a free name.
+            const QString problem = users::ValidateName(database, m_loaded.userId, EditNazev->text());
+            if (!problem.isEmpty()) {
+                interaction().error(problem);
+                Tabs->setCurrentIndex(0);
+                EditNazev->setFocus();
+                return;
+            }
+            newName = EditNazev->text();
+        }
+        users::SaveUserEdit(database, m_loaded, newName, assigned);
     } catch (const std::exception& e) {
         reportError(e);
         return;

@@ -1,4 +1,6 @@
 #pragma once
+#include "records/User.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -24,8 +26,7 @@ public slots:
 
 private:
     TDM& m_dm;
-    int m_userId;
-    QString m_originalName;
+    users::UserEdit m_loaded;
 };
 
 } // namespace orvina

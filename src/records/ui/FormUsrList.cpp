@@ -163,7 +163,11 @@ void TFormUsrList::removeUser()
         question += texts::kUsersRemoveFirmyNote;
     if (!interaction().confirm(question, texts::kUsersRemoveCaption))
         return;
-    users::RemoveUser(m_dm.connection().database(), m_dm.cfg(), id);
+    try {
+        users::RemoveUser(m_dm.connection().database(), m_dm.cfg(), id);
+    } catch (const std::exception& e) {
+        interaction().error(QString::fromUtf8(e.what()));
+    }
     refresh(-1);
 }
 

@@ -101,7 +101,15 @@ void TFormUsrLogin::accept()
     const int userId = selectedUserId();
     if (userId < 0)
         return;
-    switch (m_attempts.attempt(m_dm.connection().database(), userId, EditPass->text(), m_dm.switches().passReq)) {
+    users::LoginAttempts::Result result;
+    try {
+        result = m_attempts.attempt(m_dm.connection().database(), userId, EditPass->text(), m_dm.switches().passReq);
+    } catch (const std::exception& e) {
+        // Not a wrong password: the dialog stays open and the attempt is not counted.
+        interaction().error(QString::fromUtf8(e.what()));
+        return;
+    }
+    switch (result) {
     case users::LoginAttempts::Result::Passed:
         QDialog::accept();
         return;

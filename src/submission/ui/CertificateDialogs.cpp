@@ -1,8 +1,8 @@
 #include "submission/ui/CertificateDialogs.h"
 
+#include "core/DateTimeFormat.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
-#include "core/DateTimeFormat.h"
 #include "platform/Interaction.h"
 #include "submission/Texts.h"
 
@@ -186,7 +186,12 @@ TFormCertBase::TFormCertBase(TDM& dm, Kind kind, QWidget* parent) : QDialog(pare
 void TFormCertBase::showThumbprint(const QString& thumbprint)
 {
     m_thumbprint = thumbprint;
-    m_current = FindCertificate(thumbprint, stores());
+    try {
+        m_current = FindCertificate(thumbprint, stores());
+    } catch (const CertificateError& error) {
+        m_current.reset(); // "cannot be loaded", after saying why
+        interaction().error(error.message(), windowTitle());
+    }
     ShowCertificateDetails(m_current, ListViewCert);
     ButtonCertDel->setEnabled(ListViewCert->topLevelItemCount() > 0);
     updateDaysLabel();
@@ -221,9 +226,13 @@ void TFormCertBase::updateDaysLabel()
 
 void TFormCertBase::chooseCertificate()
 {
-    const std::optional<Certificate> chosen = m_kind.signing
-                                                  ? SelectSigningCertificate(CheckCert->isChecked(), stores())
-                                                  : SelectEncryptionCertificate(CheckCert->isChecked(), stores());
+    std::optional<Certificate> chosen;
+    try {
+        chosen = m_kind.signing ? SelectSigningCertificate(CheckCert->isChecked(), stores())
+                                : SelectEncryptionCertificate(CheckCert->isChecked(), stores());
+    } catch (const CertificateError& error) {
+        interaction().error(error.message(), windowTitle());
+    }
     if (!chosen)
         return;
     m_thumbprint = chosen->thumbprint;

@@ -1,0 +1,128 @@
+#include "records/RowSnapshot.h"
+
+#include "core/Text.h"
+#include "db/DbConnect.h"
+#include "db/Fb.h"
+#include "records/Texts.h"
+
+namespace orvina {
+
+namespace {
+// "deadlock" heads the status of an update conflict with a concurrent transaction.
+constexpr qint64 kGdsUpdateConflict = 335544336;
+} // namespace
+
+ConcurrentChangeError::ConcurrentChangeError() : std::runtime_error(texts::kConcurrentChange.toStdString())
+{
+}
+
+void executeGuarded(db::Query& query)
+{
+    try {
+        query.execute();
+    } catch (const db::FbError& error) {
+        if (error.gdsCode() == kGdsUpdateConflict)
+            throw ConcurrentChangeError();
+        throw;
+    }
+}
+
+void requireRow(const db::Query& query)
+{
+    if (query.rowsAffected() == 0)
+        throw ConcurrentChangeError();
+}
+
+void RowSnapshot::take(const QVariantMap& held, const QVariantMap& stored)
+{
+    m_held = held;
+    m_stored = stored;
+}
+
+QVariantMap RowSnapshot::storedOf(const QVariantMap& row, const QStringList& columns)
+{
+    QVariantMap stored;
+    for (const QString& column : columns)
+        stored.insert(column, row.value(column.toUpper()));
+    return stored;
+}
+
+QStringList RowSnapshot::changed(const QVariantMap& held) const
+{
+    QStringList columns;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (!m_held.contains(it.key()) || m_held.value(it.key()) != it.value())
+            columns.append(it.key());
+    return columns;
+}
+
+QStringList RowSnapshot::write(db::Transaction& transaction, const QString& table, int id,
+                               const QVariantMap& held) const
+{
+    const QStringList columns = changed(held);
+    if (columns.isEmpty()) {
+        db::Query probe(transaction, QStringLiteral("select id from %1 where id = :id").arg(table));
+        probe.setParam(QStringLiteral("id"), id);
+        probe.execute();
+        if (!probe.next())
+            throw ConcurrentChangeError();
+        return {};
+    }
+    QStringList sets, conditions;
+    for (const QString& column : columns) {
+        sets.append(QStringLiteral("%1 = :%1").arg(column));
+        conditions.append(QStringLiteral("(%1 is not distinct from :old_%1)").arg(column));
+    }
+    db::Query update(transaction,
+                     QStringLiteral("update %1 set %2 where (id = :id) and %3")
+                         .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" and "))));
+    for (const QString& column : columns) {
+        update.setParam(column, held.value(column));
+        update.setParam(QStringLiteral("old_") + column, m_stored.value(column));
+    }
+    update.setParam(QStringLiteral("id"), id);
+    executeGuarded(update);
+    requireRow(update);
+    return columns;
+}
+
+void RowSnapshot::accept(const QVariantMap& held, const QStringList& written)
+{
+    for (const QString& column : written) {
+        m_held.insert(column, held.value(column));
+        m_stored.insert(column, held.value(column));
+    }
+}
+
+int RowSnapshot::save(db::Attachment& database, const QString& table, int id, const QString& insertSql,
+                      const QVariantMap& held, const std::optional<QString>& note)
+{
+    const bool inserting = id == 0;
+    const int rowId = inserting ? int(db::GenId(database, QStringLiteral("GR_ID"))) : id;
+    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    QStringList written;
+    if (inserting) {
+        db::Query insert(transaction, insertSql);
+        for (auto it = held.begin(); it != held.end(); ++it)
+            insert.setParam(it.key(), it.value());
+        insert.setParam(QStringLiteral("id"), rowId);
+        insert.execute();
+    } else {
+        written = write(transaction, table, rowId, held);
+    }
+    if (note) {
+        db::Query noteQuery(transaction, QStringLiteral("update %1 set poznamka = :p where id = :id").arg(table));
+        noteQuery.setParam(QStringLiteral("p"), kvTrim(*note));
+        noteQuery.setParam(QStringLiteral("id"), rowId);
+        executeGuarded(noteQuery);
+        requireRow(noteQuery);
+    }
+    transaction.commit();
+    if (inserting)
+        take(held, held);
+    else
+        accept(held, written);
+    return rowId;
+}
+
+} // namespace orvina
