@@ -1,10 +1,9 @@
 #include "db/ScriptRunner.h"
 
-#include "db/Fb.h"
+#include "db/FbApi.h"
 #include "db/Texts.h"
 
 #include <QRegularExpression>
-#include <firebird/Interface.h>
 #include <memory>
 
 namespace orvina::db {
@@ -56,18 +55,11 @@ bool isToolCommand(const QString& sql)
 // text must not go through the parameter parser of Query.
 void executeAsWritten(Transaction& transaction, const QString& sql)
 {
-    Firebird::IMaster* master = Firebird::fb_get_master_interface();
-    Firebird::IStatus* status = master->getStatus();
-    Firebird::CheckStatusWrapper wrapper(status);
     const QByteArray text = sql.toUtf8();
-    transaction.attachment().handle()->execute(&wrapper, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
-                                               nullptr, nullptr);
-    if (wrapper.getState() & Firebird::IStatus::STATE_ERRORS) {
-        FbError error = FbError::fromStatus(&wrapper);
-        status->dispose();
-        throw error;
-    }
-    status->dispose();
+    fb::checked([&](auto* st) {
+        transaction.attachment().handle()->execute(st, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
+                                                   nullptr, nullptr);
+    });
 }
 
 } // namespace
