@@ -69,7 +69,10 @@ struct Query::Impl {
 
     // The cursor belongs to the transaction that opened it, the statement to the attachment:
     // once those have ended, the engine no longer knows them and they are only let go.
-    bool cursorKnown() const { return cursorTransaction && transaction.handle() == cursorTransaction; }
+    bool cursorKnown() const
+    {
+        return cursorTransaction && transaction.handle() == cursorTransaction && transaction.attachment().isAttached();
+    }
     void dropCursor() noexcept;
     void closeCursor();
 

@@ -205,3 +205,36 @@ TEST(ScriptRunnerTest, FailedUpgradeStepRunsAgain)
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_new")), 1);
     attachment.detach();
 }
+
+// Without a version to hold, the data of a failed step is gone with its definitions as well.
+TEST(ScriptRunnerTest, FailedStepOfAnUnknownVersionLeavesNoData)
+{
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    createEmpty(attachment, dir);
+    db::ScriptRunner(attachment)
+        .run(QStringLiteral("create table ver (ver integer, oldver integer);\n"
+                            "create table t_old (id integer);"));
+    const QString script = QStringLiteral("insert into t_old values (5);\n"
+                                          "create table t_x (id integer);\n"
+                                          "insert into t_x values (1);\n"
+                                          "insert into no_such_table values (1);");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db::TDbUpgrade(attachment, 616, [&](const QString& name) {
+                return name == QStringLiteral("SQL_UPGRADE_616") ? script : QString();
+            }).Upgrade();
+            FAIL() << "the step should fail";
+        } catch (const db::ScriptError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << error.message().toStdString();
+        }
+        db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
+        db::Query query(transaction,
+                        QStringLiteral("select (select count(*) from t_old) + (select count(*) from rdb$relations "
+                                       "where rdb$relation_name = 'T_X') from rdb$database"));
+        query.execute();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 0);
+    }
+    attachment.detach();
+}
