@@ -108,8 +108,11 @@ void TDbUpgrade::installVersion(int version)
     logEntry(QStringLiteral("CheckDbVersion"), label);
 
     if (m_dbVersion <= 0) {
-        // No version row to hold: the script runs alone and the version is written afterwards.
-        RunScript(version, name);
+        // No version row to hold: the script's data is committed once the whole script has run
+        // (a failed script leaves none of it), and the version is written afterwards.
+        Transaction data(m_attachment, TransactionKind::ReadWrite);
+        RunScript(version, name, &data);
+        data.commit();
         SetDbVersion(version);
         return;
     }

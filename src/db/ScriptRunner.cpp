@@ -1,9 +1,9 @@
 #include "db/ScriptRunner.h"
 
-#include "db/Fb.h"
+#include "db/FbApi.h"
+#include "db/Texts.h"
 
 #include <QRegularExpression>
-#include <firebird/Interface.h>
 #include <memory>
 
 namespace orvina::db {
@@ -55,18 +55,11 @@ bool isToolCommand(const QString& sql)
 // text must not go through the parameter parser of Query.
 void executeAsWritten(Transaction& transaction, const QString& sql)
 {
-    Firebird::IMaster* master = Firebird::fb_get_master_interface();
-    Firebird::IStatus* status = master->getStatus();
-    Firebird::CheckStatusWrapper wrapper(status);
     const QByteArray text = sql.toUtf8();
-    transaction.attachment().handle()->execute(&wrapper, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
-                                               nullptr, nullptr);
-    if (wrapper.getState() & Firebird::IStatus::STATE_ERRORS) {
-        FbError error = FbError::fromStatus(&wrapper);
-        status->dispose();
-        throw error;
-    }
-    status->dispose();
+    fb::checked([&](auto* st) {
+        transaction.attachment().handle()->execute(st, transaction.handle(), 0, text.constData(), 3, nullptr, nullptr,
+                                                   nullptr, nullptr);
+    });
 }
 
 } // namespace
@@ -155,57 +148,158 @@ QList<ScriptStatement> parseScript(const QString& script)
     return statements;
 }
 
+namespace {
+
+const QString kName = QStringLiteral("(\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$]*)");
+
+// The clauses of "alter table" split at the commas outside parentheses and literals.
+QStringList topLevelClauses(const QString& text)
+{
+    QStringList clauses;
+    QString current;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            clauses << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    clauses << current.trimmed();
+    return clauses;
+}
+
+} // namespace
+
+QStringList undoOfDefinition(const QString& sql)
+{
+    using RE = QRegularExpression;
+    static const RE create(
+        QStringLiteral("^CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|"
+                       "DESCENDING)\\s+)?(TABLE|INDEX|GENERATOR|SEQUENCE|PROCEDURE|FUNCTION|"
+                       "TRIGGER|VIEW|DOMAIN|EXCEPTION)\\s+") +
+            kName,
+        RE::CaseInsensitiveOption);
+    static const RE alterTable(QStringLiteral("^ALTER\\s+TABLE\\s+") + kName + QStringLiteral("\\s+(.*)$"),
+                               RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
+    static const RE addConstraint(QStringLiteral("^ADD\\s+CONSTRAINT\\s+") + kName, RE::CaseInsensitiveOption);
+    static const RE addColumn(QStringLiteral("^ADD\\s+(?!(?:CONSTRAINT|PRIMARY|UNIQUE|FOREIGN|CHECK)\\b)") + kName,
+                              RE::CaseInsensitiveOption);
+    const QString text = sql.trimmed();
+    if (const auto match = create.match(text); match.hasMatch()) {
+        QString kind = match.captured(1).toUpper();
+        if (kind == QStringLiteral("GENERATOR"))
+            kind = QStringLiteral("SEQUENCE");
+        return {QStringLiteral("DROP %1 %2").arg(kind, match.captured(2))};
+    }
+    QStringList undo;
+    if (const auto match = alterTable.match(text); match.hasMatch()) {
+        const QString table = match.captured(1);
+        for (const QString& clause : topLevelClauses(match.captured(2))) {
+            if (const auto constraint = addConstraint.match(clause); constraint.hasMatch())
+                undo.prepend(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, constraint.captured(1)));
+            else if (const auto column = addColumn.match(clause); column.hasMatch())
+                undo.prepend(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column.captured(1)));
+        }
+    }
+    return undo;
+}
+
 void ScriptRunner::run(const QString& script, const Progress& progress, Transaction* dataTransaction)
 {
     const QList<ScriptStatement> statements = parseScript(script);
     const int total = int(statements.size());
     auto transaction = std::make_unique<Transaction>(m_attachment, TransactionKind::ReadWrite);
     bool definitionsPending = false;
+    QStringList pendingUndo;   // definitions of the open transaction: its rollback takes them back
+    QStringList committedUndo; // newest first
+    auto commit = [&] {
+        transaction->commit();
+        committedUndo = pendingUndo + committedUndo;
+        pendingUndo.clear();
+        definitionsPending = false;
+    };
     int executed = 0;
-    for (const ScriptStatement& statement : statements) {
-        try {
+    int line = 0;
+    try {
+        for (const ScriptStatement& statement : statements) {
+            line = statement.line;
             switch (statement.kind) {
             case ScriptStatement::Kind::Commit:
-                transaction->commit();
+                commit();
                 transaction->start();
-                definitionsPending = false;
                 break;
             case ScriptStatement::Kind::Rollback:
                 transaction->rollback();
                 transaction->start();
+                pendingUndo.clear();
                 definitionsPending = false;
                 break;
-            case ScriptStatement::Kind::Definition: {
+            case ScriptStatement::Kind::Definition:
                 executeAsWritten(*transaction, statement.sql);
+                pendingUndo = undoOfDefinition(statement.sql) + pendingUndo;
                 definitionsPending = true;
                 break;
-            }
-            case ScriptStatement::Kind::Data: {
+            case ScriptStatement::Kind::Data:
                 if (definitionsPending) {
-                    transaction->commit();
+                    commit();
                     transaction->start();
-                    definitionsPending = false;
                 }
                 executeAsWritten(dataTransaction ? *dataTransaction : *transaction, statement.sql);
                 break;
             }
-            }
-        } catch (const FbError& error) {
-            transaction->rollback();
-            if (dataTransaction && dataTransaction->isActive())
-                dataTransaction->rollback();
-            throw ScriptError(QStringLiteral("%1\r\n[SQLCode=%2, GDSCode=%3] (řádek %4)")
-                                  .arg(error.message())
-                                  .arg(error.sqlCode())
-                                  .arg(error.gdsCode())
-                                  .arg(statement.line),
-                              statement.line);
+            ++executed;
+            if (progress)
+                progress(executed, total);
         }
-        ++executed;
-        if (progress)
-            progress(executed, total);
+        commit();
+    } catch (const FbError& error) {
+        // The data goes first: a table that the data transaction used cannot be dropped.
+        for (Transaction* open : {dataTransaction, transaction.get()}) {
+            try {
+                if (open && open->isActive())
+                    open->rollback();
+            } catch (const FbError&) {
+                // the destructor lets the transaction go
+            }
+        }
+        transaction.reset();
+        QString message = QStringLiteral("%1\r\n[SQLCode=%2, GDSCode=%3] (řádek %4)")
+                              .arg(error.message())
+                              .arg(error.sqlCode())
+                              .arg(error.gdsCode())
+                              .arg(line);
+        const QStringList left = undo(committedUndo);
+        if (!left.isEmpty())
+            message += QStringLiteral("\r\n") + texts::kScriptUndoFailed.arg(left.join(QStringLiteral("\r\n")));
+        throw ScriptError(message, line);
     }
-    transaction->commit();
+}
+
+QStringList ScriptRunner::undo(const QStringList& statements)
+{
+    QStringList left;
+    for (const QString& sql : statements) {
+        try {
+            Transaction transaction(m_attachment, TransactionKind::ReadWrite);
+            executeAsWritten(transaction, sql);
+            transaction.commit();
+        } catch (const FbError& error) {
+            left << QStringLiteral("%1: %2").arg(sql, error.message());
+        }
+    }
+    return left;
 }
 
 } // namespace orvina::db

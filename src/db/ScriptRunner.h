@@ -1,7 +1,9 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 namespace orvina::db {
 
@@ -33,10 +35,18 @@ private:
 // left out; "COMMIT" and "ROLLBACK" become commit and rollback steps.
 QList<ScriptStatement> parseScript(const QString& script);
 
+// The statements that take back what a definition created ("drop table t" for "create table t",
+// "alter table t drop c" for "alter table t add c ..."), in the order to run them; empty for a
+// definition that cannot be taken back or may have replaced an object that existed before
+// ("recreate", "create or alter").
+QStringList undoOfDefinition(const QString& sql);
+
 // Runs a script on an attachment. Consecutive definitions run in one transaction; because Firebird
 // makes a new table usable only once its definition is committed, the work so far is committed
-// where data statements follow definitions, and at the end. An error rolls the open part back and
-// raises ScriptError with the statement's line.
+// where data statements follow definitions, and at the end. An error rolls the open part back,
+// drops what the script's committed definitions created (newest first), so that the corrected or
+// repeated script starts from where the database was before, and raises ScriptError with the
+// statement's line.
 class ScriptRunner {
 public:
     using Progress = std::function<void(int executed, int total)>;
@@ -48,6 +58,8 @@ public:
     void run(const QString& script, const Progress& progress = {}, Transaction* dataTransaction = nullptr);
 
 private:
+    // Runs the undo statements, each in its own transaction; returns what could not be undone.
+    QStringList undo(const QStringList& statements);
     Attachment& m_attachment;
 };
 

@@ -18,6 +18,9 @@ inline const QString kOpenOtherError =
 inline const QString kServerCheckError =
     QStringLiteral("Chyba při připojování k serveru. \r\rDalší informace: [SQLCode=%d, GDSCode=%d]\r%s ");
 
+// A failed upgrade step that could not take back all it had created.
+inline const QString kScriptUndoFailed = QStringLiteral("Nepodařilo se vrátit změny struktury databáze:\r\n%1");
+
 // Creating and restoring.
 inline const QString kCreateCaption = QStringLiteral("Vytváření databáze");
 inline const QString kCreateError = QStringLiteral("Chyba při vytváření databáze %s. \rDalší informace:\r%s ");

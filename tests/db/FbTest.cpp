@@ -202,3 +202,79 @@ TEST_F(FbTest, StoredProcedureQueryAndGenerator)
     ASSERT_TRUE(read->next());
     EXPECT_EQ(read->value(QStringLiteral("id")).toLongLong(), first);
 }
+
+// A text longer than a text parameter can carry is refused, not cut to what its length wraps to,
+// and the statement stays usable after each failure.
+TEST_F(FbTest, TooLongTextIsRefusedAndTheStatementStaysUsable)
+{
+    Transaction transaction(db(), TransactionKind::ReadWrite);
+    Query insert(transaction, QStringLiteral("insert into t_values (id, name) values (:id, :name)"));
+    int stored = 0;
+    for (const qsizetype size : {qsizetype(61), qsizetype(32766), qsizetype(65536 + 10), qsizetype(70000)}) {
+        insert.setParam(QStringLiteral("id"), 1);
+        insert.setParam(QStringLiteral("name"), QString(size, QLatin1Char('x')));
+        EXPECT_THROW(insert.execute(), FbError) << size;
+        insert.setParam(QStringLiteral("id"), 2);
+        insert.setParam(QStringLiteral("name"), QStringLiteral("ok"));
+        insert.execute();
+        EXPECT_EQ(insert.rowsAffected(), 1u);
+        ++stored;
+    }
+    transaction.commit();
+    EXPECT_EQ(count(QStringLiteral("id = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("id = 2 and name = 'ok'")), stored);
+}
+
+// Every failing path lets its statement, cursor and transaction go: the attachment holds no more
+// of them after many rounds than before.
+TEST_F(FbTest, FailingPathsLeaveNothingBehind)
+{
+    test::exec(db(), QStringLiteral("insert into t_values (id, memo) values (1, 'memo')"));
+    test::exec(db(), QStringLiteral("insert into t_values (id, memo) values (2, 'memo')"));
+    auto held = [&] {
+        Transaction transaction(db(), TransactionKind::ReadOnly);
+        Query query(transaction, QStringLiteral("select (select count(*) from mon$statements s where "
+                                                "s.mon$attachment_id = current_connection), "
+                                                "(select count(*) from mon$transactions t where "
+                                                "t.mon$attachment_id = current_connection) from rdb$database"));
+        query.execute();
+        EXPECT_TRUE(query.next());
+        return std::pair(query.value(0).toInt(), query.value(1).toInt());
+    };
+    const std::function<void()> failing[] = {
+        [&] { // prepare fails
+            Transaction transaction(db(), TransactionKind::ReadOnly);
+            Query query(transaction, QStringLiteral("select nothing from t_values"));
+        },
+        [&] { // execute fails
+            Transaction transaction(db(), TransactionKind::ReadWrite);
+            Query query(transaction, QStringLiteral("insert into t_values (id) values (null)"));
+            query.execute();
+        },
+        [&] { // a placeholder that no name stands for
+            Transaction transaction(db(), TransactionKind::ReadOnly);
+            Query query(transaction, QStringLiteral("select id from t_values where id = ?"));
+            query.execute();
+        },
+        [&] { // the caller fails between reading rows, with a cursor and a blob open
+            Transaction transaction(db(), TransactionKind::ReadOnly);
+            Query query(transaction, QStringLiteral("select id, memo from t_values order by id"));
+            query.execute();
+            query.next();
+            throw FbError(0, 0, QStringLiteral("caller"));
+        },
+        [&] { // the transaction ends under an open cursor, and again under the rows
+            Transaction transaction(db(), TransactionKind::ReadOnly);
+            Query query(transaction, QStringLiteral("select memo from t_values"));
+            query.execute();
+            transaction.commit();
+            query.next();
+        },
+    };
+    const auto before = held();
+    for (int round = 0; round < 20; ++round) {
+        for (const auto& path : failing)
+            EXPECT_THROW(path(), FbError);
+    }
+    EXPECT_EQ(held(), before);
+}

@@ -2,6 +2,7 @@
 // script to the same result as the template that the tool made.
 #include "db/ScriptRunner.h"
 #include "common/TestSupport.h"
+#include "db/DbUpgrade.h"
 #include "db/Fb.h"
 
 #include <QFile>
@@ -10,6 +11,17 @@
 
 using namespace orvina;
 using Kind = db::ScriptStatement::Kind;
+
+namespace {
+// An empty database of the program's page size and character set in the folder.
+void createEmpty(db::Attachment& attachment, const QTemporaryDir& dir)
+{
+    db::initClientLibrary();
+    const db::ConnectParams params{
+        dir.path() + QStringLiteral("/empty.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
+    attachment.create(params, 4096, QStringLiteral("WIN1250"));
+}
+} // namespace
 
 TEST(ScriptRunnerTest, ParsesTerminatorsCommentsAndLiterals)
 {
@@ -39,11 +51,8 @@ TEST(ScriptRunnerTest, ParsesTerminatorsCommentsAndLiterals)
 TEST(ScriptRunnerTest, RunsTheSchemaScriptOnAnEmptyDatabase)
 {
     QTemporaryDir dir;
-    db::initClientLibrary();
-    db::ConnectParams params{
-        dir.path() + QStringLiteral("/empty.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
     db::Attachment attachment;
-    attachment.create(params, 4096, QStringLiteral("WIN1250"));
+    createEmpty(attachment, dir);
     QFile file(test::sourceDir() + QStringLiteral("/resources/sql/SQL_UPGRADE_700.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int lastExecuted = 0, total = 0;
@@ -88,11 +97,8 @@ TEST(ScriptRunnerTest, RunsTheSchemaScriptOnAnEmptyDatabase)
 TEST(ScriptRunnerTest, QueryOutlivingItsTransactionAndAttachmentIsLetGo)
 {
     QTemporaryDir dir;
-    db::initClientLibrary();
-    db::ConnectParams params{
-        dir.path() + QStringLiteral("/outlive.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
     db::Attachment attachment;
-    attachment.create(params, 4096, QStringLiteral("WIN1250"));
+    createEmpty(attachment, dir);
     db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
     db::Query query(transaction, QStringLiteral("select rdb$relation_name from rdb$relations"));
     query.execute();
@@ -100,4 +106,135 @@ TEST(ScriptRunnerTest, QueryOutlivingItsTransactionAndAttachmentIsLetGo)
     transaction.commit();
     attachment.detach();
     // The query's destructor runs here, after both are gone, and must not crash.
+}
+
+TEST(ScriptRunnerTest, UndoOfDefinitions)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        {"create table t_a (id integer)", {QStringLiteral("DROP TABLE t_a")}},
+        {"CREATE UNIQUE DESCENDING INDEX ix_a ON t_a (id)", {QStringLiteral("DROP INDEX ix_a")}},
+        {"create generator g_a", {QStringLiteral("DROP SEQUENCE g_a")}},
+        {"create\n  procedure \"P a\" as begin end", {QStringLiteral("DROP PROCEDURE \"P a\"")}},
+        {"create trigger tr_a for t_a before insert as begin end", {QStringLiteral("DROP TRIGGER tr_a")}},
+        {"create view v_a as select 1 x from rdb$database", {QStringLiteral("DROP VIEW v_a")}},
+        {"create domain d_a as integer", {QStringLiteral("DROP DOMAIN d_a")}},
+        {"create exception e_a 'text'", {QStringLiteral("DROP EXCEPTION e_a")}},
+        {"alter table t_a add b numeric(15, 2) default 0, add constraint fk_a foreign key (b) references t_b (id), "
+         "add check (b > 0), alter c type integer",
+         {QStringLiteral("ALTER TABLE t_a DROP CONSTRAINT fk_a"), QStringLiteral("ALTER TABLE t_a DROP b")}},
+        {"alter table t_a add primary key (id)", {}},
+        {"recreate table t_a (id integer)", {}},
+        {"create or alter procedure p_a as begin end", {}},
+        {"grant select on t_a to public", {}},
+    };
+    for (const auto& [sql, undo] : cases)
+        EXPECT_EQ(db::undoOfDefinition(QString::fromUtf8(sql)), undo) << sql;
+}
+
+// A step that fails after it committed definitions takes them back, so that starting again repeats
+// the step and meets the same fault, or passes once the script is mended.
+TEST(ScriptRunnerTest, FailedUpgradeStepRunsAgain)
+{
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    createEmpty(attachment, dir);
+    db::ScriptRunner(attachment)
+        .run(QStringLiteral("create table ver (ver integer, oldver integer);\n"
+                            "create table t_old (id integer not null);\n"
+                            "insert into ver (ver) values (615);"));
+    const QString step = QStringLiteral("create domain d_code as varchar(5);\n"
+                                        "create table t_new (id integer, code d_code);\n"
+                                        "create index ix_new on t_new (id);\n"
+                                        "create generator g_new;\n"
+                                        "alter table t_old add note varchar(10), add constraint uq_old unique (id);\n"
+                                        "set term ^ ;\n"
+                                        "create procedure p_new returns (n integer) as begin n = 1; suspend; end^\n"
+                                        "set term ; ^\n"
+                                        "commit;\n"
+                                        "create view v_new as select id from t_new;\n"
+                                        "create exception e_new 'x';\n"
+                                        "insert into t_new (id, code) values (1, 'a');\n"
+                                        "set term ^ ;\n"
+                                        "create trigger tr_new for t_new before insert as\n"
+                                        "begin new.id = gen_id(g_new, 1); end^\n"
+                                        "set term ; ^\n");
+    const QString failing = step + QStringLiteral("insert into no_such_table values (1);\n");
+    const QString mended = step + QStringLiteral("insert into t_old (id, note) values (1, 'x');\n");
+    auto upgrade = [&](const QString& script) {
+        db::TDbUpgrade(attachment, 616, [&](const QString& name) {
+            return name == QStringLiteral("SQL_UPGRADE_616") ? script : QString();
+        }).Upgrade();
+    };
+    auto count = [&](const QString& sql) {
+        db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
+        db::Query query(transaction, sql);
+        query.execute();
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    const QString leftovers = QStringLiteral(
+        "select (select count(*) from rdb$relations where rdb$relation_name in ('T_NEW', 'V_NEW'))"
+        " + (select count(*) from rdb$indices where rdb$index_name = 'IX_NEW')"
+        " + (select count(*) from rdb$generators where rdb$generator_name = 'G_NEW')"
+        " + (select count(*) from rdb$procedures where rdb$procedure_name = 'P_NEW')"
+        " + (select count(*) from rdb$triggers where rdb$trigger_name = 'TR_NEW')"
+        " + (select count(*) from rdb$exceptions where rdb$exception_name = 'E_NEW')"
+        " + (select count(*) from rdb$fields where rdb$field_name = 'D_CODE')"
+        " + (select count(*) from rdb$relation_fields where rdb$relation_name = 'T_OLD' and rdb$field_name = 'NOTE')"
+        " + (select count(*) from rdb$relation_constraints where rdb$constraint_name = 'UQ_OLD')"
+        " from rdb$database");
+
+    QString firstMessage;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            upgrade(failing);
+            FAIL() << "the step should fail";
+        } catch (const db::ScriptError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << error.message().toStdString();
+            if (attempt == 0)
+                firstMessage = error.message();
+            EXPECT_EQ(error.message(), firstMessage);
+        }
+        EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment), 615);
+        EXPECT_EQ(count(leftovers), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from t_old")), 0);
+    }
+
+    upgrade(mended);
+    EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment), 616);
+    EXPECT_EQ(count(leftovers), 10);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_new")), 1);
+    attachment.detach();
+}
+
+// Without a version to hold, the data of a failed step is gone with its definitions as well.
+TEST(ScriptRunnerTest, FailedStepOfAnUnknownVersionLeavesNoData)
+{
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    createEmpty(attachment, dir);
+    db::ScriptRunner(attachment)
+        .run(QStringLiteral("create table ver (ver integer, oldver integer);\n"
+                            "create table t_old (id integer);"));
+    const QString script = QStringLiteral("insert into t_old values (5);\n"
+                                          "create table t_x (id integer);\n"
+                                          "insert into t_x values (1);\n"
+                                          "insert into no_such_table values (1);");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db::TDbUpgrade(attachment, 616, [&](const QString& name) {
+                return name == QStringLiteral("SQL_UPGRADE_616") ? script : QString();
+            }).Upgrade();
+            FAIL() << "the step should fail";
+        } catch (const db::ScriptError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << error.message().toStdString();
+        }
+        db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
+        db::Query query(transaction,
+                        QStringLiteral("select (select count(*) from t_old) + (select count(*) from rdb$relations "
+                                       "where rdb$relation_name = 'T_X') from rdb$database"));
+        query.execute();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 0);
+    }
+    attachment.detach();
 }

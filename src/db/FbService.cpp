@@ -1,0 +1,234 @@
+#include "db/FbApi.h"
+
+#include <QFile>
+#include <utility>
+
+using namespace Firebird;
+
+namespace orvina::db {
+
+using namespace fb;
+
+namespace {
+
+// Asks the service for the items (sending the given ones first); the answer fills the buffer.
+void ask(IService* service, const unsigned char* items, unsigned count, unsigned char* buffer, unsigned size,
+         const std::vector<unsigned char>& send = {})
+{
+    checked([&](auto* st) {
+        service->query(st, static_cast<unsigned>(send.size()), send.empty() ? nullptr : send.data(), count, items, size,
+                       buffer);
+    });
+}
+
+} // namespace
+
+Service::Service(const ServiceParams& params)
+{
+    Xpb spb(IXpbBuilder::SPB_ATTACH);
+    spb.text(isc_spb_user_name, params.user);
+    if (!params.password.isEmpty())
+        spb.text(isc_spb_password, params.password);
+    if (!params.role.isEmpty())
+        spb.text(isc_spb_sql_role_name, params.role);
+    const auto bytes = spb.bytes();
+    const QString name =
+        params.server.isEmpty() ? QStringLiteral("service_mgr") : params.server + QStringLiteral(":service_mgr");
+    const Owned<IProvider> provider(master()->getDispatcher());
+    m_handle = checked([&](auto* st) {
+        return provider->attachServiceManager(st, name.toUtf8().constData(), static_cast<unsigned>(bytes.size()),
+                                              bytes.data());
+    });
+}
+
+Service::~Service()
+{
+    Owned<IService> handle(std::exchange(m_handle, nullptr));
+    finishQuietly(handle, [](IService* service, auto* st) { service->detach(st); });
+}
+
+QString Service::serverVersion()
+{
+    const unsigned char items[] = {isc_info_svc_server_version};
+    unsigned char buffer[1024] = {};
+    ask(m_handle, items, sizeof items, buffer, sizeof buffer);
+    if (buffer[0] != isc_info_svc_server_version)
+        return {};
+    const int length = vaxInteger(buffer + 1, 2);
+    return QString::fromUtf8(reinterpret_cast<const char*>(buffer + 3), length);
+}
+
+void Service::start(const std::vector<unsigned char>& spb)
+{
+    checked([&](auto* st) { m_handle->start(st, static_cast<unsigned>(spb.size()), spb.data()); });
+}
+
+void Service::readOutput(const LineHandler& onLine)
+{
+    const unsigned char items[] = {isc_info_svc_line};
+    std::vector<unsigned char> buffer(32000);
+    for (;;) {
+        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const unsigned char* p = buffer.data();
+        if (*p != isc_info_svc_line)
+            return;
+        const int length = vaxInteger(p + 1, 2);
+        if (length == 0)
+            return;
+        if (onLine)
+            onLine(QString::fromUtf8(reinterpret_cast<const char*>(p + 3), length));
+    }
+}
+
+void Service::backup(const QString& database, const QString& backupFile, const LineHandler& onLine, bool clientFile)
+{
+    Xpb spb(IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_backup);
+    spb.text(isc_spb_dbname, database);
+    spb.text(isc_spb_bkp_file, clientFile ? QStringLiteral("stdout") : backupFile);
+    if (!clientFile)
+        spb.tag(isc_spb_verbose);
+    start(spb.bytes());
+    if (clientFile)
+        receiveOutput(backupFile, onLine);
+    else
+        readOutput(onLine);
+}
+
+void Service::restore(const QString& backupFile, const QString& database, int pageSize, bool replace,
+                      const LineHandler& onLine, bool clientFile)
+{
+    QFile input(backupFile);
+    if (clientFile && !input.exists())
+        throw FbError(0, 0, QStringLiteral("File \"%1\" not found").arg(backupFile));
+    Xpb spb(IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_restore);
+    spb.text(isc_spb_bkp_file, clientFile ? QStringLiteral("stdin") : backupFile);
+    spb.text(isc_spb_dbname, database);
+    spb.integer(isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+    if (pageSize > 0)
+        spb.integer(isc_spb_res_page_size, pageSize);
+    spb.tag(isc_spb_verbose);
+    start(spb.bytes());
+    if (clientFile)
+        sendInput(backupFile, onLine);
+    else
+        readOutput(onLine);
+}
+
+void Service::sendInput(const QString& file, const LineHandler& onLine)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        throw FbError(0, 0, input.errorString());
+    const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
+    std::vector<unsigned char> buffer(32000);
+    std::vector<unsigned char> send;
+    unsigned requested = 0;
+    for (;;) {
+        send.clear();
+        if (requested > 0) {
+            const QByteArray chunk = input.read(std::min<qint64>(requested, 32768));
+            const auto n = static_cast<unsigned short>(chunk.size());
+            send.push_back(isc_info_svc_line);
+            send.push_back(static_cast<unsigned char>(n & 0xff));
+            send.push_back(static_cast<unsigned char>(n >> 8));
+            send.insert(send.end(), chunk.begin(), chunk.end());
+        }
+        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()), send);
+        requested = 0;
+        bool lineSeen = false;
+        const unsigned char* p = buffer.data();
+        const unsigned char* end = p + buffer.size();
+        while (p < end && *p != isc_info_end) {
+            const unsigned char item = *p++;
+            if (item == isc_info_svc_stdin) {
+                requested = static_cast<unsigned>(isc_portable_integer(p, 4));
+                p += 4;
+            } else if (item == isc_info_svc_line) {
+                const int length = vaxInteger(p, 2);
+                p += 2;
+                if (length > 0) {
+                    lineSeen = true;
+                    if (onLine)
+                        onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), length));
+                }
+                p += length;
+            } else if (item == isc_info_truncated || item == isc_info_data_not_ready || item == isc_info_svc_timeout) {
+                lineSeen = true;
+            } else {
+                break;
+            }
+        }
+        if (!lineSeen && requested == 0)
+            return;
+    }
+}
+
+void Service::receiveOutput(const QString& file, const LineHandler& onLine)
+{
+    QFile output(file);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw FbError(0, 0, output.errorString());
+    const unsigned char items[] = {isc_info_svc_to_eof};
+    std::vector<unsigned char> buffer(32000);
+    for (;;) {
+        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const unsigned char* p = buffer.data();
+        if (*p != isc_info_svc_to_eof)
+            break;
+        const int length = vaxInteger(p + 1, 2);
+        p += 3;
+        if (length > 0 && output.write(reinterpret_cast<const char*>(p), length) != length)
+            throw FbError(0, 0, output.errorString());
+        p += length;
+        if (onLine && length > 0)
+            onLine(QString());
+        if (length == 0 && *p != isc_info_truncated && *p != isc_info_data_not_ready)
+            break;
+    }
+    output.close();
+}
+
+bool Service::userExists(const QString& name)
+{
+    Xpb spb(IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_display_user);
+    spb.text(isc_spb_sec_username, name);
+    start(spb.bytes());
+    const unsigned char items[] = {isc_info_svc_get_users};
+    std::vector<unsigned char> buffer(8192);
+    ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()));
+    const unsigned char* p = buffer.data();
+    if (*p != isc_info_svc_get_users)
+        return false;
+    const int length = vaxInteger(p + 1, 2);
+    p += 3;
+    const unsigned char* end = p + length;
+    while (p < end) {
+        const unsigned char tag = *p++;
+        if (tag == isc_spb_sec_username) {
+            const int n = vaxInteger(p, 2);
+            const QString user = QString::fromUtf8(reinterpret_cast<const char*>(p + 2), n);
+            if (user.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+            p += 2 + n;
+        } else if (tag == isc_spb_sec_userid || tag == isc_spb_sec_groupid || tag == isc_spb_sec_admin) {
+            p += 4;
+        } else {
+            p += 2 + vaxInteger(p, 2);
+        }
+    }
+    return false;
+}
+
+void Service::addUser(const QString& name, const QString& password)
+{
+    Xpb spb(IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_add_user);
+    spb.text(isc_spb_sec_username, name);
+    spb.text(isc_spb_sec_password, password);
+    start(spb.bytes());
+}
+
+} // namespace orvina::db
