@@ -6,6 +6,7 @@
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
 #include "platform/TuningSettings.h"
@@ -346,6 +347,8 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
                 if (window)
                     window->tick();
             });
+            // The engine makes its files readable to its group.
+            PrivateFiles::restrict(m_name);
         } else {
             // A Firebird 3 server lets only an administrator create a database (the right to
             // create one is granted in the server's security database, which is not reachable

@@ -1,11 +1,12 @@
 #include "db/Fb.h"
 
+#include "platform/AppFolders.h"
+#include "platform/PrivateFiles.h"
+
 #include <firebird/Interface.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <cstring>
 #include <mutex>
@@ -184,11 +185,8 @@ void initClientLibrary()
         const QFileInfo info(shared);
         if (!info.exists() || (info.isDir() && info.isWritable()))
             return;
-        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (runtime.isEmpty())
-            runtime = QDir::tempPath();
-        const QString own = runtime + QStringLiteral("/firebird");
-        QDir().mkpath(own);
+        const QString own = AppFolders::privateRuntimeFolder() + QStringLiteral("firebird");
+        PrivateFiles::makeFolder(own);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
     });
 }
