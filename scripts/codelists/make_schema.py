@@ -8,9 +8,10 @@ the table and the procedures), and the rows of the code lists.
 Sources of the code lists:
   - countries: Debian's iso-codes (ISO 3166-1 JSON and its Czech translation catalogue);
   - post offices: data/posty.csv (postal codes of the RÚIAN address register);
-  - districts: data/okresy-ruian.csv; the agency numbers the districts with the last three digits
-    of the district code (3201 Benešov -> 201, 3100 Prague -> 100), except Jeseník, which it
-    numbers 884;
+  - districts: data/ossz-districts.csv, the agency's own district codes of its offices (its open
+    data "Číselník okresů"; Prague's office alone has 110-119 and 121-123, Jeseník is 884). They
+    are not derived from the RÚIAN district codes: the last column is only a match by name;
+  - ELDP types: data/eldp-types.csv, the agency's names of the types an employer may file;
   - the ELDP and registration code lists, the mandatory-box tables and the column layouts below.
 
 Run:  python3 scripts/codelists/make_schema.py   (Python 3 standard library only)
@@ -207,17 +208,6 @@ def code_tables_sql():
     return "\n\n".join(out)
 
 
-ELDP_TYPES = [
-    ("01", "Řádný – výdělečná činnost v roce trvá"),
-    ("02", "Řádný – výdělečná činnost v roce skončila"),
-    ("03", "Řádný – úmrtí pojištěnce"),
-    ("51", "Opravný k ELDP typu 01"),
-    ("52", "Opravný k ELDP typu 02"),
-    ("53", "Opravný k ELDP typu 03"),
-    ("71", "Dodatečný – výdělečná činnost v roce trvá"),
-    ("72", "Dodatečný – výdělečná činnost v roce skončila"),
-    ("73", "Dodatečný – úmrtí pojištěnce"),
-]
 
 # Activity code of a period row: three characters, each from its own list. The characters are
 # those the form accepts: "+", digits, A-F, M, N, P, R, S.
@@ -491,11 +481,14 @@ def countries():
     return rows
 
 
-def districts():
+def agency_list(name, width):
+    """Code and name, the first two columns of one of the agency's lists."""
     rows = []
-    for code, name in read_csv("okresy-ruian.csv"):
-        agency = "884" if name == "Jeseník" else code[-3:]
-        rows.append((agency, "Praha" if code == "3100" else name))
+    for row in read_csv(name):
+        code, text = row[0], row[1].strip()
+        if len(code) != width or not code.isdigit():
+            raise ValueError("%s: bad code %r" % (name, code))
+        rows.append((code, text))
     return sorted(rows)
 
 
@@ -524,7 +517,7 @@ def data_sql():
         out.append(insert("posty", ("psc", "posta"), row))
 
     section("Districts with the agency's codes.")
-    for row in districts():
+    for row in agency_list("ossz-districts.csv", 3):
         out.append(insert("ci_okresy", ("id", "popis"), row))
 
     for table, rows in (
@@ -532,7 +525,7 @@ def data_sql():
         ("ci_rodstav", RODSTAV),
         ("ci_vydcinn", VYDCINN),
         ("ci_druhduch", DRUHDUCH),
-        ("ci_eldp_typ", ELDP_TYPES),
+        ("ci_eldp_typ", agency_list("eldp-types.csv", 2)),
         ("ci_eldp_kc1", ELDP_KC1),
         ("ci_eldp_kc2", ELDP_KC2),
         ("ci_eldp_kc3", ELDP_KC3),

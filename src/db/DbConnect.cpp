@@ -6,6 +6,7 @@
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
 #include "platform/TuningSettings.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
@@ -64,6 +66,15 @@ void setValue(const QString& key, const QString& value)
     s->sync();
 }
 } // namespace settings
+
+QString newDatabasePassword()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < 20; ++i)
+        password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    return password;
+}
 
 const QStringList& supportedServers()
 {
@@ -130,6 +141,12 @@ QString TDbConnection::ClientLibrary() const
     if (dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &info) && info.dli_fname)
         return QFile::decodeName(info.dli_fname);
     return QStringLiteral("libfbclient.so.2");
+}
+
+QString TDbConnection::UserName() const
+{
+    const QString user = kvTrim(settings::value(settings::kDbUser));
+    return user.isEmpty() ? settings::kDbUserDefault : user;
 }
 
 QString TDbConnection::Password() const
@@ -346,6 +363,8 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
                 if (window)
                     window->tick();
             });
+            // The engine makes its files readable to its group.
+            PrivateFiles::restrict(m_name);
         } else {
             // A Firebird 3 server lets only an administrator create a database (the right to
             // create one is granted in the server's security database, which is not reachable

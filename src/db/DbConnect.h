@@ -20,7 +20,11 @@ QString formatFbText(const QString& pattern, const QStringList& leading, const F
 namespace settings {
 inline const QString kConnection = QStringLiteral("Settings/Connection");
 inline const QString kDatabasePath = QStringLiteral("Settings/DatabasePath");
-// The database user's password, the same for connecting, services and creating the user.
+// The database user and its password, the same for connecting, services and creating the user. An
+// embedded database keeps the default (the engine does not check it); the wizard gives the user
+// on a server a password of its own.
+inline const QString kDbUser = QStringLiteral("Settings/DbUser");
+inline const QString kDbUserDefault = QStringLiteral("SA");
 inline const QString kDbPassword = QStringLiteral("Settings/DbPassword");
 inline const QString kDbPasswordDefault = QStringLiteral("Kv7rB");
 // The server administrator's password for the server checks (the factory default).
@@ -29,6 +33,10 @@ inline const QString kAdminPasswordDefault = QStringLiteral("masterkey");
 QString value(const QString& key, const QString& defaultValue = {});
 void setValue(const QString& key, const QString& value);
 } // namespace settings
+
+// A new password for the database user on a server: 20 characters from the system's random
+// source, none of them easily mistaken for another when typed on another workstation.
+QString newDatabasePassword();
 
 // Supported server versions; the version text must contain one of them (any case).
 const QStringList& supportedServers();
@@ -64,7 +72,7 @@ public:
     QString ServerName();
     QString ServerPath();
     QString ClientLibrary() const;
-    QString UserName() const { return QStringLiteral("SA"); }
+    QString UserName() const;
     // On a server the program's user works as the administrator of its own database (see
     // RestoreFromFbk); the role is ignored where it was not granted.
     QString Role();

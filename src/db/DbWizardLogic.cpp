@@ -91,6 +91,10 @@ WizardPageState DbWizardLogic::state() const
         s.canFinish = m_success;
         // A failure offers Back and Cancel; the logged page Back, Finish and Cancel.
         s.canBack = !m_success || m_page == WizardPage::Page39_FullLogged;
+        if (m_success && !m_newPassword.isEmpty() && number >= 30) {
+            s.newPassword = m_newPassword;
+            s.newPasswordNote = formatText(texts::kNewDbPassword, {m_connection.UserName()});
+        }
         break;
     }
     return s;
@@ -183,6 +187,11 @@ void DbWizardLogic::runServer(bool create)
     QString result;
     try {
         result = create ? m_connection.CreateDatabase() : m_connection.RestoreFrom(kvTrim(m_fields.fullFile));
+        // Only a database that is really there changes the password the other workstations use.
+        if (result == QLatin1String("OK"))
+            ensureOwnPassword();
+    } catch (const FbError& error) {
+        result = formatFbText(texts::kAddUserFailed, {}, error);
     } catch (const std::exception& error) {
         result = QString::fromStdString(error.what());
     }
@@ -198,23 +207,91 @@ void DbWizardLogic::runServer(bool create)
     }
 }
 
+ServiceParams DbWizardLogic::adminService() const
+{
+    return {kvTrim(m_fields.server),
+            m_fields.ownAdmin ? m_fields.adminName : m_connection.AdminName(),
+            m_fields.ownAdmin ? m_fields.adminPassword : m_connection.AdminPassword(),
+            {}};
+}
+
+bool DbWizardLogic::passwordAccepted(const QString& password) const
+{
+    try {
+        Service service({kvTrim(m_fields.server), m_connection.UserName(), password, {}});
+        return true;
+    } catch (const FbError&) {
+        return false;
+    }
+}
+
+void DbWizardLogic::ensureOwnPassword()
+{
+    // The default is the same in every installation; a password of its own that works stays, as
+    // the other workstations of this server use it.
+    const QString current = m_connection.Password();
+    if (current != settings::kDbPasswordDefault && passwordAccepted(current))
+        return;
+    const QString password = newDatabasePassword();
+    Service service(adminService());
+    if (service.userExists(m_connection.UserName()))
+        service.setUserPassword(m_connection.UserName(), password);
+    else
+        service.addUser(m_connection.UserName(), password);
+    settings::setValue(settings::kDbPassword, password);
+    m_newPassword = password;
+}
+
+bool DbWizardLogic::databaseExists(const ServiceParams& admin) const
+{
+    try {
+        Attachment attachment;
+        attachment.attach({serverConnection(), admin.user, admin.password, QStringLiteral("UTF8"), 3, {}});
+        attachment.close();
+        return true;
+    } catch (const FbError& error) {
+        return !(error.sqlCode() == -902 && error.gdsCode() == kGdsIoError);
+    }
+}
+
+QString DbWizardLogic::testConnection(const QString& password, bool& refused) const
+{
+    refused = false;
+    const QString name = serverConnection();
+    try {
+        Attachment test;
+        test.attach({name, m_connection.UserName(), password, QStringLiteral("UTF8"), 3, QStringLiteral("RDB$ADMIN")});
+        test.close();
+        return QStringLiteral("OK");
+    } catch (const FbError& error) {
+        if (error.sqlCode() == -902 && error.gdsCode() == kGdsIoError)
+            return texts::kToDoDb;
+        if (error.sqlCode() == -902 && error.gdsCode() == kGdsLoginFailed) {
+            refused = true;
+            return formatFbText(texts::kTestLoginError, {name}, error);
+        }
+        if (error.sqlCode() == -902 && error.gdsCode() == kGdsNetworkError)
+            return formatFbText(texts::kServerNetworkError, {kvTrim(m_fields.server)}, error);
+        return formatFbText(texts::kTestOtherError, {name}, error);
+    }
+}
+
 QString DbWizardLogic::serverTest()
 {
     const QString server = kvTrim(m_fields.server);
     const QString database = kvTrim(m_fields.database);
     m_fields.server = server;
     m_fields.database = database;
-    const QString adminName = m_fields.ownAdmin ? m_fields.adminName : m_connection.AdminName();
-    const QString adminPassword = m_fields.ownAdmin ? m_fields.adminPassword : m_connection.AdminPassword();
+    const ServiceParams admin = adminService();
 
     QString version;
-    if (!m_connection.ServerVersionOk(server, adminName, adminPassword, version))
+    if (!m_connection.ServerVersionOk(server, admin.user, admin.password, version))
         return formatText(texts::kServerIncompatible, {version, supportedServers().join(QStringLiteral(", "))});
 
     try {
         std::unique_ptr<Service> service;
         try {
-            service = std::make_unique<Service>(ServiceParams{server, adminName, adminPassword, {}});
+            service = std::make_unique<Service>(admin);
         } catch (const FbError& error) {
             if (error.sqlCode() == -902 && error.gdsCode() == kGdsLoginFailed)
                 return formatFbText(texts::kServerLoginError, {server}, error);
@@ -222,28 +299,35 @@ QString DbWizardLogic::serverTest()
                 return formatFbText(texts::kServerNetworkError, {server}, error);
             return formatFbText(texts::kServerOtherError, {server}, error);
         }
-        if (!service->userExists(m_connection.UserName()))
-            service->addUser(m_connection.UserName(), m_connection.Password());
+        // A new user never gets the password every installation shares.
+        if (!service->userExists(m_connection.UserName())) {
+            const QString password = newDatabasePassword();
+            service->addUser(m_connection.UserName(), password);
+            settings::setValue(settings::kDbPassword, password);
+            m_newPassword = password;
+        }
     } catch (const FbError& error) {
         return formatFbText(texts::kAddUserFailed, {}, error);
     }
 
-    const QString name = serverConnection();
-    try {
-        Attachment test;
-        test.attach({name, m_connection.UserName(), m_connection.Password(), QStringLiteral("UTF8"), 3,
-                     QStringLiteral("RDB$ADMIN")});
-        test.close();
-        return QStringLiteral("OK");
-    } catch (const FbError& error) {
-        if (error.sqlCode() == -902 && error.gdsCode() == kGdsIoError)
-            return texts::kToDoDb;
-        if (error.sqlCode() == -902 && error.gdsCode() == kGdsLoginFailed)
-            return formatFbText(texts::kTestLoginError, {name}, error);
-        if (error.sqlCode() == -902 && error.gdsCode() == kGdsNetworkError)
-            return formatFbText(texts::kServerNetworkError, {server}, error);
-        return formatFbText(texts::kTestOtherError, {name}, error);
+    bool refused = false;
+    QString result = testConnection(m_connection.Password(), refused);
+    // The server refuses the password before it looks for the database: a database that is not
+    // there yet is made without knowing the user's old password.
+    if (refused && !databaseExists(admin))
+        return texts::kToDoDb;
+    // Another workstation made the database and holds its password: the user types it in.
+    while (refused) {
+        const std::optional<QString> typed = interaction().askText(
+            texts::kDbPasswordCaption,
+            formatText(texts::kDbPasswordPrompt, {m_connection.UserName(), serverConnection()}), {}, true);
+        if (!typed || typed->isEmpty())
+            break;
+        result = testConnection(*typed, refused);
+        if (result == QLatin1String("OK") || result == texts::kToDoDb)
+            settings::setValue(settings::kDbPassword, *typed);
     }
+    return result;
 }
 
 bool DbWizardLogic::next()

@@ -1,6 +1,8 @@
 #pragma once
 // The connection wizard without its window: pages, transitions, texts and checks. The window
 // copies its fields in, calls next/back/finish/cancel and shows state().
+#include "db/Fb.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -47,6 +49,10 @@ struct WizardPageState {
     bool canBack = false;
     bool canNext = false;
     bool canFinish = false;
+    // A result page right after the program's user got a new password on the server: the
+    // password, shown this once for the other workstations, and what it is for.
+    QString newPassword;
+    QString newPasswordNote;
 };
 
 class DbWizardLogic {
@@ -75,6 +81,13 @@ private:
     void runEmbedded(bool create);
     void runServer(bool create);
     QString serverConnection() const;
+    ServiceParams adminService() const;
+    bool passwordAccepted(const QString& password) const;
+    void ensureOwnPassword();
+    // Asked as the administrator; any answer but "file not found" counts as there.
+    bool databaseExists(const ServiceParams& admin) const;
+    // "OK", "ToDo:DB" or the error text; `refused` when the server did not take the password.
+    QString testConnection(const QString& password, bool& refused) const;
 
     TDbConnection& m_connection;
     WizardFields m_fields;
@@ -84,6 +97,7 @@ private:
     QString m_resultText;
     bool m_success = false;
     bool m_loginFilled = false;
+    QString m_newPassword; // set on the server by this wizard, for the result page
 };
 
 } // namespace orvina::db

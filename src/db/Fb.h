@@ -178,8 +178,11 @@ public:
                  const LineHandler& onLine, bool clientFile = false);
     bool userExists(const QString& name);
     void addUser(const QString& name, const QString& password);
+    void setUserPassword(const QString& name, const QString& password);
+    void deleteUser(const QString& name);
 
 private:
+    void changeUser(unsigned char action, const QString& name, const QString& password);
     void start(const std::vector<unsigned char>& spb);
     void readOutput(const LineHandler& onLine);
     void sendInput(const QString& file, const LineHandler& onLine);

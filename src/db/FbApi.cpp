@@ -1,9 +1,11 @@
 #include "db/FbApi.h"
 
+#include "platform/AppFolders.h"
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <mutex>
 
@@ -139,11 +141,8 @@ void initClientLibrary()
         const QFileInfo info(shared);
         if (!info.exists() || (info.isDir() && info.isWritable()))
             return;
-        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (runtime.isEmpty())
-            runtime = QDir::tempPath();
-        const QString own = runtime + QStringLiteral("/firebird");
-        QDir().mkpath(own);
+        const QString own = AppFolders::privateRuntimeFolder() + QStringLiteral("firebird");
+        PrivateFiles::makeFolder(own);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
     });
 }

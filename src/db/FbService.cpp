@@ -224,10 +224,26 @@ bool Service::userExists(const QString& name)
 
 void Service::addUser(const QString& name, const QString& password)
 {
+    changeUser(isc_action_svc_add_user, name, password);
+}
+
+void Service::setUserPassword(const QString& name, const QString& password)
+{
+    changeUser(isc_action_svc_modify_user, name, password);
+}
+
+void Service::deleteUser(const QString& name)
+{
+    changeUser(isc_action_svc_delete_user, name, {});
+}
+
+void Service::changeUser(unsigned char action, const QString& name, const QString& password)
+{
     Xpb spb(IXpbBuilder::SPB_START);
-    spb.tag(isc_action_svc_add_user);
+    spb.tag(action);
     spb.text(isc_spb_sec_username, name);
-    spb.text(isc_spb_sec_password, password);
+    if (!password.isEmpty())
+        spb.text(isc_spb_sec_password, password);
     start(spb.bytes());
 }
 

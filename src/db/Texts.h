@@ -121,6 +121,16 @@ inline const QString kFullRestored = QStringLiteral("Na serveru \"%s\" byla úsp
 inline const QString kFullRestoreFailed =
     QStringLiteral("Databázi \"%s\" se na serveru \"%s\" nepodařilo obnovit.\r\nDoplňující informace: \r\n%s ");
 inline const QString kFullLogged = QStringLiteral("Připojení k databázi \"%s\" bylo úspěšné. ");
+// Our own addition: the program's database user on a server has a password of its own, shown once
+// for the other workstations and asked for where the stored one is not accepted.
+inline const QString kNewDbPassword =
+    QStringLiteral("Databázový uživatel %s dostal na serveru nové heslo. Další pracovní stanice se k databázi "
+                   "připojí jen s ním: opište si je nebo je zkopírujte, znovu už zobrazeno nebude.");
+inline const QString kCopyPassword = QStringLiteral("&Kopírovat");
+inline const QString kDbPasswordCaption = QStringLiteral("Heslo k databázi");
+inline const QString kDbPasswordPrompt =
+    QStringLiteral("Server nepřijal heslo databázového uživatele %s pro databázi \"%s\".\r\nZadejte heslo, které "
+                   "bylo zobrazeno při vytvoření databáze na serveru:");
 inline const QString kBackupFilter =
     QStringLiteral("Komprimovaná záloha (*.cab;*.zip)|*.cab;*.zip|Záloha databáze (*.fbk)|*.fbk");
 

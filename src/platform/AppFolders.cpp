@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "platform/Kelvora.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace orvina::AppFolders {
 
@@ -48,7 +51,7 @@ QString dataFolder(QSettings& settings)
 {
     QString folder = kvTrim(settings.value(QStringLiteral("Settings/DatabasePath")).toString());
     folder = withSlash(folder.isEmpty() ? defaultDataFolder() : folder);
-    QDir().mkpath(folder);
+    PrivateFiles::makeFolder(folder);
     return folder;
 }
 
@@ -58,15 +61,38 @@ QString migrateDataFolder(QSettings& settings)
     QString folder;
     if (QFileInfo::exists(legacy + TKelvora::instance().embeddedDatabaseFileName())) {
         folder = legacy;
-        QDir().mkpath(folder);
     } else {
         folder = dataFolder(settings);
     }
+    // Made or left by an older build, the folder and its files become the user's alone.
+    PrivateFiles::restrictFolderAndFiles(folder);
     if (kvTrim(settings.value(QStringLiteral("Settings/DatabasePath")).toString()).isEmpty()) {
         settings.setValue(QStringLiteral("Settings/DatabasePath"), folder);
         settings.sync();
     }
     return folder;
+}
+
+QString privateRuntimeFolder()
+{
+    return privateRuntimeFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+}
+
+QString privateRuntimeFolder(const QString& runtimeCandidate)
+{
+    const QFileInfo candidate(runtimeCandidate);
+    if (!runtimeCandidate.isEmpty() && candidate.isDir() && candidate.isWritable())
+        return withSlash(runtimeCandidate);
+    const uint user = ::getuid();
+    const QString own = withSlash(QDir::tempPath()) + QStringLiteral("orvina-%1/").arg(user);
+    PrivateFiles::makeFolder(own);
+    const QFileInfo info(own);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == user && info.isWritable())
+        return own;
+    // Someone else's folder of that name: a fresh one of our own.
+    QTemporaryDir fresh(withSlash(QDir::tempPath()) + QStringLiteral("orvina-%1-XXXXXX").arg(user));
+    fresh.setAutoRemove(false);
+    return fresh.isValid() ? withSlash(fresh.path()) : own;
 }
 
 bool isWritable(const QString& folder)

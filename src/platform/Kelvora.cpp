@@ -1,5 +1,7 @@
 #include "platform/Kelvora.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QSettings>
 
 namespace orvina {
@@ -23,7 +25,13 @@ void TKelvora::setProductKey(const QString& key)
 
 QSettings* newAppSettings()
 {
-    return new QSettings(QStringLiteral("Kelvora"), TKelvora::instance().productKey());
+    auto* settings = new QSettings(QStringLiteral("Kelvora"), TKelvora::instance().productKey());
+#ifdef Q_OS_UNIX
+    // The file holds the database password: it exists owner-only before the first value is
+    // written, and a file made by an older build is tightened.
+    PrivateFiles::ensurePrivateFile(settings->fileName());
+#endif
+    return settings;
 }
 
 } // namespace orvina

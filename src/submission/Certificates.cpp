@@ -5,6 +5,7 @@
 #include "datamodule/DataModule.h"
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
+#include "platform/PrivateFiles.h"
 #include "records/Firma.h"
 #include "submission/Texts.h"
 
@@ -149,6 +150,19 @@ QByteArray readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw CertificateError(texts::kCertReadError.arg(QDir::toNativeSeparators(path)));
     return file.readAll();
+}
+
+// The folder of a store (names are not case-sensitive, as on the system the lists were written
+// for), tightened to the owner; empty when there is none.
+QString existingStore(const QString& root, const QString& name)
+{
+    const QDir base(root);
+    for (const QString& entry : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            PrivateFiles::restrictFolderAndFiles(base.filePath(entry));
+            return base.filePath(entry) + QLatin1Char('/');
+        }
+    return {};
 }
 
 // Owner-only from the moment the file exists: a private key must never be readable by others.
@@ -337,11 +351,8 @@ QStringList CertificateStores::splitStoreList(const QString& storeList)
 
 void CertificateStores::ensureStandardStores() const
 {
-    const QString base = root();
-    if (!QDir(base).exists()) {
-        QDir().mkpath(base);
-        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    // Checked on every opening: a store copied in or loosened since must not stay readable to others.
+    PrivateFiles::makeFolder(root());
     // The stores a system always has exist here too, so the default lists find them.
     for (const QString& name : kStandardStores)
         createStore(name);
@@ -352,26 +363,20 @@ QString CertificateStores::storeFolder(const QString& name) const
     if (!isValidStoreName(name))
         return {};
     ensureStandardStores();
-    // Store names are not case-sensitive, as on the system the lists were written for.
-    const QDir base(root());
-    for (const QString& entry : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return base.filePath(entry) + QLatin1Char('/');
-    return {};
+    return existingStore(root(), name);
 }
 
 QString CertificateStores::createStore(const QString& name) const
 {
     if (!isValidStoreName(name))
         throw CertificateError(texts::kCertBadStoreName.arg(name));
-    const QDir base(root());
-    for (const QString& entry : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return base.filePath(entry) + QLatin1Char('/');
-    const QString folder = base.filePath(name);
-    if (!QDir().mkpath(folder))
+    const QString base = root();
+    const QString existing = existingStore(base, name);
+    if (!existing.isEmpty())
+        return existing;
+    const QString folder = QDir(base).filePath(name);
+    if (!PrivateFiles::makeFolder(folder))
         throw CertificateError(texts::kCertWriteError.arg(QDir::toNativeSeparators(folder)));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder + QLatin1Char('/');
 }
 

@@ -8,6 +8,8 @@
 #include "datamodule/WebCheckScheduler.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
+#include "platform/AppFolders.h"
+#include "platform/CrashHandler.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
@@ -19,7 +21,11 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace orvina;
 
@@ -364,6 +370,95 @@ TEST_F(StartupTest, AskForDeleteDataMovesOnlyOwnFilesToTheTrash)
     touch(data + QStringLiteral("Orvina.fdb"));
     EXPECT_TRUE(DataDeletion::moveToTrash(data).isEmpty());
     EXPECT_FALSE(QDir(data).exists());
+}
+
+TEST_F(StartupTest, SettingsFileAndDataFolderAreTheUsersAlone)
+{
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QTemporaryDir dir;
+    const QString settingsFile = std::unique_ptr<QSettings>(newAppSettings())->fileName();
+    const QString data = dir.path() + QStringLiteral("/data/");
+    const QString database = data + QStringLiteral("Orvina.fdb");
+
+    // Left by an older build: readable by everyone.
+    {
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        settings->setValue(QStringLiteral("Settings/DatabasePath"), data);
+        settings->setValue(QStringLiteral("Settings/DbPassword"), QStringLiteral("tajné"));
+    }
+    touch(database);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFile).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0644), 0);
+    {
+        ScopedScriptedInteraction script;
+        TDM dm(CommandLine{}, dir.path()); // no program files there: the start stops after the folders
+        EXPECT_FALSE(dm.create());
+    }
+    EXPECT_EQ(mode(settingsFile), 0600);
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(database), 0600);
+
+    // A first start: the settings file and the data folder are made owner-only, and stay so when
+    // the settings are written again.
+    ASSERT_TRUE(QFile::remove(settingsFile));
+    const QString fresh = dir.path() + QStringLiteral("/fresh/");
+    {
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        settings->setValue(QStringLiteral("Settings/DatabasePath"), fresh);
+        settings->sync();
+        EXPECT_EQ(mode(settingsFile), 0600);
+        ScopedScriptedInteraction script;
+        TDM dm(CommandLine{}, dir.path());
+        EXPECT_FALSE(dm.create());
+        settings->setValue(QStringLiteral("Settings/DbPassword"), QStringLiteral("jiné"));
+    }
+    EXPECT_EQ(mode(settingsFile), 0600);
+    EXPECT_EQ(mode(fresh), 0700);
+}
+
+TEST(CrashHandlerTest, FatalSignalIsReportedWhenNoDescriptorIsLeft)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("bugreport.log"));
+    // The crash comes when the process has used up its descriptors: the report must still be written.
+    const auto crash = [&report] {
+        installCrashHandler(report, {});
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        ::raise(SIGSEGV);
+    };
+    EXPECT_EXIT(crash(), ::testing::KilledBySignal(SIGSEGV), "");
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Fatal signal\n"));
+}
+
+TEST(RuntimeFolderTest, FallbackIsAWritableFolderOfTheUsersOwn)
+{
+    QTemporaryDir dir;
+    const QString usable = dir.path() + QStringLiteral("/runtime");
+    ASSERT_TRUE(QDir().mkpath(usable));
+    EXPECT_EQ(AppFolders::privateRuntimeFolder(usable), usable + QLatin1Char('/'));
+
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    touch(notAFolder);
+    const QString temp = AppFolders::withSlash(QDir::tempPath());
+    for (const QString& candidate : {QString(), notAFolder, dir.filePath(QStringLiteral("missing"))}) {
+        const QString folder = AppFolders::privateRuntimeFolder(candidate);
+        // Not the temporary folder itself, so that its sub-folders ("firebird") are not the shared ones.
+        EXPECT_NE(folder, temp) << qPrintable(candidate);
+        EXPECT_TRUE(folder.startsWith(temp)) << qPrintable(folder);
+        EXPECT_TRUE(AppFolders::isWritable(folder)) << qPrintable(folder);
+        EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0)
+            << qPrintable(folder);
+    }
 }
 
 TEST(SingleInstanceTest, SecondStartOfTheSameExecutableEndsAtOnce)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 using namespace orvina;
@@ -125,6 +126,18 @@ TEST(DbConnectionSettings, PasswordsAreSettingsWithDefaults)
     EXPECT_EQ(connection.AdminPassword(), QStringLiteral("secret"));
     test::setSetting(settings::kDbPassword, {});
     test::setSetting(settings::kAdminPassword, {});
+
+    // New passwords of the database user: long, from a typeable alphabet, never twice the same.
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString password = newDatabasePassword();
+        EXPECT_EQ(password.size(), 20);
+        for (const QChar c : password)
+            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128 && !QStringLiteral("0O1lI").contains(c))
+                << int(c.unicode());
+        seen.insert(password);
+    }
+    EXPECT_EQ(seen.size(), 50);
 }
 
 TEST(DbConnectionSettings, SupportedServerVersions)

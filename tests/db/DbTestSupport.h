@@ -8,6 +8,7 @@
 #include "platform/ScriptedInteraction.h"
 #include "platform/StartupLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -60,6 +61,45 @@ inline QString testAdminPassword()
     }
     return {};
 }
+
+// A database user of the program for one test on the shared test server, named in the settings
+// in place of "SA": a test that changes its password never disturbs another test or checkout.
+class ServerUserScope {
+public:
+    ServerUserScope(const QString& adminPassword, bool create)
+        : m_admin(adminPassword),
+          m_name(QStringLiteral("ORVT_%1_%2").arg(QCoreApplication::applicationPid()).arg(++s_count))
+    {
+        remove();
+        if (create) {
+            db::Service service({QStringLiteral("127.0.0.1"), QStringLiteral("SYSDBA"), m_admin});
+            service.addUser(m_name, db::settings::kDbPasswordDefault);
+        }
+        setSetting(db::settings::kDbUser, m_name);
+    }
+    ~ServerUserScope()
+    {
+        remove();
+        setSetting(db::settings::kDbUser, {});
+    }
+    ServerUserScope(const ServerUserScope&) = delete;
+    ServerUserScope& operator=(const ServerUserScope&) = delete;
+    const QString& name() const { return m_name; }
+
+private:
+    void remove()
+    {
+        try {
+            db::Service service({QStringLiteral("127.0.0.1"), QStringLiteral("SYSDBA"), m_admin});
+            if (service.userExists(m_name))
+                service.deleteUser(m_name);
+        } catch (const db::FbError&) {
+        }
+    }
+    static inline int s_count = 0;
+    QString m_admin;
+    QString m_name;
+};
 
 // The first value of a one-column select, empty when there is no row.
 inline QString readText(db::Attachment& attachment, const QString& sql)

@@ -26,11 +26,10 @@ protected:
         m_admin = test::testAdminPassword();
         ASSERT_FALSE(m_admin.isEmpty());
         test::setSetting(settings::kAdminPassword, m_admin);
-        // The database user of the program, as the wizard creates it.
+        // The database user of the program, with the password of an installation made before
+        // each server got its own.
         try {
-            Service service({kServer, QStringLiteral("SYSDBA"), m_admin});
-            if (!service.userExists(QStringLiteral("SA")))
-                service.addUser(QStringLiteral("SA"), m_connection.Password());
+            m_user = std::make_unique<test::ServerUserScope>(m_admin, true);
         } catch (const FbError& error) {
             FAIL() << "The test server on 127.0.0.1:3050 is not usable (scripts/services.d/firebird-server.sh): "
                    << error.message().toStdString();
@@ -51,6 +50,7 @@ protected:
             attachment.drop();
         } catch (const FbError&) {
         }
+        m_user.reset();
         test::setSetting(settings::kConnection, {});
         test::setSetting(settings::kAdminPassword, {});
         test::setSetting(settings::kDbPassword, {});
@@ -59,6 +59,7 @@ protected:
 
     QString m_admin;
     QString m_path;
+    std::unique_ptr<test::ServerUserScope> m_user;
 };
 
 } // namespace
@@ -220,14 +221,134 @@ TEST_F(ServerTest, WizardServerTestErrors)
     ASSERT_FALSE(m_script.messages().isEmpty());
     EXPECT_TRUE(m_script.messages().first().text.contains(QStringLiteral("GDSCode=335544721")));
 
-    // A wrong password of the program's user on the server.
+    // A wrong password of the program's user on the server: no matter while the database is not
+    // there yet, refused (after the prompt is cancelled) once it is.
     m_script.clear();
     wizard.fields().server = kServer;
     test::setSetting(settings::kDbPassword, QStringLiteral("wrong"));
+    EXPECT_EQ(wizard.serverTest(), QStringLiteral("ToDo:DB"));
+    ASSERT_EQ(m_connection.CreateDatabase(), QStringLiteral("OK")) << m_script.lastMessageText().toStdString();
     const QString result = wizard.serverTest();
     EXPECT_TRUE(result.startsWith(QStringLiteral("Nesprávné jméno a heslo pro připojení k databázi \"%1:%2\". "
                                                  "\r\nDalší informace: [SQLCode=-902, GDSCode=335544472]\r\n")
                                       .arg(kServer, m_path)))
         << result.toStdString();
     test::setSetting(settings::kDbPassword, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The password of the program's database user on a server.
+
+namespace {
+
+// Walks the server branch to the page after the login page.
+void toServerPage(DbWizardLogic& wizard, const QString& path)
+{
+    wizard.fields().embedded = false;
+    wizard.next();
+    wizard.fields().server = kServer;
+    wizard.fields().database = path;
+    wizard.next();
+}
+
+bool defaultPasswordWorks(const QString& user)
+{
+    try {
+        Service service({kServer, user, settings::kDbPasswordDefault});
+        return true;
+    } catch (const FbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TEST_F(ServerTest, CreatedDatabaseHasAPasswordOfItsOwnThatOtherWorkstationsAskFor)
+{
+    ASSERT_TRUE(defaultPasswordWorks(m_user->name()));
+    test::setSetting(settings::kConnection, {});
+    QString password;
+    {
+        DbWizardLogic wizard(m_connection);
+        toServerPage(wizard, m_path);
+        ASSERT_EQ(wizard.page(), WizardPage::Page31_FullCreateOrRestore) << m_script.lastMessageText().toStdString();
+        ASSERT_TRUE(wizard.next());
+        const WizardPageState created = wizard.state();
+        ASSERT_TRUE(created.success) << created.text.toStdString();
+        password = created.newPassword;
+        EXPECT_EQ(password.size(), 20);
+        EXPECT_NE(password, settings::kDbPasswordDefault);
+        EXPECT_TRUE(created.newPasswordNote.contains(m_user->name()));
+        EXPECT_EQ(settings::value(settings::kDbPassword), password);
+        EXPECT_TRUE(wizard.finish());
+    }
+    EXPECT_FALSE(defaultPasswordWorks(m_user->name()));
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    m_connection.Close();
+
+    // Another workstation still has the default: it is asked, a wrong answer asks again, the
+    // right one connects and is kept.
+    test::setSetting(settings::kDbPassword, {});
+    m_script.pushText(QStringLiteral("hádám"));
+    m_script.pushText(password);
+    {
+        DbWizardLogic wizard(m_connection);
+        toServerPage(wizard, m_path);
+        ASSERT_EQ(wizard.page(), WizardPage::Page39_FullLogged) << m_script.lastMessageText().toStdString();
+        EXPECT_TRUE(wizard.state().newPassword.isEmpty()); // nothing new to pass on
+        EXPECT_TRUE(wizard.finish());
+    }
+    int prompts = 0;
+    for (const auto& shown : m_script.shown())
+        prompts += shown.what == QStringLiteral("text") && shown.caption == QStringLiteral("Heslo k databázi");
+    EXPECT_EQ(prompts, 2);
+    EXPECT_TRUE(m_script.messages().isEmpty());
+    EXPECT_EQ(settings::value(settings::kDbPassword), password);
+    EXPECT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    m_connection.Close();
+
+    // Cancelled: the login error as before, nothing stored.
+    test::setSetting(settings::kDbPassword, {});
+    m_script.pushCancel();
+    {
+        DbWizardLogic wizard(m_connection);
+        toServerPage(wizard, m_path);
+        EXPECT_EQ(wizard.page(), WizardPage::Page30_FullLogin);
+        EXPECT_TRUE(m_script.lastMessageText().contains(QStringLiteral("GDSCode=335544472")));
+    }
+    EXPECT_EQ(settings::value(settings::kDbPassword), QString());
+
+    // Without the password, a database not made yet is still offered to be made (the server
+    // refuses the password before it looks for the file).
+    m_script.clear();
+    {
+        DbWizardLogic wizard(m_connection);
+        toServerPage(wizard, m_path + QStringLiteral(".next.fdb"));
+        EXPECT_EQ(wizard.page(), WizardPage::Page31_FullCreateOrRestore) << m_script.lastMessageText().toStdString();
+        EXPECT_TRUE(m_script.shown().isEmpty());
+    }
+
+    // The password is shown on the wizard's page and nowhere else.
+    for (const auto& entry : StartupLog::instance().entries())
+        EXPECT_FALSE(entry.title.contains(password) || entry.description.contains(password))
+            << entry.title.toStdString();
+    for (const auto& message : m_script.messages())
+        EXPECT_FALSE(message.text.contains(password));
+}
+
+TEST_F(ServerTest, NewServerUserNeverGetsTheDefaultPassword)
+{
+    m_user.reset();
+    test::ServerUserScope fresh(m_admin, false);
+    test::setSetting(settings::kConnection, {});
+    DbWizardLogic wizard(m_connection);
+    toServerPage(wizard, m_path);
+    ASSERT_EQ(wizard.page(), WizardPage::Page31_FullCreateOrRestore) << m_script.lastMessageText().toStdString();
+    EXPECT_FALSE(defaultPasswordWorks(fresh.name()));
+    ASSERT_TRUE(wizard.next());
+    ASSERT_TRUE(wizard.state().success) << wizard.state().text.toStdString();
+    const QString password = wizard.state().newPassword;
+    EXPECT_EQ(password.size(), 20);
+    EXPECT_EQ(settings::value(settings::kDbPassword), password);
+    EXPECT_EQ(m_connection.Open(), QStringLiteral("OK"));
 }

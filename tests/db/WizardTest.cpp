@@ -52,6 +52,9 @@ TEST_F(WizardTest, DirectBranchCreatesTheDatabase)
               QStringLiteral("Nová databáze \"Orvina.fdb\" byla vytvořena v úložišti \"%1\". ").arg(folderText()));
     EXPECT_TRUE(state.canFinish);
     EXPECT_FALSE(state.canBack);
+    // The embedded engine does not check the password: the default stays.
+    EXPECT_TRUE(state.newPassword.isEmpty());
+    EXPECT_EQ(settings::value(settings::kDbPassword), QString());
     EXPECT_TRUE(wizard.finish());
     EXPECT_EQ(m_connection.Open(), QStringLiteral("OK"));
     EXPECT_TRUE(keptFiles(m_data.path()).isEmpty());

@@ -6,7 +6,9 @@
 #include "db/ui/FormDbWizard.h"
 #include "db/ui/FormMarquee.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +64,7 @@ TEST_F(WizardUiTest, ServerBranchThroughTheWindow)
 {
     const QString admin = test::testAdminPassword();
     test::setSetting(settings::kAdminPassword, admin);
+    test::ServerUserScope user(admin, true);
     const QString path =
         QStringLiteral("/var/lib/firebird/3.0/data/orvina-ui-%1.fdb").arg(QCoreApplication::applicationPid());
     {
@@ -91,6 +94,12 @@ TEST_F(WizardUiTest, ServerBranchThroughTheWindow)
         wizard.clickNext();
         ASSERT_EQ(wizard.logic().page(), WizardPage::Page32_FullCreated);
         EXPECT_TRUE(wizard.logic().state().success) << wizard.logic().state().text.toStdString();
+        // The new password of the database user, once, for the other workstations.
+        EXPECT_TRUE(wizard.edNewPassword->isVisibleTo(&wizard));
+        EXPECT_EQ(wizard.edNewPassword->text(), settings::value(settings::kDbPassword));
+        EXPECT_EQ(wizard.edNewPassword->text().size(), 20);
+        wizard.btnCopyPassword->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), wizard.edNewPassword->text());
         shot(wizard, QStringLiteral("DbWizard_Page32_FullCreated"));
         wizard.clickFinish();
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
@@ -101,6 +110,7 @@ TEST_F(WizardUiTest, ServerBranchThroughTheWindow)
         wizard.clickNext();
         wizard.clickNext();
         ASSERT_EQ(wizard.logic().page(), WizardPage::Page39_FullLogged);
+        EXPECT_FALSE(wizard.edNewPassword->isVisibleTo(&wizard));
         shot(wizard, QStringLiteral("DbWizard_Page39_FullLogged"));
         wizard.clickCancel();
     }
@@ -115,6 +125,7 @@ TEST_F(WizardUiTest, ServerBranchThroughTheWindow)
     }
     test::setSetting(settings::kConnection, {});
     test::setSetting(settings::kAdminPassword, {});
+    test::setSetting(settings::kDbPassword, {});
 }
 
 TEST_F(WizardUiTest, FailedCreationShowsTheErrorPage)

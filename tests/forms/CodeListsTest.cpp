@@ -64,6 +64,34 @@ TEST_F(CodeListsDbTest, ListKeepsOnlyCodesOfItsWidthAndStaysCachedForTheRun)
     EXPECT_EQ(CodeListCache::instance().list(CodeListKind::Okresy, database()).size(), before);
 }
 
+TEST_F(CodeListsDbTest, DistrictsAndEldpTypesAreTheAgencys)
+{
+    const CodeList& okresy = CodeListCache::instance().list(CodeListKind::Okresy, database());
+    QMap<QString, QString> districts;
+    for (const CodeEntry& entry : okresy)
+        districts.insert(UnpackCode(entry.code, 3), entry.text);
+    // Prague's office has thirteen codes (no 120); codes made from RÚIAN numbers are not the agency's.
+    for (int code = 110; code <= 123; ++code)
+        EXPECT_EQ(districts.contains(QString::number(code)), code != 120) << code;
+    const std::pair<const char*, const char*> known[] = {
+        {"110", "Praha 10"}, {"123", "Praha 4 - Jižní Město"}, {"220", "Benešov"}, {"772", "Brno"}, {"884", "Jeseník"}};
+    for (const auto& [code, name] : known)
+        EXPECT_EQ(districts.value(QString::fromLatin1(code)), QString::fromUtf8(name)) << code;
+    for (const char* ruian : {"100", "201", "702"})
+        EXPECT_FALSE(districts.contains(QString::fromLatin1(ruian))) << ruian;
+    EXPECT_EQ(districts.size(), 89);
+
+    const CodeList& types = CodeListCache::instance().list(CodeListKind::EldpTyp, database());
+    QStringList codes;
+    for (const CodeEntry& entry : types)
+        codes << UnpackCode(entry.code, 2);
+    EXPECT_EQ(codes, QStringList({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                  QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53"),
+                                  QStringLiteral("71"), QStringLiteral("72"), QStringLiteral("73")}));
+    EXPECT_EQ(types.first().text,
+              QStringLiteral("výdělečná činnost (zaměstnání) ke dni odeslání trvá / trvá i po 31. 12."));
+}
+
 TEST_F(CodeListsDbTest, FailedReadPassesTheErrorOn)
 {
     CodeList list;

@@ -93,6 +93,6 @@ TEST(RecordRules, SicknessVariableSymbolInJesenik)
     EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("111")); // empty vs_jes: the usual symbol
     firma.vs_jes = QStringLiteral("222");
     EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("222"));
-    firma.okres = QStringLiteral("100");
+    firma.okres = QStringLiteral("110");
     EXPECT_EQ(firma.GetVsForSickness(), QStringLiteral("111"));
 }

@@ -225,14 +225,29 @@ TEST_F(SchemaTest, CodeListsAreComplete)
               QStringLiteral("Česko"));
     EXPECT_EQ(scalar(QStringLiteral("select posta from posty where psc = '11000'")).toString(),
               QStringLiteral("Praha 1"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_okresy where id = '884'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_okresy")).toInt(), 77);
-    for (const char* type : {"01", "02", "51", "52", "53"})
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from ci_eldp_typ where id = :t"),
-                         {{QStringLiteral("t"), QString::fromLatin1(type)}})
-                      .toInt(),
-                  1)
-            << type;
+    // The agency's own lists, row for row as its data files give them.
+    const struct {
+        const char* table;
+        const char* file;
+        int rows;
+    } agencyLists[] = {{"ci_okresy", "ossz-districts.csv", 89}, {"ci_eldp_typ", "eldp-types.csv", 9}};
+    for (const auto& list : agencyLists) {
+        const QString table = QString::fromLatin1(list.table);
+        QFile file(test::sourceDir() + QStringLiteral("/scripts/codelists/data/") + QString::fromLatin1(list.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << list.file;
+        QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char('\n'));
+        lines.removeFirst(); // the header
+        EXPECT_EQ(lines.size(), list.rows) << list.file;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), list.rows) << list.table;
+        for (const QString& line : lines) {
+            const QStringList fields = line.trimmed().split(QLatin1Char(';'));
+            EXPECT_EQ(scalar(QStringLiteral("select popis from %1 where id = :id").arg(table),
+                             {{QStringLiteral("id"), fields.value(0)}})
+                          .toString(),
+                      fields.value(1))
+                << list.table << " " << fields.value(0).toStdString();
+        }
+    }
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct tag) from k_eldp where tag between 210 and 293")).toInt() >
                   0,
               true);

@@ -296,6 +296,18 @@ TEST_F(CertificatesTest, StoredFilesAreOwnerOnlyAndHoldNoPassword)
         EXPECT_FALSE(content.contains(QStringLiteral("tajné heslo").toUtf8())) << qPrintable(file.fileName());
     }
     EXPECT_TRUE(QFile::exists(folder + identity.thumbprint + QStringLiteral(".p12")));
+
+    // Loosened since (copied in by hand, restored from a backup): the next opening tightens it.
+    const QString key = folder + identity.thumbprint + QStringLiteral(".p12");
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(key, everyone));
+    ASSERT_TRUE(QFile::setPermissions(folder, everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(CertificateStores::instance().root(),
+                                      everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    EXPECT_EQ(CertificateStores::instance().load(QStringLiteral("My")).size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& path : {key, folder, CertificateStores::instance().root()})
+        EXPECT_FALSE(QFile::permissions(path) & others) << qPrintable(path);
 }
 
 TEST_F(CertificatesTest, BadImportsAreReportedAndLeaveTheStoreAlone)

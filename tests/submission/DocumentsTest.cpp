@@ -78,7 +78,7 @@ const QVariantMap kFullFirma = cols({{"nazev", QStringLiteral("Kovo")},
                                      {"vs_jes", QStringLiteral("5555")},
                                      {"stat", QStringLiteral("CZ")},
                                      {"statico", QStringLiteral("CZ")},
-                                     {"okres", QStringLiteral("702")}});
+                                     {"okres", QStringLiteral("661")}});
 const QVariantMap kBareFirma = cols({{"nazev", QStringLiteral("Holá")}});
 
 const QVariantMap kBaseEldp =
@@ -270,7 +270,6 @@ protected:
         addPerson(*file, person);
         return agenda == 1 ? reldp(*firma, *file) : prihl(*firma, *file);
     }
-
 };
 
 TEST_F(DocumentsTest, GoldenDocuments)
@@ -411,14 +410,14 @@ TEST_F(DocumentsTest, EdgeCases)
          kFullFirma,
          merged(kBaseProdhl, cols({{"akce", 2}})),
          true,
-         {QStringLiteral("<employee dep=\"702\" act=\"4\"")},
+         {QStringLiteral("<employee dep=\"661\" act=\"4\"")},
          {}},
         {"ordinary file",
          2,
          kFullFirma,
          merged(kBaseProdhl, cols({{"akce", 2}})),
          false,
-         {QStringLiteral("<employee dep=\"702\" act=\"2\"")},
+         {QStringLiteral("<employee dep=\"661\" act=\"2\"")},
          {}},
         {"district 884 with an empty vs_jes",
          2,
@@ -446,7 +445,7 @@ TEST_F(DocumentsTest, EdgeCases)
          kFullFirma,
          kBaseProdhl,
          false,
-         {QStringLiteral("<employee dep=\"702\" act=\"\" dat=\"2026-03-15\"><client")},
+         {QStringLiteral("<employee dep=\"661\" act=\"\" dat=\"2026-03-15\"><client")},
          {}},
         {"no completion date is today", 1, kFullFirma, kBaseEldp, false, {QStringLiteral("cre=\"2026-03-15\"")}, {}},
     };

@@ -16,6 +16,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartupLog.h"
 #include "platform/TerminationWatcher.h"
@@ -78,6 +79,8 @@ void readTuningSettings(const CommandLine& commandLine)
 
 int runApplication(int argc, char** argv, const ApplicationParts& parts)
 {
+    // Everything the program writes (database, backups, logs, settings) holds personal data.
+    PrivateFiles::restrictNewFiles();
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     GuiApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));

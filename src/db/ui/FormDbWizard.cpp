@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,10 +158,28 @@ TFormDbWizard::TFormDbWizard(TDbConnection& connection, QWidget* parent) : QDial
     {
         auto* h = new QHBoxLayout(m_result);
         m_resultIcon = new QLabel(m_result);
+        auto* v = new QVBoxLayout;
         m_resultText = wrapped({}, m_result);
         m_resultText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(m_resultText);
+        m_passwordBox = new QWidget(m_result);
+        auto* box = new QVBoxLayout(m_passwordBox);
+        box->setContentsMargins(0, 0, 0, 0);
+        m_passwordNote = wrapped({}, m_passwordBox);
+        box->addWidget(m_passwordNote);
+        auto* row = new QHBoxLayout;
+        edNewPassword = new QLineEdit(m_passwordBox);
+        edNewPassword->setReadOnly(true);
+        btnCopyPassword = new QPushButton(texts::kCopyPassword, m_passwordBox);
+        connect(btnCopyPassword, &QPushButton::clicked, this,
+                [this] { QGuiApplication::clipboard()->setText(edNewPassword->text()); });
+        row->addWidget(edNewPassword, 1);
+        row->addWidget(btnCopyPassword);
+        box->addLayout(row);
+        v->addWidget(m_passwordBox);
+        v->addStretch();
         h->addWidget(m_resultIcon, 0, Qt::AlignTop);
-        h->addWidget(m_resultText, 1, Qt::AlignTop);
+        h->addLayout(v, 1);
     }
     for (QWidget* page : {m_p01, m_p20, m_p22, m_p30, m_p31, m_p33, m_result})
         m_pages->addWidget(page);
@@ -239,6 +259,9 @@ void TFormDbWizard::refresh()
         break;
     default:
         m_resultText->setText(displayText(s.text));
+        m_passwordNote->setText(displayText(s.newPasswordNote));
+        edNewPassword->setText(s.newPassword);
+        m_passwordBox->setVisible(!s.newPassword.isEmpty());
         m_resultIcon->setPixmap(
             style()
                 ->standardIcon(s.success ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxCritical)

@@ -40,6 +40,9 @@ public:
     QRadioButton* rbCreateFull;
     QRadioButton* rbRestoreFull;
     QLineEdit* edFullFile;
+    // Result pages: the new password of the database user, once, with its copy button.
+    QLineEdit* edNewPassword;
+    QPushButton* btnCopyPassword;
 
     void reject() override;
 
@@ -57,6 +60,8 @@ private:
     QLabel* m_fullRestoreText;
     QLabel* m_resultIcon;
     QLabel* m_resultText;
+    QWidget* m_passwordBox;
+    QLabel* m_passwordNote;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_finish;
