@@ -2,6 +2,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Session.h"
 #include "cli/Verbs.h"
+#include "datamodule/CfgValue.h"
 #include "datamodule/DataModule.h"
 #include "platform/Kelvora.h"
 #include "platform/TuningSettings.h"
@@ -18,6 +19,43 @@ const QList<ActionInfo> kActions = {
     {QStringLiteral("set"), QStringLiteral("set PATH VALUE"),
      QStringLiteral("Writes a value of the settings tree (administrator only).")},
 };
+
+// "Settings\PVS\URL" is the entry "URL" of the group "Settings\PVS", as the program keeps most
+// settings; a path that holds a value of its own ("Settings\Import") is read and written as such.
+std::pair<QString, QString> splitPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
+    return slash <= 0 ? std::pair{QString(), path} : std::pair{path.left(slash), path.mid(slash + 1)};
+}
+
+bool hasOwnValue(TDataCfgTree& tree, const QString& path)
+{
+    return tree.ReadString(path, cfg::kAbsentMarker) != cfg::kAbsentMarker;
+}
+
+QString readConfig(TDataCfgTree& tree, const QString& path)
+{
+    const auto [group, name] = splitPath(path);
+    if (!group.isEmpty()) {
+        const TDataCfg section(tree, group);
+        if (section.has(name))
+            return section.ReadString(name);
+    }
+    return tree.ReadString(path, {});
+}
+
+void writeConfig(TDataCfgTree& tree, const QString& path, const QString& value)
+{
+    const auto [group, name] = splitPath(path);
+    if (!group.isEmpty()) {
+        TDataCfg section(tree, group);
+        if (section.has(name) || !hasOwnValue(tree, path)) {
+            section.WriteString(name, value);
+            return;
+        }
+    }
+    tree.WriteString(path, value);
+}
 
 class ConfigVerbs : public VerbGroup {
 public:
@@ -40,13 +78,15 @@ public:
             return kExitOk;
         const bool set = *action == QLatin1String("set");
         args.noMoreThan(set ? 2 : 1);
-        const QString path = args.required(0, QStringLiteral("PATH"));
+        QString path = args.required(0, QStringLiteral("PATH"));
+        while (path.endsWith(QLatin1Char('\\')))
+            path.chop(1);
         const QString value = set ? args.required(1, QStringLiteral("VALUE")) : QString();
         TDM& dm = session.open();
         session.requireAdministrator();
         if (set)
-            dm.cfg().WriteString(path, value);
-        const QString stored = dm.cfg().ReadString(path, {});
+            writeConfig(dm.cfg(), path, value);
+        const QString stored = readConfig(dm.cfg(), path);
         if (session.output().json())
             session.output().object({{QStringLiteral("path"), path}, {QStringLiteral("value"), stored}});
         else
