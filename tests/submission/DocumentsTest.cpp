@@ -13,6 +13,7 @@
 #include "records/Posty.h"
 #include "records/Soubor.h"
 #include "submission/DocumentData.h"
+#include "submission/FileDocument.h"
 #include "submission/PRODHL_XML.h"
 #include "submission/PersonChecks.h"
 #include "submission/RELDP_XML.h"
@@ -504,3 +505,33 @@ TEST(DocumentValues, NumbersAndDatesIgnoreTheRegionalSettings)
 }
 
 } // namespace
+
+TEST_F(DocumentsTest, WholeFileChecksEveryPersonAndBuildsTheSameDocument)
+{
+    const auto firma = addFirmaRow(kFullFirma);
+    const auto file = saveFile(*firma, 1);
+    addPerson(*file, merged(kBaseEldp, cols({{"x1kod", QStringLiteral("P")}, {"x1od", QStringLiteral("31.2.")}})));
+    addPerson(*file, kBaseEldp);
+    addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("Malá")}, {"datumnar", QVariant()}})));
+    const QList<DocumentFinding> findings = CheckFileDocument(*firma, *file, database());
+    ASSERT_EQ(findings.size(), 2);
+    EXPECT_EQ(findings[0].message, QStringLiteral("Chybné datum od (31.2.) u pojištěnce Novák Jan."));
+    EXPECT_EQ(findings[1].message, QStringLiteral("Chybné datum narození () u pojištěnce Malá Jan."));
+    EXPECT_GT(findings[1].personId, findings[0].personId);
+    EXPECT_THROW(BuildFileDocument(*firma, *file, database()), DocumentDataError);
+
+    // The organisation's own data are a finding without a person.
+    const auto badFirma =
+        addFirmaRow(merged(kFullFirma, cols({{"nazev", QStringLiteral("Jiná")}, {"psc", QStringLiteral("5OO 02")}})));
+    const QList<DocumentFinding> firmaFindings = CheckFileDocument(*badFirma, *saveFile(*badFirma, 1), database());
+    ASSERT_EQ(firmaFindings.size(), 1);
+    EXPECT_EQ(firmaFindings[0].personId, 0);
+
+    const auto goodFile = saveFile(*firma, 1);
+    addPerson(*goodFile, kBaseEldp);
+    EXPECT_TRUE(CheckFileDocument(*firma, *goodFile, database()).isEmpty());
+    EXPECT_EQ(BuildFileDocument(*firma, *goodFile, database()), reldp(*firma, *goodFile));
+    const auto sickness = saveFile(*firma, 2);
+    addPerson(*sickness, kBaseProdhl);
+    EXPECT_EQ(BuildFileDocument(*firma, *sickness, database()), prihl(*firma, *sickness));
+}
