@@ -91,7 +91,7 @@ void Output::list(const QList<QVariantMap>& rows, const QStringList& columns)
         QJsonArray array;
         for (const QVariantMap& row : rows)
             array.append(toJsonObject(row));
-        m_out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+        m_out << QJsonDocument(array).toJson(QJsonDocument::Compact) << Qt::endl;
         return;
     }
     const QStringList shown = !columns.isEmpty() ? columns : rows.isEmpty() ? QStringList() : rows.first().keys();
@@ -120,7 +120,7 @@ void Output::list(const QList<QVariantMap>& rows, const QStringList& columns)
 void Output::object(const QVariantMap& values, const QStringList& order)
 {
     if (m_json) {
-        m_out << QJsonDocument(toJsonObject(values)).toJson(QJsonDocument::Indented);
+        m_out << QJsonDocument(toJsonObject(values)).toJson(QJsonDocument::Compact) << Qt::endl;
         return;
     }
     const QStringList keys = orderedKeys(values, order);
