@@ -56,6 +56,8 @@ void applySets(const VerbArguments& args, FirmaForm& form)
 
 int save(Session& session, const FirmaForm& form, TFirma& firma)
 {
+    if (form.certifikat != firma.certifikat)
+        requireSigningCertificate(session, form.certifikat);
     const QList<FieldError> errors = firmaedit::Save(form, firma, session.database());
     if (!errors.isEmpty()) {
         QStringList messages;

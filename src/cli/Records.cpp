@@ -3,8 +3,10 @@
 #include "cli/CliErrors.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
+#include "datamodule/DataModule.h"
 #include "records/RecordLookup.h"
 #include "records/Soubor.h"
+#include "submission/Certificates.h"
 
 namespace orvina::cli {
 
@@ -58,6 +60,12 @@ std::unique_ptr<TSoubor> loadSoubor(Session& session, int id)
         throw Failure(texts::kNoFile.arg(id));
     loadFirma(session, soubor->firma);
     return soubor;
+}
+
+void requireSigningCertificate(Session& session, const QString& thumbprint)
+{
+    if (!thumbprint.trimmed().isEmpty() && !FindCertificate(thumbprint.trimmed(), session.dm().switches().signStores))
+        throw Failure(texts::kNoCertificate.arg(thumbprint));
 }
 
 } // namespace orvina::cli

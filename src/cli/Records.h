@@ -1,5 +1,6 @@
 #pragma once
 // The records as the verbs print them, and the lookups that keep a user to their own organisations.
+#include <QString>
 #include <QVariantMap>
 #include <memory>
 
@@ -18,5 +19,8 @@ QVariantMap souborValues(const TSoubor& soubor);
 // The organisation or file with that id as the logged-in user may see it; Failure otherwise.
 std::unique_ptr<TFirma> loadFirma(Session& session, int id);
 std::unique_ptr<TSoubor> loadSoubor(Session& session, int id);
+// A signing certificate given by its thumbprint must be in the signing stores, as the windows offer
+// only those; an empty thumbprint (none) passes.
+void requireSigningCertificate(Session& session, const QString& thumbprint);
 
 } // namespace orvina::cli

@@ -1,5 +1,6 @@
 // user list | add [--set ...] | edit ID --set COLUMN=VALUE ... [--pvs-password-env VAR]   (administrator only)
 #include "cli/CliErrors.h"
+#include "cli/Records.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
@@ -37,6 +38,7 @@ void edit(Session& session, const VerbArguments& args, int userId)
         } else if (column == QLatin1String("pvs_email")) {
             user.SetPvsEmail(value);
         } else if (column == QLatin1String("pvs_cert")) {
+            requireSigningCertificate(session, value);
             user.SetPvsCert(value.trimmed());
         } else if (column == QLatin1String("bezhesla")) {
             user.bezHesla = value.trimmed() == QLatin1String("1");

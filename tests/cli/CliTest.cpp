@@ -3,6 +3,7 @@
 #include "db/DbConnect.h"
 #include "db/DbTestSupport.h"
 #include "db/Fb.h"
+#include "submission/CertTestSupport.h"
 #include "submission/DocumentData.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,16 @@ struct Result {
     int code = -1;
     QString out;
     QString err;
+};
+
+struct Step {
+    const char* name;
+    QStringList args;
+    int code;
+    QString out;       // stdout contains this (empty: not checked)
+    QString err;       // stderr contains this
+    QString capture{}; // the "id" of the JSON answer becomes {capture}
+    QMap<QString, QString> env{};
 };
 
 class CliTest : public ::testing::Test {
@@ -61,20 +72,33 @@ protected:
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
 
+    void runSteps(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const Result result = run(step.args, step.env);
+            EXPECT_EQ(result.code, step.code) << result.err.toStdString();
+            if (!step.out.isEmpty())
+                EXPECT_TRUE(result.out.contains(step.out)) << result.out.toStdString();
+            if (!step.err.isEmpty())
+                EXPECT_TRUE(result.err.contains(step.err)) << result.err.toStdString();
+            // A password is never shown.
+            EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("Tajné-heslo1")));
+            EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("Heslo-p12")));
+            if (step.args.contains(QStringLiteral("--json")) && result.code == 0) {
+                QJsonParseError error;
+                const QJsonDocument json = QJsonDocument::fromJson(result.out.toUtf8(), &error);
+                EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+                if (!step.capture.isEmpty())
+                    m_vars.insert(step.capture, QString::number(json.object().value(QStringLiteral("id")).toInt()));
+            }
+        }
+    }
+
     // Ids taken from earlier JSON answers, put into later arguments as {name}.
     QMap<QString, QString> m_vars;
     QString m_home;
     QString m_dataFolder;
-};
-
-struct Step {
-    const char* name;
-    QStringList args;
-    int code;
-    QString out;       // stdout contains this (empty: not checked)
-    QString err;       // stderr contains this
-    QString capture{}; // the "id" of the JSON answer becomes {capture}
-    QMap<QString, QString> env{};
 };
 
 QStringList sets(const QList<std::pair<const char*, QString>>& values)
@@ -124,6 +148,11 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
     const QString golden = test::sourceDir() + QStringLiteral("/tests/fixtures/documents/reldp_complete.xml");
     const QMap<QString, QString> secret{{QStringLiteral("ORV_PASS"), QStringLiteral("Tajné-heslo1")}};
     const QMap<QString, QString> wrong{{QStringLiteral("ORV_PASS"), QStringLiteral("spatne")}};
+    test::TestCert certificate;
+    m_vars.insert(QStringLiteral("p12"),
+                  test::writeFile(m_home, QStringLiteral("podpis.p12"),
+                                  test::makePkcs12({}, QStringLiteral("Heslo-p12"), &certificate)));
+    m_vars.insert(QStringLiteral("thumbprint"), certificate.thumbprint);
     const std::vector<Step> steps = {
         {"usage: no command", {}, 2, {}, QStringLiteral("No command")},
         {"usage: unknown command", args({"frob"}), 2, {}, QStringLiteral("Unknown command")},
@@ -223,6 +252,65 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          1,
          {},
          QStringLiteral("lock does not apply")},
+        {"import needs the PKCS#12 password",
+         args({"cert", "import", "--store", "My", "{p12}"}),
+         1,
+         {},
+         QStringLiteral("its password is needed")},
+        {"wrong PKCS#12 password",
+         args({"cert", "import", "--store", "My", "{p12}", "--passphrase-env", "P12"}),
+         1,
+         {},
+         QStringLiteral("not imported"),
+         {},
+         {{QStringLiteral("P12"), QStringLiteral("jine")}}},
+        {"PKCS#12 imported",
+         args({"--json", "cert", "import", "--store", "My", "{p12}", "--passphrase-env", "P12"}),
+         0,
+         QStringLiteral("\"private_key\":true"),
+         {},
+         {},
+         {{QStringLiteral("P12"), QStringLiteral("Heslo-p12")}}},
+        {"signing certificate of the organisation", args({"org", "edit", "{org}", "--set", "certifikat={thumbprint}"}),
+         0},
+        {"unknown certificate refused",
+         args({"org", "edit", "{org}", "--set", "certifikat=ABCDEF"}),
+         1,
+         {},
+         QStringLiteral("no certificate ABCDEF")},
+        {"certificate shown", args({"cert", "show", "{thumbprint}"}), 0, QStringLiteral("Jan Novák")},
+        {"second user",
+         "--json" + ("user" + ("add" + sets({{"nazev", QStringLiteral("Účetní Věra")}}))),
+         0,
+         {},
+         {},
+         QStringLiteral("user")},
+        {"users", args({"user", "list"}), 0, QStringLiteral("Účetní Věra")},
+        {"a user sees only own organisations", args({"--json", "--user", "Účetní věra", "org", "list"}), 0,
+         QStringLiteral("[]")},
+        {"settings are the administrator's",
+         args({"--user", "{user}", "config", "get", "Settings\\PVS\\URL"}),
+         1,
+         {},
+         QStringLiteral("Only the administrator")},
+        {"unknown user", args({"--user", "Nikdo", "org", "list"}), 1, {}, QStringLiteral("There is no user \"Nikdo\"")},
+        {"file copied",
+         args({"--json", "file", "copy", "{file}", "--to-org", "{golden_org}"}),
+         0,
+         {},
+         {},
+         QStringLiteral("copy")},
+        {"copy keeps the persons", args({"person", "list", "--file", "{copy}"}), 0, QStringLiteral("Řezníček")},
+        {"not into its own organisation",
+         args({"file", "move", "{file}", "--to-org", "{org}"}),
+         1,
+         {},
+         QStringLiteral("do stejné organizace nelze")},
+        {"file deleted", args({"--yes", "file", "delete", "{copy}"}), 0},
+        {"person deleted", args({"--yes", "--json", "person", "delete", "{person}"}), 0,
+         QStringLiteral("\"deleted\":1")},
+        {"settings value", args({"config", "set", "Settings\\PVS\\URL", "https://gw.example/submit"}), 0,
+         QStringLiteral("https://gw.example/submit")},
         {"password of user 0", args({"user", "edit", "0", "--pvs-password-env", "ORV_PASS"}), 0, {}, {}, {}, secret},
         {"password required from now on", args({"config", "set", "Settings\\PassReq", "1"}), 0},
         {"missing password refused", args({"org", "list"}), 1, {}, QStringLiteral("requires a password")},
@@ -241,24 +329,7 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          {},
          secret},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        const Result result = run(step.args, step.env);
-        EXPECT_EQ(result.code, step.code) << result.err.toStdString();
-        if (!step.out.isEmpty())
-            EXPECT_TRUE(result.out.contains(step.out)) << result.out.toStdString();
-        if (!step.err.isEmpty())
-            EXPECT_TRUE(result.err.contains(step.err)) << result.err.toStdString();
-        // A password is never shown.
-        EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("Tajné-heslo1")));
-        if (step.args.contains(QStringLiteral("--json")) && result.code == 0) {
-            QJsonParseError error;
-            const QJsonDocument json = QJsonDocument::fromJson(result.out.toUtf8(), &error);
-            EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
-            if (!step.capture.isEmpty())
-                m_vars.insert(step.capture, QString::number(json.object().value(QStringLiteral("id")).toInt()));
-        }
-    }
+    runSteps(steps);
     QFile written(document), expected(golden);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing golden file";
@@ -318,17 +389,56 @@ TEST_F(CliTest, SessionOnTheServer)
          {},
          QStringLiteral("embedded database only")},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        const Result result = run(step.args);
-        EXPECT_EQ(result.code, step.code) << result.err.toStdString();
-        EXPECT_TRUE(result.out.contains(step.out)) << result.out.toStdString();
-        EXPECT_TRUE(result.err.contains(step.err)) << result.err.toStdString();
-    }
+    runSteps(steps);
     try {
         db::Attachment attachment;
         attachment.attach({name, QStringLiteral("SYSDBA"), admin});
         attachment.drop();
     } catch (const db::FbError&) {
     }
+}
+
+TEST_F(CliTest, SentFilesRefuseChanges)
+{
+    const auto id = [](const Result& result) {
+        return QString::number(
+            QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("id")).toInt());
+    };
+    ASSERT_EQ(run(args({"init"})).code, 0);
+    m_vars.insert(QStringLiteral("org"),
+                  id(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Odeslaná")},
+                                                            {"nazevorg", QStringLiteral("Odeslaná")},
+                                                            {"ico", QStringLiteral("12345678")}}))))));
+    m_vars.insert(
+        QStringLiteral("file"),
+        id(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2", "--year", "2026", "--name", "P"}))));
+    m_vars.insert(QStringLiteral("person"),
+                  id(run(args({"--json", "person", "add", "--file", "{file}", "--set", "prijmeni=Malá"}))));
+    {
+        // The file was sent meanwhile (the window's sending session).
+        db::Attachment attachment;
+        attachment.attach(
+            {m_dataFolder + QStringLiteral("/Orvina.fdb"), QStringLiteral("SA"), db::settings::kDbPasswordDefault});
+        test::exec(attachment,
+                   QStringLiteral("update soubory set stav = 3 where id = ") + m_vars.value(QStringLiteral("file")));
+        attachment.close();
+    }
+    const std::vector<Step> steps = {
+        {"no person added",
+         args({"person", "add", "--file", "{file}", "--set", "prijmeni=Nová"}),
+         1,
+         {},
+         QStringLiteral("je uzamčen (odeslán a nepotvrzen); změny nejsou možné.")},
+        {"no person removed", args({"--yes", "person", "delete", "{person}"}), 1, {}, QStringLiteral("je uzamčen")},
+        {"unlock asks first",
+         args({"file", "unlock", "{file}"}),
+         1,
+         {},
+         QStringLiteral("Opravdu odemknout soubor podání?")},
+        {"still sent", args({"--json", "file", "show", "{file}"}), 0, QStringLiteral("\"stav\":3")},
+        {"locked as accepted", args({"--yes", "--json", "file", "lock", "{file}"}), 0, QStringLiteral("\"stav\":4")},
+        {"unlocked", args({"--yes", "--json", "file", "unlock", "{file}"}), 0, QStringLiteral("\"stav\":0")},
+        {"editable again", args({"person", "add", "--file", "{file}", "--set", "prijmeni=Nová"}), 0},
+    };
+    runSteps(steps);
 }
