@@ -43,7 +43,6 @@ public:
     {
         return {{QStringLiteral("cert"), QStringLiteral("Certificate stores: list, import, show.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

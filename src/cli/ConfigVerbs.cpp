@@ -64,7 +64,6 @@ public:
         return {{QStringLiteral("config"), QStringLiteral("The settings tree in the database: get, set.")},
                 {QStringLiteral("settings"), QStringLiteral("The tuning settings in force.")}};
     }
-    bool needsDatabase(const QString& verb) const override { return verb == QLatin1String("config"); }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

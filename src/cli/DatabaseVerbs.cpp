@@ -26,7 +26,6 @@ public:
                  QStringLiteral("Creates the embedded database in the data folder when there is none.")},
                 {QStringLiteral("info"), QStringLiteral("Database, schema and server versions, numbers of records.")}};
     }
-    bool needsDatabase(const QString& verb) const override { return verb == QLatin1String("info"); }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

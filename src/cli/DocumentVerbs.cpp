@@ -21,7 +21,6 @@ public:
         return {{QStringLiteral("check"), QStringLiteral("Checks the persons of a file as the document builder does.")},
                 {QStringLiteral("document"), QStringLiteral("Writes the unsigned RELDP or PRIHL document of a file.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

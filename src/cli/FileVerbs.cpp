@@ -38,7 +38,7 @@ int agendaValue(const VerbArguments& args)
 {
     const int agenda = VerbArguments::parseId(args.value(QStringLiteral("agenda")));
     if (agenda != Agenda::Pension && agenda != Agenda::Sickness)
-        throw UsageError(QStringLiteral("--agenda is 1 (pension insurance) or 2 (sickness insurance)."));
+        throw UsageError(texts::kBadAgenda);
     return agenda;
 }
 
@@ -49,7 +49,6 @@ public:
         return {{QStringLiteral("file"),
                  QStringLiteral("Submission files: list, show, add, lock, unlock, copy, move, delete.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {
@@ -91,8 +90,7 @@ public:
             const bool available =
                 lock ? soubedit::LockAvailable(file->stav()) : soubedit::UnlockAvailable(file->stav());
             if (!available)
-                throw Failure(QStringLiteral("The file is \"%1\"; %2 does not apply.")
-                                  .arg(soubedit::StateText(*file).first, name));
+                throw Failure(texts::kStateForbids.arg(soubedit::StateText(*file).first, name));
             const bool done =
                 lock ? soubedit::Lock(*file, session.database()) : soubedit::Unlock(*file, session.database());
             if (!done)
@@ -144,8 +142,7 @@ private:
         values.insert(QStringLiteral("poznamka"),
                       firmaedit::LoadNote(QStringLiteral("soubory"), file.id, session.database()));
         session.output().object(values, kListColumns);
-        session.output().note(QStringLiteral("%1, %2, %3 person(s)")
-                                  .arg(Agenda::displayName(file.typ), soubedit::StateText(file).first)
+        session.output().note(texts::kFileSummary.arg(Agenda::displayName(file.typ), soubedit::StateText(file).first)
                                   .arg(file.personCount));
         return kExitOk;
     }
@@ -162,7 +159,7 @@ private:
         form.nazev = args.value(QStringLiteral("name"));
         form.rok = VerbArguments::parseId(args.value(QStringLiteral("year")));
         if (form.rok < 2004 || form.rok > 2099)
-            throw UsageError(QStringLiteral("--year is a year from 2004 to 2099."));
+            throw UsageError(texts::kBadYear);
         for (const auto& [column, value] : args.sets()) {
             if (column != QLatin1String("poznamka"))
                 throw UsageError(texts::kUnknownColumn.arg(column, QStringLiteral("poznamka")));

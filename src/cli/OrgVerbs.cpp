@@ -75,7 +75,6 @@ public:
     {
         return {{QStringLiteral("org"), QStringLiteral("Organisations: list, show, add, edit.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

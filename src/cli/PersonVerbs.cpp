@@ -27,7 +27,6 @@ public:
     {
         return {{QStringLiteral("person"), QStringLiteral("Insured persons: list, show, add, delete.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

@@ -58,7 +58,6 @@ public:
     {
         return {{QStringLiteral("user"), QStringLiteral("Users and their portal credentials: list, add, edit.")}};
     }
-    bool needsDatabase(const QString&) const override { return true; }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {

@@ -23,8 +23,6 @@ public:
     };
     virtual ~VerbGroup() = default;
     virtual QList<Verb> verbs() const = 0;
-    // Whether the verb needs the opened database and the login.
-    virtual bool needsDatabase(const QString& verb) const = 0;
     // The arguments after the verb; returns the exit code or throws UsageError / Failure.
     virtual int run(Session& session, const QString& verb, const QStringList& arguments) = 0;
 };
