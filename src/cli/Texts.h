@@ -32,6 +32,7 @@ inline const QString kPasswordRequired =
     QStringLiteral("The login requires a password: name the environment variable that holds it with --password-env.");
 inline const QString kUnknownUser = QStringLiteral("There is no user \"%1\".");
 inline const QString kAdministratorOnly = QStringLiteral("Only the administrator (user 0) may do this.");
+inline const QString kAdministratorKeepsName = QStringLiteral("The administrator's name cannot be changed.");
 inline const QString kNotYours = QStringLiteral("Organisation %1 belongs to another user.");
 
 inline const QString kDatabaseExists = QStringLiteral("The database %1 exists already; it was left as it is.");

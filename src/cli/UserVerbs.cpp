@@ -28,7 +28,7 @@ void edit(Session& session, const VerbArguments& args, int userId)
     for (const auto& [column, value] : args.sets()) {
         if (column == QLatin1String("nazev")) {
             if (user.isAdministrator())
-                throw Failure(texts::kAdministratorOnly);
+                throw Failure(texts::kAdministratorKeepsName);
             const QString problem = users::ValidateName(session.database(), userId, value.trimmed());
             if (!problem.isEmpty())
                 throw Failure(problem);
