@@ -44,7 +44,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                                         QStringLiteral("DIR"));
     const QCommandLineOption database(
         QStringLiteral("database"),
-        QStringLiteral("HOST:PATH of a database on a server, or the embedded database file, instead of the settings."),
+        QStringLiteral("HOST:PATH of a database on a server, or the embedded database file DIR/Orvina.fdb, instead "
+                       "of the settings."),
         QStringLiteral("PATH"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Log in as this user (name or id)."),
                                   QStringLiteral("NAME"));
