@@ -41,6 +41,7 @@ public:
     int fileId() const { return m_fileId; }
     int year() const { return m_year; }
     bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool recordLoaded() const { return m_recordLoaded; }
     const QString& rodcis() const { return m_rodcis; }
     QDateTime printed() const { return m_printed; } // invalid: never printed

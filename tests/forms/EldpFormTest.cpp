@@ -1,10 +1,8 @@
 #include "forms/EldpForm.h"
-#include "FormsFixture.h"
-#include "core/Clock.h"
+#include "EldpFixture.h"
 #include "forms/Texts.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Firma.h"
-#include "records/Soubor.h"
 
 using namespace orvina;
 
@@ -17,34 +15,8 @@ void PrintTo(const FormError& error, std::ostream* os)
 
 namespace {
 
-class EldpFormTest : public test::FormsFixture {
+class EldpFormTest : public test::EldpFixture {
 protected:
-    void SetUp() override
-    {
-        FormsFixture::SetUp();
-        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
-        firmaId = addFirma(QStringLiteral("Alfa"));
-        fileId = addFile(firmaId, 1, QStringLiteral("ELDP 2026"));
-        personId = addPerson(fileId, 1, QStringLiteral("Nováková"), QStringLiteral("Eva"));
-        exec(QStringLiteral("update p_eldp set rodcis = '8551011234', psc = '11000', modif = 1 where id = :id"),
-             {{QStringLiteral("id"), personId}});
-    }
-    void TearDown() override
-    {
-        Clock::setFixed({});
-        FormsFixture::TearDown();
-    }
-
-    TSoubor file(int state = 0)
-    {
-        TSoubor soubor;
-        soubor.LoadFromRow({{QStringLiteral("ID"), fileId},
-                            {QStringLiteral("FIRMA"), firmaId},
-                            {QStringLiteral("TYP"), 1},
-                            {QStringLiteral("ROK"), rok},
-                            {QStringLiteral("STAV"), state}});
-        return soubor;
-    }
     std::unique_ptr<EldpForm> open(int state = 0)
     {
         auto form = std::make_unique<EldpForm>(database());
@@ -52,11 +24,6 @@ protected:
         form->loadMandatoryTable();
         EXPECT_TRUE(form->load(personId));
         return form;
-    }
-    QVariant column(const QString& name)
-    {
-        return scalar(QStringLiteral("select %1 from p_eldp where id = :id").arg(name),
-                      {{QStringLiteral("id"), personId}});
     }
     static bool allEnabled(const FormField&) { return true; }
     void fillValid(EldpForm& form)
@@ -66,8 +33,6 @@ protected:
         form.setText(QStringLiteral("Edit21Od"), QStringLiteral("1.1."));
         form.setText(QStringLiteral("Edit21Do"), QStringLiteral("31.12."));
     }
-
-    int firmaId = 0, fileId = 0, personId = 0, rok = 2026;
 };
 
 TEST_F(EldpFormTest, EveryColumnKindRoundTripsThroughSaveAndLoad)
