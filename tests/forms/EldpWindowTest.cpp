@@ -4,6 +4,8 @@
 
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
+#include "forms/ui/FormCalendarForCombo.h"
+#include "forms/ui/FormCisEldp.h"
 #include "forms/ui/FormELDP.h"
 #include "forms/ui/FormErrorsList.h"
 #include "forms/ui/FormFieldEdits.h"
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace orvina;
 
@@ -278,6 +282,65 @@ TEST_F(EldpWindowTest, ScrollingKeysAndTheRememberedPlace)
     }
     auto again = open();
     EXPECT_EQ(again->size(), QSize(400, 300));
+}
+
+TEST_F(EldpWindowTest, CalendarButtonAndCodePickersFillTheirBoxes)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    TFormEdit* start = edit(*window, "JvEditDatumOrg");
+    auto* button = start->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+
+    // Choosing a date writes it and sets the changed flag.
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* calendar = window->findChild<TFormCalendarForCombo*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->Date(), QDate(2015, 3, 1));
+        calendar->SetDate(QDate(2021, 5, 5));
+        calendar->accept();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(start->text(), QStringLiteral("5.5.2021"));
+    EXPECT_TRUE(window->ChangedIndicator()->changed());
+
+    // A box without a date warns and starts from today; cancelling restores the old text.
+    typeInto(start, QStringLiteral("99"));
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* calendar = window->findChildren<TFormCalendarForCombo*>().last();
+        EXPECT_EQ(calendar->Date(), QDate(2026, 12, 12));
+        calendar->reject();
+    });
+    QTest::keyClick(start, Qt::Key_Space);
+    EXPECT_EQ(script.lastMessageText(), texts::kEldpDateOutOfRange);
+    EXPECT_EQ(start->text(), QStringLiteral("99"));
+
+    // A blank in an activity-code box opens its picker with the box's code.
+    TFormEdit* code = edit(*window, "Edit22Kod");
+    typeInto(code, QStringLiteral("1"));
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* picker = window->findChild<TFormCisEldpKodCinnosti*>();
+        ASSERT_NE(picker, nullptr);
+        picker->SetCode(QStringLiteral("1M+"));
+        picker->accept();
+    });
+    QTest::keyClick(code, Qt::Key_Space);
+    EXPECT_EQ(code->text(), QStringLiteral("1M+"));
+    EXPECT_FALSE(code->isMarked());
+}
+
+TEST_F(EldpWindowTest, ClosingWithYesChecksSavesAndCloses)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    typeInto(edit(*window, "Edit21DobyOd"), QStringLiteral("7"));
+    script.pushAnswer(Answer::Yes);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(script.messages().size(), 1); // the closing question; the check found nothing
+    EXPECT_TRUE(window->CheckResult());
+    EXPECT_EQ(column(QStringLiteral("x1dobyod")).toInt(), 7);
+    EXPECT_EQ(column(QStringLiteral("modif")).toInt(), 1);
 }
 
 } // namespace

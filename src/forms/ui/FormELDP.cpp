@@ -441,12 +441,7 @@ bool TFormELDP::SaveRecord()
 {
     if (m_readOnly || !m_form.recordLoaded())
         return false;
-    // A box being typed in counts as left.
-    if (auto* edit = qobject_cast<TFormEdit*>(focusWidget())) {
-        for (const FormField& f : fieldTable().fields)
-            if (m_widgets.value(f.name) == edit)
-                onLeft(f, edit);
-    }
+    commitFocusedBox();
     pullTexts();
     const CheckAnswer answer = m_form.check([this](const FormField& f) { return isEnabledField(f); });
     if (!answer.save) {
@@ -460,8 +455,20 @@ bool TFormELDP::SaveRecord()
     return true;
 }
 
+void TFormELDP::commitFocusedBox()
+{
+    // A box being typed in counts as left, so that closing or saving sees what it holds.
+    auto* edit = qobject_cast<TFormEdit*>(focusWidget());
+    if (!edit)
+        return;
+    for (const FormField& f : fieldTable().fields)
+        if (m_widgets.value(f.name) == edit)
+            onLeft(f, edit);
+}
+
 void TFormELDP::reject()
 {
+    commitFocusedBox();
     if (m_form.rules().changed() && !m_readOnly) {
         MessageRequest request;
         request.kind = MessageKind::Confirmation;

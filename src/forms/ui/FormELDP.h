@@ -74,6 +74,7 @@ private:
     void clearModified();
     void enableRecordPart(bool enabled);
     void focusTag(int tag);
+    void commitFocusedBox();
     void refreshErrors();
     void openCalendar(TFormEdit* edit);
     void openPicker(const FormField& field, TFormEdit* edit);

@@ -71,7 +71,9 @@ bool TFormScrollArea::scrollKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only the keys of this form's window: other windows keep their own arrows.
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == window()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (scrollKey(key->key(), key->modifiers()))
             return true;
