@@ -1,7 +1,7 @@
 #include "forms/ui/FormCis.h"
 
-#include "core/Clock.h"
 #include "datamodule/DataModule.h"
+#include "core/Clock.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"

@@ -1,7 +1,7 @@
 #include "forms/ui/FormOrgEdit.h"
 
-#include "core/Text.h"
 #include "datamodule/DataModule.h"
+#include "core/Text.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"

@@ -1,7 +1,7 @@
 #include "forms/ui/FormSoubEdit.h"
 
-#include "core/Text.h"
 #include "datamodule/DataModule.h"
+#include "core/Text.h"
 #include "db/DbConnect.h"
 #include "forms/Texts.h"
 #include "forms/ui/EditorSupport.h"
