@@ -155,12 +155,13 @@ void paintEldpForm(QPainter& p, PictureInk ink)
     p.restore();
 }
 
-QImage renderEldpForm(PictureInk ink)
+QImage renderEldpForm(PictureInk ink, qreal scale)
 {
-    QImage image(eldpLayout().pictureSize, QImage::Format_RGB32);
+    QImage image(eldpLayout().pictureSize * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
+        painter.scale(scale, scale);
         paintEldpForm(painter, ink);
     }
     if (ink == PictureInk::Colour)

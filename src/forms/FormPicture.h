@@ -14,8 +14,8 @@ enum class PictureInk { Colour, BlackAndWhite };
 
 // Paints the ELDP form into a painter whose coordinates are picture pixels.
 void paintEldpForm(QPainter& painter, PictureInk ink);
-// The screen picture: 827 x 569, RGB or 1-bit.
-QImage renderEldpForm(PictureInk ink);
+// The picture: 827 x 569 at scale 1 (the screen's), drawn afresh at a larger scale for paper.
+QImage renderEldpForm(PictureInk ink, qreal scale = 1.0);
 // What the bundle stores: the picture as BMP in a zlib stream.
 QByteArray packFormPicture(const QImage& picture);
 

@@ -132,3 +132,18 @@ TEST(EldpPictureTest, BrokenOrMissingStreamGivesNoPicture)
     EXPECT_TRUE(library.formPicture(QStringLiteral("SQL_UPGRADE_700")).isNull());
     library.unload();
 }
+
+TEST(EldpPictureTest, PaperScaleKeepsTheBoxesWhereTheFieldTableHasThem)
+{
+    // 600 dpi on A4 is about eight times the screen picture. Drawn afresh, a frame is one picture
+    // pixel (0.26 mm) wide with sharp edges, at exactly the scaled rectangle that printing maps.
+    const int scale = 8;
+    const QImage paper = renderEldpForm(PictureInk::BlackAndWhite, scale);
+    EXPECT_EQ(paper.size(), QSize(827 * scale, 569 * scale));
+    const QRect r = eldpLayout().byName(QStringLiteral("EditPrijmeni"))->rect;
+    const int y = (r.top() + r.height() / 2) * scale;
+    QString row;
+    for (int x = r.left() * scale - 2; x < r.left() * scale + scale + 2; ++x)
+        row.append(qGray(paper.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.'));
+    EXPECT_EQ(row, QStringLiteral("..") + QString(scale, QLatin1Char('#')) + QStringLiteral(".."));
+}

@@ -182,7 +182,8 @@ QWidget* TFormELDP::createField(const FormField& f, QWidget* page)
         m_typ->DropWidth = 320;
         m_typ->SpaceKeyDropDown = true;
         m_typ->SearchByKey = true;
-        connect(m_typ, &QComboBox::activated, this, [this, f] {
+        // Every change of the selection, by the list, the arrows or typed codes.
+        connect(m_typ, &TCis4ComboBox::codeChanged, this, [this, f] {
             m_form.setText(f.name, SelectedCode(m_typ));
             updateMark(f);
             setChanged(true);
@@ -195,11 +196,12 @@ QWidget* TFormELDP::createField(const FormField& f, QWidget* page)
         edit->setMaxLength(f.maxLength);
     switch (f.kind) {
     case FieldKind::Display:
+    case FieldKind::Total:
+        // Only the person's boxes can be unlocked; the others are shown, never typed, and Tab skips them.
         edit->setReadOnly(f.part() != 1);
         edit->setEnabled(f.part() != 1);
-        break;
-    case FieldKind::Total:
-        edit->setReadOnly(true);
+        if (f.part() != 1)
+            edit->setFocusPolicy(Qt::ClickFocus);
         break;
     case FieldKind::DayMonth:
     case FieldKind::FullDate:
