@@ -14,6 +14,8 @@
 #include "records/Soubor.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -282,6 +284,54 @@ TEST_F(EldpWindowTest, ScrollingKeysAndTheRememberedPlace)
     }
     auto again = open();
     EXPECT_EQ(again->size(), QSize(400, 300));
+}
+
+TEST_F(EldpWindowTest, PastedTextPassesTheRulesOfTheBox)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    const struct {
+        const char* box;
+        const char* pasted;
+        const char* kept;
+    } cases[] = {
+        {"Edit22VymZakl", "12 ab 345 678 901", "1234567"},
+        {"Edit22Od", "1/2-", "1.2."},
+        {"Edit22Kod", "1m+x", "1M+"},
+        {"Edit22VylDoby", "-5", "5"},
+    };
+    for (const auto& c : cases) {
+        TFormEdit* box = edit(*window, c.box);
+        box->setFocus();
+        box->clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept)) << c.box;
+        EXPECT_TRUE(box->isModified()) << c.box;
+    }
+}
+
+TEST_F(EldpWindowTest, WheelScrollsTheFormAndTheErrorListKeepsItsPlace)
+{
+    ScopedScriptedInteraction script;
+    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011234', 'Chyba')"),
+         {{QStringLiteral("s"), fileId}});
+    QRect placed;
+    {
+        auto window = open();
+        window->resize(400, 300);
+        QScrollBar* v = window->ScrollArea()->verticalScrollBar();
+        QWidget* viewport = window->ScrollArea()->viewport();
+        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        EXPECT_GT(v->value(), 0);
+        ASSERT_TRUE(window->ErrorsList()->isVisible());
+        window->ErrorsList()->setGeometry(100, 120, 300, 150);
+        placed = window->ErrorsList()->geometry();
+    }
+    auto again = open();
+    EXPECT_EQ(again->ErrorsList()->geometry(), placed);
 }
 
 TEST_F(EldpWindowTest, CalendarButtonAndCodePickersFillTheirBoxes)

@@ -13,6 +13,38 @@ constexpr int kButtonWidth = 13;
 TFormEdit::TFormEdit(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
+    // Pasted or dropped text passes the same rules as typed keys.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+        const QString kept = filtered(edited);
+        if (kept == edited)
+            return;
+        const int cursor = std::min(cursorPosition(), int(kept.size()));
+        setText(kept);
+        setModified(true);
+        setCursorPosition(cursor);
+    });
+}
+
+QChar TFormEdit::mapped(QChar c) const
+{
+    if (m_dateSeparators && (c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('/')))
+        c = QLatin1Char('.');
+    return m_upperCase ? c.toUpper() : c;
+}
+
+QString TFormEdit::filtered(const QString& text) const
+{
+    QString kept;
+    int digits = 0;
+    for (QChar c : text) {
+        c = mapped(c);
+        if (m_accepts && !m_accepts(c))
+            continue;
+        if (c.isDigit() && m_maxDigits > 0 && ++digits > m_maxDigits)
+            continue;
+        kept.append(c);
+    }
+    return kept;
 }
 
 QToolButton* TFormEdit::addButton(const QString& toolTip, std::function<void()> action)
@@ -58,10 +90,7 @@ void TFormEdit::keyPressEvent(QKeyEvent* event)
         m_blankAction();
         return;
     }
-    if (m_dateSeparators && (c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('/')))
-        c = QLatin1Char('.');
-    if (m_upperCase)
-        c = c.toUpper();
+    c = mapped(c);
     if (m_accepts && !m_accepts(c))
         return;
     if (m_maxDigits > 0 && c.isDigit()) {

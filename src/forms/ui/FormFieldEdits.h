@@ -44,6 +44,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QChar mapped(QChar c) const;
+    QString filtered(const QString& text) const;
+
     QToolButton* m_button = nullptr;
     Accepts m_accepts;
     std::function<void()> m_blankAction;
