@@ -15,8 +15,10 @@ struct Inks {
 
 Inks inksFor(PictureInk ink)
 {
+    // On paper without colour the headings are black text over a rule: white text on black
+    // loses its thin strokes at one bit per pixel.
     if (ink == PictureInk::BlackAndWhite)
-        return {Qt::black, Qt::black, Qt::white, Qt::black, Qt::white};
+        return {Qt::black, Qt::white, Qt::black, Qt::black, Qt::white};
     return {QColor(0x1f, 0x5e, 0x8c), QColor(0x1f, 0x5e, 0x8c), Qt::white, QColor(0x12, 0x3a, 0x57),
             QColor(0xe6, 0xef, 0xf7)};
 }
@@ -34,6 +36,7 @@ void band(QPainter& p, const Inks& inks, int top, const QString& text)
 {
     const QRect area(6, top, 815, 13);
     p.fillRect(area, inks.band);
+    p.fillRect(QRect(area.left(), area.bottom() - 1, area.width(), 2), inks.line);
     p.setPen(inks.bandText);
     p.setFont(pixelFont(9, true));
     p.drawText(area.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);

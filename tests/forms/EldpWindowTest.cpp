@@ -326,6 +326,14 @@ TEST_F(EldpWindowTest, WheelScrollsTheFormAndTheErrorListKeepsItsPlace)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         EXPECT_GT(v->value(), 0);
+        // Over the type box the wheel scrolls too, and the type stays.
+        auto* typ = qobject_cast<TCis4ComboBox*>(window->Field(QStringLiteral("ComboTyp")));
+        const int before = v->value();
+        QWheelEvent overType(QPointF(5, 5), typ->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(typ, &overType);
+        EXPECT_GT(v->value(), before);
+        EXPECT_EQ(SelectedCode(typ), QStringLiteral("01"));
         ASSERT_TRUE(window->ErrorsList()->isVisible());
         window->ErrorsList()->setGeometry(100, 120, 300, 150);
         placed = window->ErrorsList()->geometry();

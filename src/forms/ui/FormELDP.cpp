@@ -77,6 +77,7 @@ TFormELDP::TFormELDP(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm), m_fo
     createFields();
     m_scroll->setWheelBlocked([this] { return m_typ && m_typ->view()->isVisible(); });
     QApplication::instance()->installEventFilter(m_scroll);
+    m_typ->installEventFilter(this);
     connect(m_errors, &TFormErrorsList::windowHidden, this, [this] { actErrors->setChecked(false); });
 
     // Step 2: the remembered place, inside the work area; the form's origin in view.
@@ -484,6 +485,16 @@ void TFormELDP::reject()
     }
     m_errors->hide();
     QDialog::reject();
+}
+
+bool TFormELDP::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel over the type box scrolls the form; it never changes the type of a box not being edited.
+    if (watched == m_typ && event->type() == QEvent::Wheel && !m_typ->hasFocus()) {
+        QApplication::sendEvent(m_scroll->viewport(), event);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormELDP::changeEvent(QEvent* event)
