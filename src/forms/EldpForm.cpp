@@ -47,10 +47,22 @@ QString splitRodCis(const QString& rodcis)
     return padded.left(3) + QLatin1Char(' ') + padded.mid(3, 3) + QLatin1Char(' ') + padded.mid(6);
 }
 
-QString showDbError(const QString& message, const std::exception& e)
+// The program's message, and the server's own words when the database refused.
+QString withDbError(const QString& message, const std::exception& e)
 {
-    return message + QStringLiteral("\r\r") + QString::fromUtf8(e.what());
+    if (const auto* fb = dynamic_cast<const db::FbError*>(&e))
+        return message + QStringLiteral("\r\r[SQLCode=%1, GDSCode=%2]\r%3")
+                             .arg(fb->sqlCode())
+                             .arg(fb->gdsCode())
+                             .arg(fb->message());
+    return message;
 }
+
+// A row that is gone (deleted at another workstation) is reported like any failed read or write.
+class RowMissing : public std::runtime_error {
+public:
+    RowMissing() : std::runtime_error("row missing") {}
+};
 
 } // namespace
 
@@ -118,7 +130,7 @@ bool EldpForm::load(int personId)
         query.setParam(QStringLiteral("id"), personId);
         query.execute();
         if (!query.next())
-            throw std::runtime_error("no such person");
+            throw RowMissing();
         const QVariantMap row = query.row();
         transaction.commit();
         m_personId = personId;
@@ -128,7 +140,7 @@ bool EldpForm::load(int personId)
         return true;
     } catch (const std::exception& e) {
         clearRecord();
-        interaction().error(showDbError(texts::kEldpLoadFailed, e));
+        interaction().error(withDbError(texts::kEldpLoadFailed, e));
         return false;
     }
 }
@@ -363,14 +375,14 @@ bool EldpForm::save(SaveKind kind)
         query.setParam(QStringLiteral("modif"), modif);
         query.execute();
         if (query.rowsAffected() != 1)
-            throw std::runtime_error("the person's row no longer exists");
+            throw RowMissing();
         transaction.commit();
         m_rules.saved();
         if (kind == SaveKind::User)
             m_vyhotWasEmpty = false;
         return true;
     } catch (const std::exception& e) {
-        interaction().error(showDbError(texts::kEldpSaveFailed, e));
+        interaction().error(withDbError(texts::kEldpSaveFailed, e));
         return false;
     }
 }

@@ -177,6 +177,11 @@ TEST_F(EldpWindowTest, TypingFollowsTheRulesOfEachKindOfBox)
     EXPECT_EQ(edit(*window, "Edit2SVymZakl")->text(), QStringLiteral("1 691 356"));
     base->setFocus();
     EXPECT_EQ(base->text(), QStringLiteral("1234567"));
+    // The employer's boxes and the totals are shown, never typed.
+    TFormEdit* employer = edit(*window, "EditNazevOrg");
+    QTest::mouseClick(employer, Qt::LeftButton);
+    QTest::keyClicks(employer, QStringLiteral("xyz"));
+    EXPECT_EQ(employer->text(), QStringLiteral("Strojírny Vysočina s.r.o."));
     // "Z" leaves the row out of the totals.
     QTest::mouseClick(edit(*window, "Edit22Zn"), Qt::LeftButton);
     EXPECT_EQ(edit(*window, "Edit2SVymZakl")->text(), QStringLiteral("456 789"));
@@ -385,6 +390,23 @@ TEST_F(EldpWindowTest, CalendarButtonAndCodePickersFillTheirBoxes)
     QTest::keyClick(code, Qt::Key_Space);
     EXPECT_EQ(code->text(), QStringLiteral("1M+"));
     EXPECT_FALSE(code->isMarked());
+}
+
+TEST_F(EldpWindowTest, UnknownStoredTypeStaysInTheBoxMarkedAndIsSaved)
+{
+    ScopedScriptedInteraction script;
+    exec(QStringLiteral("update p_eldp set typeldp = '99' where id = :id"), {{QStringLiteral("id"), personId}});
+    auto window = open();
+    auto* typ = qobject_cast<TCis4ComboBox*>(window->Field(QStringLiteral("ComboTyp")));
+    EXPECT_EQ(SelectedCode(typ), QStringLiteral("99"));
+    EXPECT_TRUE(typ->property("marked").toBool());
+    typeInto(edit(*window, "Edit21DobyOd"), QStringLiteral("4"));
+    script.pushAnswer(Answer::No);
+    EXPECT_TRUE(window->SaveRecord());
+    EXPECT_TRUE(script.lastMessageText().startsWith(QStringLiteral("\"Typ ELDP\" :\rHodnota neodpovídá")));
+    EXPECT_EQ(column(QStringLiteral("typeldp")).toString(), QStringLiteral("99"));
+    EXPECT_EQ(column(QStringLiteral("x1dobyod")).toInt(), 4);
+    EXPECT_EQ(column(QStringLiteral("modif")).toInt(), 0);
 }
 
 TEST_F(EldpWindowTest, ClosingWithYesChecksSavesAndCloses)

@@ -81,7 +81,7 @@ void TFormEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    if (typed.size() != 1 || !typed.at(0).isPrint() || (event->modifiers() & Qt::ControlModifier)) {
+    if (isReadOnly() || typed.size() != 1 || !typed.at(0).isPrint() || (event->modifiers() & Qt::ControlModifier)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -132,7 +132,7 @@ void TSwitchEdit::toggle()
 void TSwitchEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+    if (!isReadOnly() && typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
         toggle();
         return;
     }
