@@ -1,5 +1,7 @@
 #include "forms/FormLayout.h"
 
+#include <iterator>
+
 namespace orvina {
 
 namespace {
@@ -46,23 +48,44 @@ QRect monthRect(int row, int month)
     return {left, kRowMarkTop[row - 1], width, 16};
 }
 
+// The boxes of a period row other than the marks: before the months (the first four) and after them.
+struct RowBox {
+    const char* suffix;
+    int tagOffset;
+    int left, width;
+    FieldKind kind;
+    int maxLength;
+    Qt::Alignment align;
+    const char* column;
+};
+constexpr RowBox kRowBoxes[] = {
+    {"Kod", 1, 6, 52, FieldKind::ActivityCode, 3, kCentre, "kod"},
+    {"Od", 2, 65, 58, FieldKind::DayMonth, 6, kCentre, "od"},
+    {"Do", 3, 138, 58, FieldKind::DayMonth, 6, kCentre, "do"},
+    {"Dny", 4, 210, 37, FieldKind::Digits, 3, kRight, "dny"},
+    {"VylDoby", 5, 546, 36, FieldKind::Digits, 3, kRight, "vdoby"},
+    {"VymZakl", 6, 607, 100, FieldKind::Amount, 7, kRight, "vymzak"},
+    {"DobyOd", 7, 732, 36, FieldKind::Digits, 3, kRight, "dobyod"},
+};
+constexpr int kBoxesBeforeMonths = 4;
+
 void addPeriodRow(QList<FormField>& fields, int row)
 {
     const int base = 200 + 10 * row;
     const QString x = QStringLiteral("x%1").arg(row);
-    const int e = kRowEditTop[row - 1];
     auto add = [&](FormField f) {
         f.row = row;
         fields.append(f);
     };
-    add(field(eldpRowField(row, QStringLiteral("Kod")), base + 1, {6, kRowCodeTop[row - 1], 52, 22},
-              FieldKind::ActivityCode, 3, kCentre, x + QStringLiteral("kod"), {}));
-    add(field(eldpRowField(row, QStringLiteral("Od")), base + 2, {65, e, 58, 19}, FieldKind::DayMonth, 6, kCentre,
-              x + QStringLiteral("od"), {}));
-    add(field(eldpRowField(row, QStringLiteral("Do")), base + 3, {138, e, 58, 19}, FieldKind::DayMonth, 6, kCentre,
-              x + QStringLiteral("do"), {}));
-    add(field(eldpRowField(row, QStringLiteral("Dny")), base + 4, {210, e, 37, 19}, FieldKind::Digits, 3, kRight,
-              x + QStringLiteral("dny"), {}));
+    auto addBox = [&](const RowBox& box) {
+        // The code box is taller than the others and starts a pixel higher.
+        const QRect rect = box.kind == FieldKind::ActivityCode ? QRect(box.left, kRowCodeTop[row - 1], box.width, 22)
+                                                               : QRect(box.left, kRowEditTop[row - 1], box.width, 19);
+        add(field(eldpRowField(row, QLatin1String(box.suffix)), base + box.tagOffset, rect, box.kind, box.maxLength,
+                  box.align, x + QLatin1String(box.column), {}));
+    };
+    for (int i = 0; i < kBoxesBeforeMonths; ++i)
+        addBox(kRowBoxes[i]);
     for (int month = 1; month <= 13; ++month) {
         FormField f = field(eldpMonthField(row, month), base, monthRect(row, month), FieldKind::Switch, 1, kCentre,
                             x + QStringLiteral("m%1").arg(month, 2, 10, QLatin1Char('0')), {});
@@ -70,12 +93,8 @@ void addPeriodRow(QList<FormField>& fields, int row)
         f.month = month;
         add(f);
     }
-    add(field(eldpRowField(row, QStringLiteral("VylDoby")), base + 5, {546, e, 36, 19}, FieldKind::Digits, 3, kRight,
-              x + QStringLiteral("vdoby"), {}));
-    add(field(eldpRowField(row, QStringLiteral("VymZakl")), base + 6, {607, e, 100, 19}, FieldKind::Amount, 7, kRight,
-              x + QStringLiteral("vymzak"), {}));
-    add(field(eldpRowField(row, QStringLiteral("DobyOd")), base + 7, {732, e, 36, 19}, FieldKind::Digits, 3, kRight,
-              x + QStringLiteral("dobyod"), {}));
+    for (int i = kBoxesBeforeMonths; i < int(std::size(kRowBoxes)); ++i)
+        addBox(kRowBoxes[i]);
     FormField z = field(eldpRowField(row, QStringLiteral("Zn")), base + 9, {799, kRowMarkTop[row - 1], 9, 16},
                         FieldKind::Switch, 1, kCentre, x + QStringLiteral("z"), {});
     z.letter = QLatin1Char('Z');
