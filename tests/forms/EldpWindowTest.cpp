@@ -392,6 +392,20 @@ TEST_F(EldpWindowTest, CalendarButtonAndCodePickersFillTheirBoxes)
     EXPECT_FALSE(code->isMarked());
 }
 
+TEST_F(EldpWindowTest, LastPrintTimeIsShownOnlyWhenThereIsOne)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    auto* label = qobject_cast<QLabel*>(window->Field(QStringLiteral("LabelPrint2")));
+    EXPECT_FALSE(label->isVisible());
+    exec(QStringLiteral("update p_eldp set printed = '2026-03-05 14:20:00' where id = :id"),
+         {{QStringLiteral("id"), personId}});
+    window->LoadPerson(personId);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("5.3.2026"));
+    EXPECT_EQ(qobject_cast<QLabel*>(window->Field(QStringLiteral("LabelPrint1")))->text(), texts::kEldpPrinted);
+}
+
 TEST_F(EldpWindowTest, UnknownStoredTypeStaysInTheBoxMarkedAndIsSaved)
 {
     ScopedScriptedInteraction script;
