@@ -1,0 +1,70 @@
+#pragma once
+// Texts of the imports and the import wizard that the user sees.
+#include <QString>
+
+namespace orvina::texts::import {
+
+// DBF import
+inline const QString kDbfCaption = QStringLiteral("Import dbf");
+inline const QString kDbfOpenError = QStringLiteral("Chyba čtení DBF souboru: \r\"%1\" \r(%2) ");
+inline const QString kDbfVersionError =
+    QStringLiteral("Nesprávná verze DBF souboru (%1).\rJe vyžadována verze %2 až %3.");
+inline const QString kDbfFieldError = QStringLiteral("Chyba formátu položky \"%1\".\r\r%2");
+inline const QString kDbfStructureError = QStringLiteral("Nesouhlasí struktura DBF souboru.\r\r");
+inline const QString kDbfMissingField = QStringLiteral("Položka \"%1\" v tabulce chybí.");
+inline const QString kDbfRecordUnreadable = QStringLiteral("Záznam %1 nelze přečíst: %2");
+inline const QString kDbfFilter = QStringLiteral("Dbf soubory (*.dbf *.DBF)|*.dbf;*.DBF");
+// The record and the value that failed, under the field's message.
+inline const QString kRecordValue = QStringLiteral("Záznam %1: hodnota \"%2\" %3");
+inline const QString kNotADate = QStringLiteral("není platné datum.");
+inline const QString kNotAWholeNumber = QStringLiteral("není celé číslo.");
+inline const QString kEmptyDate = QStringLiteral("chybí datum.");
+inline const QString kRecordNotStored = QStringLiteral("Záznam %1 nelze uložit.\r\r%2");
+
+// XML import
+inline const QString kXmlCaption = QStringLiteral("Import XML");
+inline const QString kXmlCheckCaption = QStringLiteral("Import XML - kontrola souborů");
+inline const QString kXmlSicknessRefused =
+    QStringLiteral("Do agendy Nemocenské pojištění nelze importovat z formátu XML.");
+inline const QString kXmlWrongOrganisation = QStringLiteral("Nesouhlasí IČ a VS organizace.\rImport nelze provést.");
+inline const QString kXmlNoPersonsOfYear = QStringLiteral("Soubor %1 neobsahuje žádný ELDP pro rok %2.");
+inline const QString kXmlWarningCaption = QStringLiteral("Varování");
+inline const QString kXmlFilter = QStringLiteral("Dokumenty ve formátu XML (*.xml)|*.xml|Soubory Somrix|ELD?????.xml");
+inline const QString kXmlLine = QStringLiteral("řádek %1: ");
+inline const QString kXmlDoctypeRefused = QStringLiteral("Dokument s deklarací typu (DOCTYPE) nelze importovat.");
+inline const QString kXmlTooLarge = QStringLiteral("Soubor je pro import příliš velký.");
+inline const QString kXmlSchemaMissing = QStringLiteral("Schéma %1 chybí v knihovně prostředků.");
+// Persons whose data the form cannot hold or whose values the program does not know.
+inline const QString kXmlTooManyLines = QStringLiteral(
+    "Pojištěnec %1 (%2) má %3 řádků období a %4 vyloučených dob; formulář pojme 3 a 2.\rImport nelze provést.");
+inline const QString kXmlUnknownType =
+    QStringLiteral("Pojištěnec %1 (%2) má neznámý typ ELDP \"%3\".\rImport nelze provést.");
+inline const QString kXmlBadValue = QStringLiteral("Pojištěnec %1 (%2): hodnota \"%3\" položky \"%4\" %5");
+
+// Both imports
+inline const QString kImporting = QStringLiteral("Importuji %1. záznam z %2");
+inline const QString kInterrupted = QStringLiteral("Import byl přerušen.");
+inline const QString kInterruptedCaption = QStringLiteral("Import");
+inline const QString kImported = QStringLiteral("Naimportováno %1 záznamů z %2.");
+inline const QString kCancel = QStringLiteral("Storno");
+inline const QString kOk = QStringLiteral("OK");
+
+// Wizard
+inline const QString kWizardCaption = QStringLiteral("Průvodce importem");
+inline const QString kWrongFormat =
+    QStringLiteral("Tento formát souboru nelze pro import použít.\rPřípustné jsou pouze formáty Dbf%1.");
+inline const QString kAndXml = QStringLiteral(" a Xml");
+inline const QString kFileNotFound = QStringLiteral("Soubor \"%1\" nelze najít.");
+inline const QString kDbfCheckError =
+    QStringLiteral("Chyba čtení DBF souboru: \r\r%1\r\rZkontrolujte, jde-li o soubor se správnou strukturou. ");
+inline const QString kZizaFileMissing = QStringLiteral(
+    "Soubor %1 nebyl ve složce %2 nalezen. \rVyhledejte soubor k importu ručně nebo v nastavení opravte název složky "
+    "programu Ziza a import opakujte.");
+inline const QString kManyFilesDropped = QStringLiteral("Nelze importovat najednou více souborů.");
+inline const QString kDataPageText = QStringLiteral(
+    "Vyhledejte na disku soubor (DBF%1), jehož obsah chcete importovat do souboru podání agendy %2.\r\rPro snazší "
+    "výběr můžete použít seznam dříve importovaných souborů. Položku vyberete ze seznamu poklepáním. Soubor lze také "
+    "přímo přetáhnout z okna správce souborů.\r\r(Tip: Pro import z programu VELT Ziza vyberte soubor %3.DBF)");
+inline const QString kOrXml = QStringLiteral(" nebo XML");
+
+} // namespace orvina::texts::import
