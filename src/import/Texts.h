@@ -39,7 +39,7 @@ inline const QString kXmlTooManyLines = QStringLiteral(
     "Pojištěnec %1 (%2) má %3 řádků období a %4 vyloučených dob; formulář pojme 3 a 2.\rImport nelze provést.");
 inline const QString kXmlUnknownType =
     QStringLiteral("Pojištěnec %1 (%2) má neznámý typ ELDP \"%3\".\rImport nelze provést.");
-inline const QString kXmlBadValue = QStringLiteral("Pojištěnec %1 (%2): hodnota \"%3\" položky \"%4\" %5");
+inline const QString kXmlPersonNotStored = QStringLiteral("Pojištěnec %1 (%2) nelze uložit.\r\r%3");
 
 // Both imports
 inline const QString kImporting = QStringLiteral("Importuji %1. záznam z %2");
