@@ -67,4 +67,11 @@ inline const QString kDataPageText = QStringLiteral(
     "přímo přetáhnout z okna správce souborů.\r\r(Tip: Pro import z programu VELT Ziza vyberte soubor %3.DBF)");
 inline const QString kOrXml = QStringLiteral(" nebo XML");
 
+// Command line and runner
+inline const QString kUnknownAgenda = QStringLiteral("Neznámá agenda %1.");
+inline const QString kUnknownOrganisation = QStringLiteral("Organizace %1 neexistuje.");
+inline const QString kUnknownFile = QStringLiteral("Soubor podání %1 neexistuje.");
+inline const QString kFileReadOnly = QStringLiteral("Soubor podání \"%1\" je uzamčen, nelze do něj importovat.");
+inline const QString kNoDataFile = QStringLiteral("Není zadán soubor s daty k importu.");
+
 } // namespace orvina::texts::import
