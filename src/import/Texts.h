@@ -67,6 +67,47 @@ inline const QString kDataPageText = QStringLiteral(
     "přímo přetáhnout z okna správce souborů.\r\r(Tip: Pro import z programu VELT Ziza vyberte soubor %3.DBF)");
 inline const QString kOrXml = QStringLiteral(" nebo XML");
 
+// Wizard pages
+inline const QString kBack = QStringLiteral("< &Zpět");
+inline const QString kNext = QStringLiteral("&Další >");
+inline const QString kFinish = QStringLiteral("Do&končit");
+inline const QString kHelp = QStringLiteral("Nápo&věda");
+inline const QString kPageWelcome = QStringLiteral("Úvod");
+inline const QString kPage1 = QStringLiteral("Agenda");
+inline const QString kPageZiza = QStringLiteral("Rychlý výběr");
+inline const QString kPage2 = QStringLiteral("Data");
+inline const QString kPage3 = QStringLiteral("Import");
+inline const QString kWelcomeText = QStringLiteral(
+    "Průvodce vytvoří nový soubor podání a naimportuje do něj pojištěnce ze souboru mzdového programu (tabulka DBF "
+    "programu VELT Ziza nebo dokumenty ELDP ve formátu XML).");
+inline const QString kPage1Text = QStringLiteral(
+    "Vyberte organizaci a agendu a zadejte název nového souboru podání, do kterého budou data naimportována.");
+inline const QString kOrganisation = QStringLiteral("&Organizace:");
+inline const QString kAgenda = QStringLiteral("&Agenda:");
+inline const QString kFileName = QStringLiteral("&Soubor podání:");
+inline const QString kYear = QStringLiteral("&Rok:");
+inline const QString kCollection = QStringLiteral("&Hromadný sběr seznamu zaměstnanců");
+inline const QString kZizaAutomatic =
+    QStringLiteral("Automaticky vybrat odpovídající DBF soubor podle druhu agendy ze složky programu VELT Ziza");
+inline const QString kZizaManual = QStringLiteral("Vybrat soubor s daty k importu ručně");
+inline const QString kDataFile = QStringLiteral("&Soubor s daty k importu:");
+inline const QString kHistory = QStringLiteral("Dří&ve importované soubory:");
+inline const QString kClearHistory = QStringLiteral("Vyprázdnit");
+inline const QString kBrowse = QStringLiteral("...");
+inline const QString kSummaryAgenda = QStringLiteral("Agenda:");
+inline const QString kSummaryOrganisation = QStringLiteral("Organizace:");
+inline const QString kSummaryFile = QStringLiteral("Soubor podání:");
+inline const QString kSummaryData = QStringLiteral("%1 soubor s daty:");
+
+// Settings page of the default file name
+inline const QString kNameFormatLabel = QStringLiteral("Výchozí &název nového souboru podání:");
+inline const QString kPreview = QStringLiteral("Ná&hled");
+inline const QString kPreviewCaption = QStringLiteral("Náhled");
+inline const QString kNameFormatNote = QStringLiteral(
+    "Předvyplněný název nově vytvořeného souboru podání může obsahovat systémové datum a čas. Případný další text "
+    "musí být uzavřen v uvozovkách. Popis formátovacích znaků a příklady jsou uvedeny v nápovědě.");
+inline const QString kNameFormatHelp = QStringLiteral("datetime.htm>simple");
+
 // Command line and runner
 inline const QString kUnknownAgenda = QStringLiteral("Neznámá agenda %1.");
 inline const QString kUnknownOrganisation = QStringLiteral("Organizace %1 neexistuje.");
