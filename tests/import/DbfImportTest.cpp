@@ -10,24 +10,16 @@
 
 using namespace orvina;
 
-namespace {
+using test::S;
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 class DbfImportTest : public test::ImportFixture {
 protected:
     void SetUp() override
     {
         ImportFixture::SetUp();
-        Clock::setFixed(QDateTime(QDate(2027, 1, 20), QTime(9, 0)));
-    }
-    void TearDown() override
-    {
-        Clock::setFixed({});
-        ImportFixture::TearDown();
+        fixToday(QDate(2027, 1, 20));
     }
 
     ImportResult import(const TSoubor& file, const QString& table)

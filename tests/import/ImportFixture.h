@@ -2,6 +2,7 @@
 // A real embedded database with one organisation and helpers to make files and read imported rows.
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
+#include "core/Clock.h"
 #include "records/Soubor.h"
 
 #include <QList>
@@ -10,8 +11,20 @@
 
 namespace orvina::test {
 
+inline QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 class ImportFixture : public DatabaseFixture {
 protected:
+    void TearDown() override
+    {
+        Clock::setFixed({});
+        DatabaseFixture::TearDown();
+    }
+    static void fixToday(const QDate& day) { Clock::setFixed(QDateTime(day, QTime(9, 0))); }
+
     static QString dbf(const QString& name) { return sourceDir() + QStringLiteral("/tests/fixtures/dbf/") + name; }
     static QString document(const QString& name)
     {

@@ -10,12 +10,9 @@
 using namespace orvina;
 using namespace orvina::importwiz;
 
-namespace {
+using test::S;
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 class ImportRunnerTest : public test::ImportFixture {
 protected:

@@ -25,12 +25,9 @@
 
 using namespace orvina;
 
-namespace {
+using test::S;
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 void screenshot(QWidget* widget, const QString& name)
 {

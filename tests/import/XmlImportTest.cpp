@@ -12,12 +12,9 @@
 
 using namespace orvina;
 
-namespace {
+using test::S;
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 class XmlImportTest : public test::ImportFixture {
 protected:
@@ -25,7 +22,7 @@ protected:
     {
         ImportFixture::SetUp();
         // The golden document was completed on this day; cre is not imported and comes back as today.
-        Clock::setFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+        fixToday(QDate(2027, 1, 31));
         ASSERT_TRUE(m_dir.isValid());
         m_firma = addOrganisation();
         exec(S("update firmy set nazevorg = :n, ulice = :u, cislo = :c, obec = :o, psc = :p where id = :id"),
@@ -35,11 +32,6 @@ protected:
               {S("o"), S("Hradec Králové")},
               {S("p"), S("500 02")},
               {S("id"), m_firma}});
-    }
-    void TearDown() override
-    {
-        Clock::setFixed({});
-        ImportFixture::TearDown();
     }
 
     static QString golden(const char* name)
