@@ -48,10 +48,14 @@ struct ErrorSink {
 
 } // namespace
 
+// A compiled schema with its validation context, reused for every part of every file (one thread).
 struct ReldpSchemas::Schema {
     xmlSchemaPtr schema = nullptr;
+    xmlSchemaValidCtxtPtr context = nullptr;
     ~Schema()
     {
+        if (context)
+            xmlSchemaFreeValidCtxt(context);
         if (schema)
             xmlSchemaFree(schema);
     }
@@ -68,7 +72,9 @@ std::unique_ptr<ReldpSchemas::Schema> loadSchema(const QString& name)
     auto result = std::make_unique<ReldpSchemas::Schema>();
     result->schema = xmlSchemaParse(parser);
     xmlSchemaFreeParserCtxt(parser);
-    if (!result->schema)
+    if (result->schema)
+        result->context = xmlSchemaNewValidCtxt(result->schema);
+    if (!result->context)
         throw ImportFailure(t::kXmlSchemaMissing.arg(name));
     return result;
 }
@@ -171,10 +177,9 @@ struct ReldpReader::Impl {
     void validate(const ReldpSchemas::Schema& schema, xmlNodePtr node) const
     {
         ErrorSink sink;
-        xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(schema.schema);
-        xmlSchemaSetValidStructuredErrors(context, ErrorSink::collectMutable, &sink);
-        const int result = xmlSchemaValidateOneElement(context, node);
-        xmlSchemaFreeValidCtxt(context);
+        xmlSchemaSetValidStructuredErrors(schema.context, ErrorSink::collectMutable, &sink);
+        const int result = xmlSchemaValidateOneElement(schema.context, node);
+        xmlSchemaSetValidStructuredErrors(schema.context, nullptr, nullptr);
         if (result != 0)
             fail(sink.text(QStringLiteral("Dokument neodpovídá schématu.")));
     }

@@ -29,7 +29,8 @@ inline const QString kXmlSicknessRefused =
 inline const QString kXmlWrongOrganisation = QStringLiteral("Nesouhlasí IČ a VS organizace.\rImport nelze provést.");
 inline const QString kXmlNoPersonsOfYear = QStringLiteral("Soubor %1 neobsahuje žádný ELDP pro rok %2.");
 inline const QString kXmlWarningCaption = QStringLiteral("Varování");
-inline const QString kXmlFilter = QStringLiteral("Dokumenty ve formátu XML (*.xml)|*.xml|Soubory Somrix|ELD?????.xml");
+inline const QString kXmlFilter =
+    QStringLiteral("Dokumenty ve formátu XML (*.xml)|*.xml;*.XML|Soubory Somrix|ELD?????.xml;ELD?????.XML");
 inline const QString kXmlLine = QStringLiteral("řádek %1: ");
 inline const QString kXmlDoctypeRefused = QStringLiteral("Dokument s deklarací typu (DOCTYPE) nelze importovat.");
 inline const QString kXmlTooLarge = QStringLiteral("Soubor je pro import příliš velký.");

@@ -163,6 +163,16 @@ TEST_F(DbfImportTest, TruncatedTableCommitsNothing)
     EXPECT_TRUE(rows(*file).isEmpty());
 }
 
+TEST_F(DbfImportTest, FileRemovedByAnotherWorkstationStopsTheImport)
+{
+    auto file = newFile(1);
+    exec(S("delete from soubory where id = :id"), {{S("id"), file->id}});
+    const ImportResult result = import(*file, S("pension_v10_cp852.dbf"));
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
+    EXPECT_TRUE(result.error.startsWith(S("Záznam 1 nelze uložit.\r\r[SQLCode="))) << result.error.toStdString();
+    EXPECT_TRUE(rows(*file).isEmpty());
+}
+
 TEST_F(DbfImportTest, StopRequestCommitsNothing)
 {
     auto file = newFile(1);
