@@ -300,6 +300,30 @@ int main(int argc, char** argv)
     }
 
     // XML
+    // Two floors: the columns the rows fill, and the program's own statement that names every column a
+    // document can fill (the others NULL).
+    const auto bindXml = [](db::Query& q, const Person& p, int file, bool everyMonth) {
+        bindCommon(q, p, file);
+        q.setParam(S("CISPRAC"), QString::number(p.number));
+        q.setParam(S("X1KOD"), S("1"));
+        q.setParam(S("X1OD"), S("01.01."));
+        q.setParam(S("X1DO"), S("30.06."));
+        q.setParam(S("X1DNY"), 181);
+        q.setParam(S("X1VYMZAK"), p.base);
+        q.setParam(S("X2KOD"), S("P"));
+        q.setParam(S("X2OD"), S("01.07."));
+        q.setParam(S("X2DO"), S("31.12."));
+        q.setParam(S("X2DNY"), 184);
+        q.setParam(S("X2VYMZAK"), p.base);
+        q.setParam(S("X2VDOBY"), 3);
+        q.setParam(S("VYN1DRUH"), S("N"));
+        q.setParam(S("VYN1OD"), S("10.02."));
+        q.setParam(S("VYN1DO"), S("20.02."));
+        for (int m = 1; everyMonth && m <= 13; ++m) {
+            q.setParam(QStringLiteral("X1M%1").arg(m, 2, 10, QLatin1Char('0')), m <= 6 ? 1 : 0);
+            q.setParam(QStringLiteral("X2M%1").arg(m, 2, 10, QLatin1Char('0')), m >= 7 && m <= 12 ? 1 : 0);
+        }
+    };
     const TSoubor xmlFloorFile = newFile(database, firma, "xml floor");
     const double xmlFloor = floorSeconds(
         database, count,
@@ -310,24 +334,11 @@ int main(int argc, char** argv)
           "(next value for GR_ID, :SOUBOR, :TYPELDP, :PRIJMENI, :JMENO, :CISPRAC, :RODCIS, :ULICE, :CP, :OBEC, :PSC, "
           ":MISTONAR, :DATUMNAR, :VCINOD, :X1KOD, :X1OD, :X1DO, :X1DNY, :X1VYMZAK, 1, 1, 1, 1, 1, 1, :X2KOD, :X2OD, "
           ":X2DO, :X2DNY, :X2VYMZAK, :X2VDOBY, 1, 1, 1, 1, 1, 1, :VYN1DRUH, :VYN1OD, :VYN1DO)"),
-        [&](db::Query& q, const Person& p) {
-            bindCommon(q, p, xmlFloorFile.id);
-            q.setParam(S("CISPRAC"), QString::number(p.number));
-            q.setParam(S("X1KOD"), S("1"));
-            q.setParam(S("X1OD"), S("01.01."));
-            q.setParam(S("X1DO"), S("30.06."));
-            q.setParam(S("X1DNY"), 181);
-            q.setParam(S("X1VYMZAK"), p.base);
-            q.setParam(S("X2KOD"), S("P"));
-            q.setParam(S("X2OD"), S("01.07."));
-            q.setParam(S("X2DO"), S("31.12."));
-            q.setParam(S("X2DNY"), 184);
-            q.setParam(S("X2VYMZAK"), p.base);
-            q.setParam(S("X2VDOBY"), 3);
-            q.setParam(S("VYN1DRUH"), S("N"));
-            q.setParam(S("VYN1OD"), S("10.02."));
-            q.setParam(S("VYN1DO"), S("20.02."));
-        });
+        [&](db::Query& q, const Person& p) { bindXml(q, p, xmlFloorFile.id, false); });
+    const TSoubor wideFloorFile = newFile(database, firma, "xml floor, every column");
+    const double wideFloor = floorSeconds(database, count, TXmlImport::InsertSql(), [&](db::Query& q, const Person& p) {
+        bindXml(q, p, wideFloorFile.id, true);
+    });
     const TSoubor xmlFile = newFile(database, firma, "xml");
     resetPeak();
     timer.restart();
@@ -348,6 +359,8 @@ int main(int argc, char** argv)
 
     report("DBF", count, dbfFloor, dbfImport, dbfPeak);
     report("XML", count, xmlFloor, xmlImport, xmlPeak);
+    std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor,
+                wideFloor / xmlImport);
     std::printf("XML: checking the document (both schemas) %.2f s, reading again and inserting %.2f s\n", checked,
                 xmlImport - checked);
     std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 300 MB)\n", dbfPeak, xmlPeak);

@@ -16,6 +16,9 @@ namespace t = texts::import;
 
 namespace {
 
+// Read as a stream, a document's size does not decide the memory used; this only keeps out absurd files.
+constexpr qint64 kMaxDocumentBytes = qint64(1) << 30;
+
 const xmlChar* X(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
@@ -233,7 +236,7 @@ ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson)
     const QFileInfo info(d->path);
     if (!info.isFile())
         d->fail(t::kFileNotFound.arg(d->path));
-    if (info.size() > (qint64(1) << 30))
+    if (info.size() > kMaxDocumentBytes)
         d->fail(t::kXmlTooLarge);
     d->reader = xmlReaderForFile(QFile::encodeName(d->path).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA);
     if (!d->reader)

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QVariant>
+#include <array>
 
 namespace orvina {
 
@@ -27,7 +28,7 @@ constexpr int kExcluded = 2;
 // cisprac is five characters wide; later persons of a very large import keep it empty.
 constexpr int kMaxPersonalNumber = 99999;
 
-QString insertSql()
+QString buildInsertSql()
 {
     QStringList columns{S("SOUBOR"),   S("TYPELDP"),  S("OPRAVAZEDNE"), S("PRIJMENI"), S("JMENO"), S("CISPRAC"),
                         S("TITUL"),    S("RODCIS"),   S("ULICE"),       S("CP"),       S("OBEC"),  S("PSC"),
@@ -110,6 +111,29 @@ void checkPerson(xmlNodePtr reldp, const QSet<QString>& knownTypes)
         throw ImportFailure(t::kXmlUnknownType.arg(personName(reldp), birthNumber(reldp), sheetType(reldp)));
 }
 
+// Parameter and attribute names, made once.
+struct LineNames {
+    QString kod, od, do_, dny, vymzak, vdoby, dobyod;
+    std::array<QString, 13> months;
+};
+const std::array<LineNames, kLines>& lineNames()
+{
+    static const auto names = [] {
+        std::array<LineNames, kLines> result;
+        for (int i = 0; i < kLines; ++i) {
+            const QString x = QStringLiteral("X%1").arg(i + 1);
+            result[i] = {x + S("KOD"),    x + S("OD"),    x + S("DO"),     x + S("DNY"),
+                         x + S("VYMZAK"), x + S("VDOBY"), x + S("DOBYOD"), {}};
+            for (int month = 0; month < 13; ++month)
+                result[i].months[month] = x + QStringLiteral("M%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+        }
+        return result;
+    }();
+    return names;
+}
+constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "m6", "m7",
+                                              "m8", "m9", "m10", "m11", "m12", "m13"};
+
 void bindPerson(db::Query& q, xmlNodePtr reldp, int soubor, int personNumber)
 {
     q.clearParams();
@@ -138,18 +162,17 @@ void bindPerson(db::Query& q, xmlNodePtr reldp, int soubor, int personNumber)
     xmlNodePtr items = child(reldp, "items");
     const QList<xmlNodePtr> lines = children(items, "t1");
     for (int i = 0; i < lines.size(); ++i) {
-        const QString x = QStringLiteral("X%1").arg(i + 1);
+        const LineNames& n = lineNames()[i];
         xmlNodePtr line = lines[i];
-        q.setParam(x + S("KOD"), text(line, "cod"));
-        q.setParam(x + S("OD"), dayMonth(line, "fro"));
-        q.setParam(x + S("DO"), dayMonth(line, "to"));
-        q.setParam(x + S("DNY"), number(line, "din"));
-        q.setParam(x + S("VYMZAK"), number(line, "inc"));
-        q.setParam(x + S("VDOBY"), number(line, "dex"));
-        q.setParam(x + S("DOBYOD"), number(line, "dar"));
-        for (int month = 1; month <= 13; ++month)
-            q.setParam(x + QStringLiteral("M%1").arg(month, 2, 10, QLatin1Char('0')),
-                       hasAttribute(line, QStringLiteral("m%1").arg(month).toLatin1().constData()) ? 1 : 0);
+        q.setParam(n.kod, text(line, "cod"));
+        q.setParam(n.od, dayMonth(line, "fro"));
+        q.setParam(n.do_, dayMonth(line, "to"));
+        q.setParam(n.dny, number(line, "din"));
+        q.setParam(n.vymzak, number(line, "inc"));
+        q.setParam(n.vdoby, number(line, "dex"));
+        q.setParam(n.dobyod, number(line, "dar"));
+        for (int month = 0; month < 13; ++month)
+            q.setParam(n.months[month], hasAttribute(line, kMonthAttributes[month]) ? 1 : 0);
     }
     const QList<xmlNodePtr> periods = children(items, "t2");
     for (int i = 0; i < periods.size(); ++i) {
@@ -177,6 +200,11 @@ bool ofYear(xmlNodePtr reldp, int year)
 }
 
 } // namespace
+
+QString TXmlImport::InsertSql()
+{
+    return buildInsertSql();
+}
 
 TXmlImport::TXmlImport(const TSoubor& file, const QStringList& paths, const QString& ico, const QString& vs)
     : m_file(file), m_paths(paths), m_ico(ico.trimmed()), m_vs(vs.trimmed())
@@ -225,7 +253,7 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         progress.phase = 2;
         progress.done = 0;
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query query(transaction, insertSql());
+        db::Query query(transaction, InsertSql());
         for (const QString& path : m_paths) {
             ReldpReader reader(path, nullptr);
             reader.read([&](xmlNodePtr reldp) {

@@ -26,7 +26,8 @@ public:
     void setWarning(Warning warning) { m_warning = std::move(warning); }
     ImportResult Run(db::Attachment& database, ImportProgress& progress);
 
-    static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+    // The prepared insert of one person (every column a document can fill).
+    static QString InsertSql();
 
 private:
     const TSoubor& m_file;
