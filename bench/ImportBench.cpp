@@ -270,9 +270,9 @@ int main(int argc, char** argv)
     const TSoubor dbfFloorFile = newFile(database, firma, "dbf floor");
     const double dbfFloor = floorSeconds(
         database, count,
-        S("insert into p_eldp (ID, SOUBOR, TYPELDP, CISPRAC, PPV, PRIJMENI, JMENO, TITUL, RODCIS, ULICE, CP, OBEC, "
-          "PSC, "
-          "RODPRIJM, MISTONAR, DATUMNAR, X1KOD, X1OD, X1DO, X1DNY, X1VDOBY, X1VYMZAK, VCINOD) values (next value for "
+        S("insert into p_eldp (ID, SOUBOR, TYPELDP, CISPRAC, PPV, PRIJMENI, JMENO, TITUL, RODCIS, ULICE, CP, "
+          "OBEC, PSC, RODPRIJM, MISTONAR, DATUMNAR, X1KOD, X1OD, X1DO, X1DNY, X1VDOBY, X1VYMZAK, VCINOD) values (next "
+          "value for "
           "GR_ID, :SOUBOR, :TYPELDP, :CISPRAC, :PPV, :PRIJMENI, :JMENO, :TITUL, :RODCIS, :ULICE, :CP, :OBEC, :PSC, "
           ":RODPRIJM, :MISTONAR, :DATUMNAR, :X1KOD, :X1OD, :X1DO, :X1DNY, :X1VDOBY, :X1VYMZAK, :VCINOD)"),
         [&](db::Query& q, const Person& p) {
@@ -328,9 +328,9 @@ int main(int argc, char** argv)
     const double xmlFloor = floorSeconds(
         database, count,
         S("insert into p_eldp (ID, SOUBOR, TYPELDP, PRIJMENI, JMENO, CISPRAC, RODCIS, ULICE, CP, OBEC, PSC, MISTONAR, "
-          "DATUMNAR, VCINOD, X1KOD, X1OD, X1DO, X1DNY, X1VYMZAK, X1M01, X1M02, X1M03, X1M04, X1M05, X1M06, X2KOD, "
-          "X2OD, "
-          "X2DO, X2DNY, X2VYMZAK, X2VDOBY, X2M07, X2M08, X2M09, X2M10, X2M11, X2M12, VYN1DRUH, VYN1OD, VYN1DO) values "
+          "DATUMNAR, VCINOD, X1KOD, X1OD, X1DO, X1DNY, X1VYMZAK, X1M01, X1M02, X1M03, X1M04, X1M05, X1M06, "
+          "X2KOD, X2OD, X2DO, X2DNY, X2VYMZAK, X2VDOBY, X2M07, X2M08, X2M09, X2M10, X2M11, X2M12, VYN1DRUH, VYN1OD, "
+          "VYN1DO) values "
           "(next value for GR_ID, :SOUBOR, :TYPELDP, :PRIJMENI, :JMENO, :CISPRAC, :RODCIS, :ULICE, :CP, :OBEC, :PSC, "
           ":MISTONAR, :DATUMNAR, :VCINOD, :X1KOD, :X1OD, :X1DO, :X1DNY, :X1VYMZAK, 1, 1, 1, 1, 1, 1, :X2KOD, :X2OD, "
           ":X2DO, :X2DNY, :X2VYMZAK, :X2VDOBY, 1, 1, 1, 1, 1, 1, :VYN1DRUH, :VYN1OD, :VYN1DO)"),

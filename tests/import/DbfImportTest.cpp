@@ -154,23 +154,26 @@ TEST_F(DbfImportTest, RefusedTablesImportNothing)
     }
 }
 
-TEST_F(DbfImportTest, TruncatedTableCommitsNothing)
+// Failures after rows were inserted: a truncated table, a file removed by another workstation.
+TEST_F(DbfImportTest, FailureMidTableCommitsNothing)
 {
-    auto file = newFile(1);
-    const ImportResult result = import(*file, S("pension_broken.dbf"));
-    EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
-    EXPECT_TRUE(result.error.startsWith(S("Nesouhlasí struktura DBF souboru.\r\r"))) << result.error.toStdString();
-    EXPECT_TRUE(rows(*file).isEmpty());
-}
-
-TEST_F(DbfImportTest, FileRemovedByAnotherWorkstationStopsTheImport)
-{
-    auto file = newFile(1);
-    exec(S("delete from soubory where id = :id"), {{S("id"), file->id}});
-    const ImportResult result = import(*file, S("pension_v10_cp852.dbf"));
-    EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
-    EXPECT_TRUE(result.error.startsWith(S("Záznam 1 nelze uložit.\r\r[SQLCode="))) << result.error.toStdString();
-    EXPECT_TRUE(rows(*file).isEmpty());
+    const struct {
+        const char* table;
+        bool removeFile;
+        const char* messageStart;
+    } cases[] = {
+        {"pension_broken.dbf", false, "Nesouhlasí struktura DBF souboru.\r\r"},
+        {"pension_v10_cp852.dbf", true, "Záznam 1 nelze uložit.\r\r[SQLCode="},
+    };
+    for (const auto& c : cases) {
+        auto file = newFile(1);
+        if (c.removeFile)
+            exec(S("delete from soubory where id = :id"), {{S("id"), file->id}});
+        const ImportResult result = import(*file, S(c.table));
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed) << c.table;
+        EXPECT_TRUE(result.error.startsWith(S(c.messageStart))) << result.error.toStdString();
+        EXPECT_TRUE(rows(*file).isEmpty()) << c.table;
+    }
 }
 
 TEST_F(DbfImportTest, StopRequestCommitsNothing)
