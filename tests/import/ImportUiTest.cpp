@@ -213,6 +213,26 @@ TEST_F(ImportUiTest, SuccessfulImportsReturnTheFile)
     EXPECT_EQ(scalar(S("select count(*) from p_eldp where soubor = :f"), {{S("f"), file.id}}).toInt(), 3);
 }
 
+TEST_F(ImportUiTest, TheWizardRunsInPlaceOfTheHiddenWindow)
+{
+    QWidget window;
+    window.move(40, 30);
+    window.show();
+    const QPoint where = window.pos();
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        auto* w = qobject_cast<TFormImportWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(w->pos(), where);
+        checked = true;
+        w->reject();
+    });
+    EXPECT_EQ(RunImportWizardInPlaceOf(dm(), m_firma, &window), std::nullopt);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(ImportUiTest, SettingsPageOfTheDefaultName)
 {
     TSetupFrameImport page(dm());

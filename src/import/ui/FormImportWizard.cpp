@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -366,10 +367,12 @@ void TFormImportWizard::ShowSummary()
     MemoPath->setPlainText(dataPath());
 }
 
-std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* parent)
+std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* parent, std::optional<QPoint> position)
 {
     const TUser* user = TUser::current();
     TFormImportWizard wizard(dm, preselectedFirma, user ? user->ZizaDir(dm.cfg()) : QString(), parent);
+    if (position)
+        wizard.move(*position);
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
     importwiz::ImportHistory history = wizard.history();
@@ -396,6 +399,14 @@ std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* paren
         return file.id;
     runner.DiscardFile(file.id);
     return std::nullopt;
+}
+
+std::optional<int> RunImportWizardInPlaceOf(TDM& dm, int preselectedFirma, QWidget* window)
+{
+    const QPoint position = window->pos();
+    window->hide();
+    const auto showAgain = qScopeGuard([window] { window->show(); });
+    return RunImportWizard(dm, preselectedFirma, window, position);
 }
 
 } // namespace orvina

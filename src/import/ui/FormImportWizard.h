@@ -3,6 +3,7 @@
 // of VELT Ziza, or XML for the pension agenda), then the file is created and the import run.
 #include "import/ImportWizardLogic.h"
 
+#include <QPoint>
 #include <QWizard>
 #include <QWizardPage>
 #include <functional>
@@ -103,6 +104,10 @@ private:
 
 // Shows the wizard; when it ends with OK, creates the file and runs the import. The new file's id,
 // or none (the file is removed again when its import did not succeed).
-std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* parent = nullptr);
+std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* parent = nullptr,
+                                   std::optional<QPoint> position = std::nullopt);
+// The same in place of a window: the window hides while the wizard runs where it stood, and shows
+// again however the wizard ends.
+std::optional<int> RunImportWizardInPlaceOf(TDM& dm, int preselectedFirma, QWidget* window);
 
 } // namespace orvina
