@@ -37,6 +37,8 @@ public:
     const GlobalOptions& options() const { return m_options; }
     Output& output() { return m_output; }
     QTextStream& out() { return m_out; }
+    // Progress for people; never part of the JSON document on stdout.
+    QTextStream& err() { return m_err; }
     CliInteraction& questions() { return m_interaction; }
 
     // The data module with the opened database and the logged-in user; throws Failure.

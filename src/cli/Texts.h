@@ -55,6 +55,9 @@ inline const QString kMixedAgendas = QStringLiteral("The persons belong to files
 inline const QString kFindings = QStringLiteral("%1 finding(s).");
 inline const QString kCheckPassed = QStringLiteral("No findings.");
 inline const QString kWriteFailed = QStringLiteral("The file %1 cannot be written: %2");
+inline const QString kImportTarget =
+    QStringLiteral("import needs either --file ID or --org ID --agenda 1|2. See orvina-cli import --help.");
+inline const QString kImportProgress = QStringLiteral("Imported %1 of %2 record(s)...");
 inline const QString kCertImportCancelled =
     QStringLiteral("The certificate was not imported: its password is needed (--passphrase-env).");
 

@@ -1,14 +1,17 @@
 // The desktop program: the application core with the parts of the subsystems above it.
-#include "datamodule/DataModule.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/ui/FormDbWizard.h"
 #include "db/ui/FormMarquee.h"
 #include "forms/ui/FormOrgEdit.h"
 #include "forms/ui/FormsEntry.h"
 #include "forms/ui/FrameFirma.h"
+#include "import/ui/FormImport.h"
+#include "import/ui/FormImportWizard.h"
 #include "platform/Kelvora.h"
+#include "records/Firma.h"
 #include "records/PasswordCipher.h"
 #include "records/Soubor.h"
 #include "records/ui/FormUsrList.h"
@@ -44,6 +47,39 @@ void connectOrganisationCertificates()
         if (const auto cert = FindCertificate(thumbprint, stores))
             CertificateDetailsDialog(*cert, parent).exec();
     };
+}
+
+// The import wizard, and the imports into the selected file from the toolbar's import menu.
+void connectImports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    windows.insert(QStringLiteral("actImport"), [](TFormMain_ORVINA& main) {
+        const TFirma* firma = main.currentFirma();
+        const auto fileId = RunImportWizardInPlaceOf(*TDM::instance(), firma ? firma->id : 0, &main);
+        if (!fileId)
+            return;
+        main.ReloadTree(*fileId);
+        // The wizard may have made a file of the other agenda: the tree follows it there.
+        if (!main.selectId(*fileId)) {
+            main.SetAgenda(main.agenda() == 1 ? 2 : 1);
+            main.selectId(*fileId);
+        }
+    });
+    auto intoSelectedFile = [](bool xml) {
+        return [xml](TFormMain_ORVINA& main) {
+            const TSoubor* selected = main.currentSoubor();
+            if (!selected || selected->readOnly())
+                return;
+            // The tree frees its records when it reloads; the import works on its own copy.
+            TSoubor file;
+            file.Copy(*selected);
+            const bool imported =
+                xml ? ImportXml(*TDM::instance(), file, {}, &main) : ImportDbf(*TDM::instance(), file, {}, &main);
+            if (imported)
+                main.ReloadTree(file.id);
+        };
+    };
+    windows.insert(QStringLiteral("actImportDbf"), intoSelectedFile(false));
+    windows.insert(QStringLiteral("actImportXml"), intoSelectedFile(true));
 }
 
 // The editors, panels and code-list windows that the main window opens.
@@ -87,6 +123,7 @@ void connectMainWindow()
     windows.insert(QStringLiteral("actStaty"), [](TFormMain_ORVINA& main) { showStaty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actUsers"),
                    [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
+    connectImports(windows);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -89,8 +90,12 @@ protected:
                 QJsonParseError error;
                 const QJsonDocument json = QJsonDocument::fromJson(result.out.toUtf8(), &error);
                 EXPECT_EQ(error.error, QJsonParseError::NoError) << result.out.toStdString();
+                // The id of a record, or the file an import went into.
+                const QJsonObject answer = json.object();
+                const QString key =
+                    answer.contains(QStringLiteral("id")) ? QStringLiteral("id") : QStringLiteral("file");
                 if (!step.capture.isEmpty())
-                    m_vars.insert(step.capture, QString::number(json.object().value(QStringLiteral("id")).toInt()));
+                    m_vars.insert(step.capture, QString::number(answer.value(key).toInt()));
             }
         }
     }
@@ -334,6 +339,71 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing golden file";
     EXPECT_EQ(written.readAll(), expected.readAll());
+}
+
+TEST_F(CliTest, ImportIntoNewAndExistingFiles)
+{
+    const QString fixtures = test::sourceDir() + QStringLiteral("/tests/fixtures/");
+    m_vars.insert(QStringLiteral("dbf"), fixtures + QStringLiteral("dbf/pension_v10_cp852.dbf"));
+    m_vars.insert(QStringLiteral("old_dbf"), fixtures + QStringLiteral("dbf/pension_v9.dbf"));
+    m_vars.insert(QStringLiteral("xml"), fixtures + QStringLiteral("documents/reldp_complete.xml"));
+    const std::vector<Step> steps = {
+        {"init", args({"init"}), 0},
+        // The organisation of the golden document (its IČ and VS are checked).
+        {"organisation",
+         "--json" + ("org" + ("add" + setArgs(test::documents::kFullFirma))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+        {"DBF into a new file",
+         args({"--json", "import", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "Mzdy – 2026",
+               "{dbf}"}),
+         0,
+         QStringLiteral("\"imported\":3"),
+         {},
+         QStringLiteral("file")},
+        {"the new file", args({"--json", "file", "show", "{file}"}), 0, QStringLiteral("\"nazev\":\"Mzdy – 2026\"")},
+        {"its persons", args({"person", "list", "--file", "{file}"}), 0, QStringLiteral("Dvořáková")},
+        {"XML into the existing file", args({"--json", "import", "--file", "{file}", "{xml}"}), 0,
+         QStringLiteral("\"total\":1")},
+        {"XML into a new file with the default name, as text",
+         args({"import", "--org", "{org}", "--agenda", "1", "--year", "2026", "{xml}"}), 0,
+         QStringLiteral("imported: 1")},
+        {"a refused table creates no file",
+         args({"--json", "import", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "Chybný",
+               "{old_dbf}"}),
+         1,
+         {},
+         QStringLiteral("Nesprávná verze DBF souboru (9).\nJe vyžadována verze 10 až 13.")},
+        {"XML is refused in the sickness agenda",
+         args({"import", "--org", "{org}", "--agenda", "2", "--name", "Chybný", "{xml}"}),
+         1,
+         {},
+         QStringLiteral("Přípustné jsou pouze formáty Dbf.")},
+        {"a missing table", args({"import", "--file", "{file}", "chybi.dbf"}), 1, {}, QStringLiteral("chybi.dbf")},
+        {"usage: no target", args({"import", "{dbf}"}), 2, {}, QStringLiteral("--file ID or --org ID")},
+        {"usage: both targets",
+         args({"import", "--file", "{file}", "--org", "{org}", "--agenda", "1", "{dbf}"}),
+         2,
+         {},
+         QStringLiteral("--file ID or --org ID")},
+        {"usage: no data file", args({"import", "--file", "{file}"}), 2, {}, QStringLiteral("PATH is missing")},
+        {"failure: unknown file",
+         args({"import", "--file", "987654", "{dbf}"}),
+         1,
+         {},
+         QStringLiteral("There is no file 987654.")},
+    };
+    runSteps(steps);
+
+    // Exactly the two successful imports left files behind; the DBF file holds both imports.
+    const Result files = run(args({"--json", "file", "list", "--org", "{org}"}));
+    const QJsonArray list = QJsonDocument::fromJson(files.out.toUtf8()).array();
+    ASSERT_EQ(list.size(), 2) << files.out.toStdString();
+    EXPECT_FALSE(files.out.contains(QStringLiteral("Chybný")));
+    const Result persons = run(args({"--json", "person", "list", "--file", "{file}"}));
+    EXPECT_EQ(QJsonDocument::fromJson(persons.out.toUtf8()).array().size(), 4) << persons.out.toStdString();
 }
 
 TEST_F(CliTest, DatabaseHeldByAnotherProgram)
