@@ -1,6 +1,6 @@
 // The ELDP window driven with QTest on a real database: the input rules of each kind of box, the
 // check and save, the closing question, read-only mode and the screenshots.
-#include "EldpFixture.h"
+#include "AgendaFormFixture.h"
 
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
