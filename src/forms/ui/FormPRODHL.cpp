@@ -95,11 +95,8 @@ void TFormPRODHL::fileSet(const TSoubor& file)
 {
     auto* label = static_cast<QLabel*>(m_widgets.value(QStringLiteral("LabelSber")));
     label->setText(texts::kProdhlBulk);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, kBulkColour);
-    label->setPalette(palette);
+    // A style sheet, since the page's own style would override a palette.
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: white; }").arg(kBulkColour.name()));
     label->setVisible(file.sber);
     for (const FormField& f : fieldTable().fields)
         if (f.kind == FieldKind::RadioMark)
