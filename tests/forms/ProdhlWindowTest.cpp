@@ -1,6 +1,7 @@
 // The PRODHL window driven with QTest on a real database: the action marks, the decimal boxes, the
 // mandatory hint, the bulk collection, unknown codes, read-only mode and the screenshots.
 #include "AgendaFormFixture.h"
+#include "FormWindowSupport.h"
 
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 using namespace orvina;
+using orvina::test::typeInto;
 
 namespace {
 
@@ -52,13 +54,6 @@ protected:
     static TCis4ComboBox* combo(TFormPRODHL& window, const char* name)
     {
         return qobject_cast<TCis4ComboBox*>(window.Field(QString::fromLatin1(name)));
-    }
-    static void typeInto(QLineEdit* box, const QString& keys)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, keys);
     }
     static void screenshot(QWidget* window, const QString& name)
     {
