@@ -113,6 +113,8 @@ TEST_F(ProdhlWindowTest, DecimalBoxesUseTheUsersSeparatorAndTheHintNamesMandator
     EXPECT_EQ(prijem->text(), QStringLiteral("32500") + separator + QStringLiteral("50"));
     typeInto(prijem, QStringLiteral("1a234.5"));
     EXPECT_EQ(prijem->text(), QStringLiteral("1234") + separator + QStringLiteral("5"));
+    typeInto(edit(*window, "EditUvHod"), QStringLiteral("1234567"));
+    EXPECT_EQ(edit(*window, "EditUvHod")->text(), QStringLiteral("123456")); // six digits at most
     typeInto(edit(*window, "EditUvHod"), QStringLiteral("37,5"));
     // Leaving reformats.
     combo(*window, "ComboPohlavi")->setFocus();

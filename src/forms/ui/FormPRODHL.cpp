@@ -44,6 +44,8 @@ TFormEdit* TFormPRODHL::createOwnField(const FormField& f, QWidget* page)
         const QChar separator = ProdhlForm::decimalSeparator();
         edit->setDecimalSeparator(separator);
         edit->setAccepts([separator](QChar c) { return accepts::digit(c) || c == separator; });
+        // The box's width in digits keeps the number inside its column.
+        edit->setMaxDigits(f.maxLength);
         return edit;
     }
     return nullptr;
