@@ -184,4 +184,21 @@ TEST_F(ProdhlWindowTest, ReadOnlyFormShowsTheStoredDrawingUpDateAndDisablesTheRe
     EXPECT_TRUE(script.messages().isEmpty());
 }
 
+TEST_F(ProdhlWindowTest, ClosingAsksAboutChangesAndCancelKeepsTheWindow)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    typeInto(edit(*window, "EditDrivJm"), QStringLiteral("Mala"));
+    script.pushAnswer(Answer::Cancel);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].text, texts::kProdhlChanged);
+    EXPECT_EQ(edit(*window, "EditDrivJm")->text(), QStringLiteral("Mala"));
+    script.pushAnswer(Answer::No);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(column(QStringLiteral("drivjm")).isNull());
+}
+
 } // namespace
