@@ -39,6 +39,17 @@ void LoadCodeList(CodeList& list, const QString& statement, int width, db::Attac
     transaction.commit();
 }
 
+std::optional<CodeListKind> codeListOfTable(const QString& table)
+{
+    static const QHash<QString, CodeListKind> kinds{
+        {QStringLiteral("ci_staty_iso"), CodeListKind::Staty}, {QStringLiteral("ci_druhduch"), CodeListKind::DruhDuch},
+        {QStringLiteral("ci_pohlavi"), CodeListKind::Pohlavi}, {QStringLiteral("ci_rodstav"), CodeListKind::RodStav},
+        {QStringLiteral("ci_vydcinn"), CodeListKind::VydCinn}, {QStringLiteral("ci_eldp_typ"), CodeListKind::EldpTyp},
+    };
+    const auto found = kinds.find(table);
+    return found == kinds.end() ? std::nullopt : std::optional<CodeListKind>(*found);
+}
+
 CodeListDef codeListDef(CodeListKind kind)
 {
     auto simple = [](const char* table, int width) {

@@ -13,16 +13,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 FormField field(const QString& name, int tag, QRect rect, FieldKind kind, int maxLength, Qt::Alignment align,
                 const QString& column, const QString& caption)
 {
-    FormField f;
-    f.name = name;
-    f.tag = tag;
-    f.rect = rect;
-    f.kind = kind;
-    f.maxLength = maxLength;
-    f.printAlign = align;
-    f.column = column;
-    f.caption = caption;
-    return f;
+    return formField(name, tag, rect, kind, maxLength, align, column, caption);
 }
 
 FormField display(const QString& name, int tag, QRect rect, int maxLength, Qt::Alignment align, const QString& column,
@@ -127,6 +118,7 @@ FormLayout makeEldpLayout()
                      QStringLiteral("Rok")));
     f.append(field(QStringLiteral("ComboTyp"), 290, {567, 37, 41, 22}, FieldKind::CodeCombo, 2, kCentre,
                    QStringLiteral("typeldp"), QStringLiteral("Typ ELDP")));
+    f.last().codeList = QStringLiteral("ci_eldp_typ");
     f.append(field(QStringLiteral("JvEditDateOprava"), 291, {616, 37, 129, 22}, FieldKind::FullDate, 10, kCentre,
                    QStringLiteral("opravazedne"), QStringLiteral("Opravovaný ELDP ze dne")));
     f.append(display(QStringLiteral("EditPrijmeni"), 101, {14, 92, 233, 19}, 25, kLeft, QStringLiteral("prijmeni"),
@@ -191,6 +183,21 @@ FormLayout makeEldpLayout()
 }
 
 } // namespace
+
+FormField formField(const QString& name, int tag, QRect rect, FieldKind kind, int maxLength, Qt::Alignment align,
+                    const QString& column, const QString& caption)
+{
+    FormField f;
+    f.name = name;
+    f.tag = tag;
+    f.rect = rect;
+    f.kind = kind;
+    f.maxLength = maxLength;
+    f.printAlign = align;
+    f.column = column;
+    f.caption = caption;
+    return f;
+}
 
 const FormField* FormLayout::byName(const QString& name) const
 {

@@ -6,16 +6,31 @@
 
 namespace orvina {
 
-void MandatoryTable::load(const QString& table, db::Attachment& database)
+void MandatoryTable::load(const QString& table, int kinds, db::Attachment& database)
 {
     // The table name is the program's own, never outside input.
     m_table = table;
     m_required.clear();
+    QString columns = QStringLiteral("pov");
+    if (kinds > 0) {
+        QStringList flags;
+        for (int kind = 1; kind <= kinds; ++kind)
+            flags.append(QStringLiteral("pov_%1").arg(kind));
+        columns = flags.join(QStringLiteral(", "));
+    }
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, QStringLiteral("select tag, pov from %1 order by tag").arg(table));
+    db::Query query(transaction, QStringLiteral("select tag, %1 from %2 order by tag").arg(columns, table));
     query.execute();
-    while (query.next())
-        m_required.insert(query.value(0).toInt(), query.value(1).toInt() != 0);
+    while (query.next()) {
+        QList<bool> flags;
+        if (kinds == 0)
+            flags.append(query.value(1).toInt() != 0);
+        else
+            flags.append(false);
+        for (int kind = 1; kind <= kinds; ++kind)
+            flags.append(query.value(kind).toInt() != 0);
+        m_required.insert(query.value(0).toInt(), flags);
+    }
     transaction.commit();
 }
 

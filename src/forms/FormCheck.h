@@ -20,15 +20,17 @@ struct FormError {
 // The mandatory-field table of a form ("k_eldp", "k_prodhl"): tag -> required, with the box names.
 class MandatoryTable {
 public:
-    // Raises on database errors.
-    void load(const QString& table, db::Attachment& database = appDatabase());
-    bool isRequired(int tag) const { return m_required.value(tag, false); } // a missing tag is not required
+    // `kinds` 0: one flag "pov" per tag; else one flag per kind of action, "pov_1" ... Raises on
+    // database errors.
+    void load(const QString& table, int kinds = 0, db::Attachment& database = appDatabase());
+    // A missing tag is not required; `kind` 0 is the single flag.
+    bool isRequired(int tag, int kind = 0) const { return m_required.value(tag).value(kind, false); }
     // The box name for a question: "?" when the table has none, empty when the lookup fails.
     QString boxName(int tag, db::Attachment& database = appDatabase()) const;
 
 private:
     QString m_table;
-    QHash<int, bool> m_required;
+    QHash<int, QList<bool>> m_required; // by tag: the flag of each kind (index 0: the single one)
 };
 
 // The questions after a check, one per error: Yes stops to let the user mend the box, No goes on,

@@ -32,9 +32,9 @@ QFont pixelFont(int pixels, bool bold = false)
     return font;
 }
 
-void band(QPainter& p, const Inks& inks, int top, const QString& text)
+void band(QPainter& p, const Inks& inks, int top, const QString& text, int pictureWidth = 827)
 {
-    const QRect area(6, top, 815, 13);
+    const QRect area(6, top, pictureWidth - 12, 13);
     p.fillRect(area, inks.band);
     p.fillRect(QRect(area.left(), area.bottom() - 1, area.width(), 2), inks.line);
     p.setPen(inks.bandText);
@@ -108,6 +108,55 @@ void paintExclusionsAndTotals(QPainter& p, const Inks& inks, const FormLayout& l
     p.drawLine(590, 314, 770, 314);
 }
 
+// Each box with its caption above it (a radio mark's to its right).
+void paintBoxes(QPainter& p, const Inks& inks, const FormLayout& layout)
+{
+    for (const FormField& f : layout.fields) {
+        if (!f.printed || f.kind == FieldKind::Label)
+            continue;
+        box(p, inks, f.rect);
+        if (f.caption.isEmpty())
+            continue;
+        if (f.kind == FieldKind::RadioMark)
+            caption(p, inks, QRect(f.rect.right() + 4, f.rect.top(), 48, f.rect.height()), f.caption,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+        else if (f.row == 0)
+            caption(p, inks, QRect(f.rect.left(), f.rect.top() - 12, f.rect.width() + 12, 11), f.caption);
+        else
+            caption(p, inks, QRect(f.rect.left(), f.rect.top() - 11, f.rect.width() + 12, 10), f.caption,
+                    Qt::AlignLeft | Qt::AlignBottom, 7);
+    }
+}
+
+void frame(QPainter& p, const Inks& inks, const FormLayout& layout)
+{
+    p.setPen(QPen(inks.line, 1));
+    p.drawRect(QRectF(QRect(QPoint(0, 0), layout.pictureSize)).adjusted(2.5, 2.5, -2.5, -2.5));
+}
+
+// Colour pictures as drawn; 1-bit ones by a light threshold, since small captions have strokes
+// thinner than a pixel.
+QImage render(const FormLayout& layout, PictureInk ink, qreal scale, void (*paint)(QPainter&, PictureInk))
+{
+    QImage image(layout.pictureSize * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        paint(painter, ink);
+    }
+    if (ink == PictureInk::Colour)
+        return image;
+    QImage mono(image.size(), QImage::Format_Mono);
+    mono.setColorCount(2);
+    mono.setColor(0, QColor(Qt::white).rgb());
+    mono.setColor(1, QColor(Qt::black).rgb());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mono.setPixel(x, y, qGray(image.pixel(x, y)) < 200 ? 1 : 0);
+    return mono;
+}
+
 void paintFooter(QPainter& p, const Inks& inks)
 {
     const QRect note(15, 478, 250, 70);
@@ -142,42 +191,65 @@ void paintEldpForm(QPainter& p, PictureInk ink)
     band(p, inks, 344, QStringLiteral("3. Údaje o zaměstnavateli"));
     paintPeriodHeader(p, inks, layout);
     paintExclusionsAndTotals(p, inks, layout);
-    for (const FormField& f : layout.fields) {
-        if (!f.printed || f.kind == FieldKind::Label)
-            continue;
-        box(p, inks, f.rect);
-        if (!f.caption.isEmpty() && f.row == 0)
-            caption(p, inks, QRect(f.rect.left(), f.rect.top() - 12, f.rect.width() + 12, 11), f.caption);
-        else if (!f.caption.isEmpty())
-            caption(p, inks, QRect(f.rect.left(), f.rect.top() - 11, f.rect.width() + 12, 10), f.caption,
-                    Qt::AlignLeft | Qt::AlignBottom, 7);
-    }
+    paintBoxes(p, inks, layout);
     paintFooter(p, inks);
-    p.setPen(QPen(inks.line, 1));
-    p.drawRect(QRectF(QRect(QPoint(0, 0), layout.pictureSize)).adjusted(2.5, 2.5, -2.5, -2.5));
+    frame(p, inks, layout);
     p.restore();
 }
 
 QImage renderEldpForm(PictureInk ink, qreal scale)
 {
-    QImage image(eldpLayout().pictureSize * scale, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.scale(scale, scale);
-        paintEldpForm(painter, ink);
-    }
-    if (ink == PictureInk::Colour)
-        return image;
-    // Small captions have strokes thinner than a pixel: a light threshold keeps them whole.
-    QImage mono(image.size(), QImage::Format_Mono);
-    mono.setColorCount(2);
-    mono.setColor(0, QColor(Qt::white).rgb());
-    mono.setColor(1, QColor(Qt::black).rgb());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            mono.setPixel(x, y, qGray(image.pixel(x, y)) < 200 ? 1 : 0);
-    return mono;
+    return render(eldpLayout(), ink, scale, paintEldpForm);
+}
+
+void paintProdhlForm(QPainter& p, PictureInk ink)
+{
+    const FormLayout& layout = prodhlLayout();
+    const Inks inks = inksFor(ink);
+    const int width = layout.pictureSize.width();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(QRect(QPoint(0, 0), layout.pictureSize), Qt::white);
+    // The sections of the official form: band top, shaded height below it, heading.
+    const struct {
+        int top, height;
+        const char* heading;
+    } sections[] = {
+        {96, 232, "1. Údaje o pojištěnci"},
+        {347, 90, "2. Adresa pobytu na území České republiky"},
+        {455, 162, "3. Údaje o zaměstnavateli"},
+        {633, 56, "4. Údaje o výdělečné činnosti"},
+        {705, 56, "5. Údaje o důchodu"},
+        {778, 162, "6. Cizozemský nositel pojištění"},
+        {959, 52, "7. Příslušná okresní správa sociálního zabezpečení"},
+        {1030, 130, "8. Vyhotovení"},
+    };
+    for (const auto& s : sections)
+        p.fillRect(QRect(6, s.top + 13, width - 12, s.height - 13), inks.shade);
+    p.setPen(inks.text);
+    p.setFont(pixelFont(13, true));
+    p.drawText(QRect(14, 8, 280, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("PŘIHLÁŠKA"));
+    p.drawText(QRect(14, 26, 280, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("K NEMOCENSKÉMU POJIŠTĚNÍ"));
+    p.drawText(QRect(14, 44, 280, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("– ODHLÁŠKA"));
+    caption(p, inks, QRect(14, 64, 280, 14), QStringLiteral("Česká správa sociálního zabezpečení"),
+            Qt::AlignLeft | Qt::AlignVCenter, 9);
+    caption(p, inks, QRect(333, 40, 240, 12), QStringLiteral("Druh akce (označte X)"), Qt::AlignLeft | Qt::AlignTop);
+    for (const auto& s : sections)
+        band(p, inks, s.top, QString::fromUtf8(s.heading), width);
+    paintBoxes(p, inks, layout);
+    const QRect stamp(500, 1046, 333, 108);
+    p.setPen(QPen(inks.line, 1));
+    p.drawRect(QRectF(stamp).adjusted(0.5, 0.5, -0.5, -0.5));
+    caption(p, inks, stamp.adjusted(4, 2, -4, 0), QStringLiteral("Podpis a razítko zaměstnavatele"),
+            Qt::AlignLeft | Qt::AlignTop);
+    frame(p, inks, layout);
+    p.restore();
+}
+
+QImage renderProdhlForm(PictureInk ink, qreal scale)
+{
+    return render(prodhlLayout(), ink, scale, paintProdhlForm);
 }
 
 QByteArray packFormPicture(const QImage& picture)

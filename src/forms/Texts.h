@@ -170,4 +170,14 @@ inline const QString kEldpActHelp = QStringLiteral("Nápo&věda");
 inline const QString kEldpActClose = QStringLiteral("Zavřít");
 inline const QString kEldpActCheck = QStringLiteral("Kontrola vyplnění");
 
+// The PRODHL registration form.
+inline const QString kProdhlCaption = QStringLiteral("Přihláška k nemocenskému pojištění - odhláška");
+inline const QString kProdhlCaptionReadOnly = kProdhlCaption + QStringLiteral(" - pouze pro čtení");
+inline const QString kProdhlChanged = QStringLiteral("Údaje na formuláři byly změněny. Uložit?");
+inline const QString kProdhlIncomeTooLow = QStringLiteral("Předpokládaný hrubý měsíční příjem musí být větší než 400");
+inline const QString kProdhlMandatory = QStringLiteral("Povinná položka");
+inline const QString kProdhlBulk = QStringLiteral("Hromadný sběr seznamu\r\nzaměstnanců");
+inline const QString kProdhlActPrint = QStringLiteral("&Tisk formuláře...");
+inline const QString kProdhlUnknownCode = QStringLiteral("?");
+
 } // namespace orvina::texts

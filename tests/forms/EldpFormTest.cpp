@@ -1,5 +1,5 @@
 #include "forms/EldpForm.h"
-#include "EldpFixture.h"
+#include "AgendaFormFixture.h"
 #include "forms/Texts.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Firma.h"

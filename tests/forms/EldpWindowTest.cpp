@@ -1,6 +1,7 @@
 // The ELDP window driven with QTest on a real database: the input rules of each kind of box, the
 // check and save, the closing question, read-only mode and the screenshots.
-#include "EldpFixture.h"
+#include "AgendaFormFixture.h"
+#include "FormWindowSupport.h"
 
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace orvina;
+using orvina::test::typeInto;
 
 namespace {
 
@@ -59,13 +61,6 @@ protected:
     static TFormEdit* edit(TFormELDP& window, const char* name)
     {
         return qobject_cast<TFormEdit*>(window.Field(QString::fromLatin1(name)));
-    }
-    static void typeInto(QLineEdit* box, const QString& keys)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, keys);
     }
     static void leave(TFormELDP& window) { edit(window, "EditV2Do")->setFocus(); }
     static void screenshot(QWidget* window, const QString& name, QWidget* extra = nullptr)

@@ -15,24 +15,69 @@ const FormLayout& layout()
 }
 } // namespace
 
-TEST(EldpLayoutTest, EveryBoxLiesInsideThePictureAndNoTwoInputsOverlap)
+TEST(FormLayoutTest, EveryBoxLiesInsideThePictureAndNoTwoInputsOverlap)
 {
-    const QRect picture(QPoint(0, 0), layout().pictureSize);
-    EXPECT_EQ(layout().pictureSize, QSize(827, 569));
-    QSet<QString> names;
-    for (const FormField& f : layout().fields) {
-        EXPECT_TRUE(picture.contains(f.rect)) << f.name.toStdString();
-        EXPECT_FALSE(names.contains(f.name)) << "twice: " << f.name.toStdString();
-        names.insert(f.name);
-    }
-    for (qsizetype i = 0; i < layout().fields.size(); ++i)
-        for (qsizetype j = i + 1; j < layout().fields.size(); ++j) {
-            const FormField& a = layout().fields[i];
-            const FormField& b = layout().fields[j];
-            if (a.kind == FieldKind::Label || b.kind == FieldKind::Label)
-                continue;
-            EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " / " << b.name.toStdString();
+    const struct {
+        const FormLayout& layout;
+        QSize size;
+    } forms[] = {{eldpLayout(), {827, 569}}, {prodhlLayout(), {850, 1197}}};
+    for (const auto& form : forms) {
+        const FormLayout& table = form.layout;
+        const QRect picture(QPoint(0, 0), table.pictureSize);
+        EXPECT_EQ(table.pictureSize, form.size);
+        QSet<QString> names;
+        for (const FormField& f : table.fields) {
+            EXPECT_TRUE(picture.contains(f.rect)) << f.name.toStdString();
+            EXPECT_FALSE(names.contains(f.name)) << "twice: " << f.name.toStdString();
+            names.insert(f.name);
         }
+        for (qsizetype i = 0; i < table.fields.size(); ++i)
+            for (qsizetype j = i + 1; j < table.fields.size(); ++j) {
+                const FormField& a = table.fields[i];
+                const FormField& b = table.fields[j];
+                if (a.kind == FieldKind::Label || b.kind == FieldKind::Label)
+                    continue;
+                EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " / " << b.name.toStdString();
+            }
+    }
+}
+
+TEST(ProdhlLayoutTest, BoxesCarryTheirTagsColumnsKindsAndCodeLists)
+{
+    const FormLayout& table = prodhlLayout();
+    const struct {
+        const char* name;
+        int tag;
+        const char* column;
+        FieldKind kind;
+        QRect rect;
+        const char* codeList;
+    } cases[] = {
+        {"EditX3", 202, "akce", FieldKind::RadioMark, {393, 55, 9, 16}, ""},
+        {"EditX4", 205, "akce", FieldKind::RadioMark, {510, 55, 9, 16}, ""},
+        {"ComboObcan", 219, "obcan", FieldKind::CodeCombo, {582, 266, 253, 22}, "ci_staty_iso"},
+        {"ComboCinnost", 241, "cinnost", FieldKind::CodeCombo, {23, 661, 38, 22}, "ci_vydcinn"},
+        {"EditPrijem", 243, "prijem", FieldKind::Decimal, {254, 663, 151, 19}, ""},
+        {"EditUvHod", 245, "uvhod", FieldKind::Decimal, {480, 663, 43, 19}, ""},
+        {"EditCrPsc", 234, "crpsc", FieldKind::Digits, {434, 411, 88, 19}, ""},
+        {"JvEditDatumVyhot", 292, "datumvyhot", FieldKind::FullDate, {90, 1058, 126, 22}, ""},
+        {"EditCizPoj", 266, "cizpoj", FieldKind::Text, {679, 880, 152, 19}, ""},
+        {"ComboZamStatIco", 308, "statico", FieldKind::CodeCombo, {682, 554, 153, 22}, "ci_staty_iso"},
+        {"EditOSSZ", 310, "ossz", FieldKind::Display, {18, 987, 815, 19}, ""},
+    };
+    for (const auto& c : cases) {
+        const FormField* f = table.byName(QString::fromLatin1(c.name));
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(f->tag, c.tag) << c.name;
+        EXPECT_EQ(f->column, QString::fromLatin1(c.column)) << c.name;
+        EXPECT_EQ(f->kind, c.kind) << c.name;
+        EXPECT_EQ(f->rect, c.rect) << c.name;
+        EXPECT_EQ(f->codeList, QString::fromLatin1(c.codeList)) << c.name;
+    }
+    // The slash between the working-time figures is printed, the window's other texts are not.
+    EXPECT_TRUE(table.byName(QStringLiteral("LabelUv"))->printed);
+    EXPECT_FALSE(table.byName(QStringLiteral("LabelSber"))->printed);
+    EXPECT_FALSE(table.byName(QStringLiteral("LabelPrint2"))->printed);
 }
 
 TEST(EldpLayoutTest, MonthBoxesFollowTheFormsOwnOffsetsAndWidths)
@@ -98,28 +143,37 @@ TEST(EldpLayoutTest, RowsCarryTheirTagsColumnsAndKinds)
     EXPECT_EQ(layout().byTag(210).size(), 13);
 }
 
-TEST(EldpPictureTest, BundleHoldsTheColourAndTheOneBitPicture)
+TEST(FormPictureTest, BundleHoldsTheColourAndTheOneBitPictures)
 {
     auto& library = ResourceLibrary::instance();
     ASSERT_EQ(library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
               ResourceLibrary::LoadResult::Ok);
-    const QImage colour = library.formPicture(QStringLiteral("ELDP_FORM"));
-    const QImage bw = library.formPicture(QStringLiteral("ELDP_FORM_BW"));
+    const struct {
+        const char* resource;
+        const char* screenshot;
+        const FormLayout& layout;
+    } forms[] = {{"ELDP_FORM", "eldp_picture", eldpLayout()}, {"PRODHL_FORM", "prodhl_picture", prodhlLayout()}};
+    for (const auto& form : forms) {
+        const QString name = QString::fromLatin1(form.resource);
+        const QImage colour = library.formPicture(name);
+        const QImage bw = library.formPicture(name + QStringLiteral("_BW"));
+        const QString shot = test::screenshotDir() + QLatin1Char('/') + QString::fromLatin1(form.screenshot);
+        colour.save(shot + QStringLiteral(".png"));
+        bw.save(shot + QStringLiteral("_bw.png"));
+        ASSERT_FALSE(colour.isNull()) << form.resource;
+        ASSERT_FALSE(bw.isNull()) << form.resource;
+        EXPECT_EQ(colour.size(), form.layout.pictureSize);
+        EXPECT_EQ(bw.size(), form.layout.pictureSize);
+        EXPECT_EQ(bw.depth(), 1);
+        EXPECT_GT(colour.depth(), 1);
+        // The frame of a box is drawn where the field lies, its inside stays white for the typed value.
+        const QRect r = form.layout.byName(QStringLiteral("EditPrijmeni"))->rect;
+        EXPECT_NE(colour.pixel(r.left(), r.center().y()), QColor(Qt::white).rgb()) << form.resource;
+        EXPECT_EQ(colour.pixel(r.center()), QColor(Qt::white).rgb()) << form.resource;
+        EXPECT_EQ(bw.pixel(r.left(), r.center().y()), QColor(Qt::black).rgb()) << form.resource;
+        EXPECT_EQ(bw.pixel(r.center()), QColor(Qt::white).rgb()) << form.resource;
+    }
     library.unload();
-    colour.save(test::screenshotDir() + QStringLiteral("/eldp_picture.png"));
-    bw.save(test::screenshotDir() + QStringLiteral("/eldp_picture_bw.png"));
-    ASSERT_FALSE(colour.isNull());
-    ASSERT_FALSE(bw.isNull());
-    EXPECT_EQ(colour.size(), QSize(827, 569));
-    EXPECT_EQ(bw.size(), QSize(827, 569));
-    EXPECT_EQ(bw.depth(), 1);
-    EXPECT_GT(colour.depth(), 1);
-    // The frame of a box is drawn where the field lies, its inside stays white for the typed value.
-    const QRect r = eldpLayout().byName(QStringLiteral("EditPrijmeni"))->rect;
-    EXPECT_NE(colour.pixel(r.left(), r.center().y()), QColor(Qt::white).rgb());
-    EXPECT_EQ(colour.pixel(r.center()), QColor(Qt::white).rgb());
-    EXPECT_EQ(bw.pixel(r.left(), r.center().y()), QColor(Qt::black).rgb());
-    EXPECT_EQ(bw.pixel(r.center()), QColor(Qt::white).rgb());
 }
 
 TEST(EldpPictureTest, BrokenOrMissingStreamGivesNoPicture)

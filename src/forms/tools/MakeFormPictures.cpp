@@ -1,6 +1,7 @@
 // Draws the form pictures of the resource bundle from the forms' field tables:
 //   orvina-formpictures <output folder>
-// writes ELDP_FORM.zbmp (colour) and ELDP_FORM_BW.zbmp (1-bit), each a BMP in a zlib stream.
+// writes ELDP_FORM.zbmp, PRODHL_FORM.zbmp (colour) and ELDP_FORM_BW.zbmp, PRODHL_FORM_BW.zbmp (1-bit), each a BMP in a
+// zlib stream.
 #include "forms/FormPicture.h"
 
 #include <QDir>
@@ -36,9 +37,17 @@ int main(int argc, char* argv[])
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
-    const bool ok =
-        write(out.filePath(QStringLiteral("ELDP_FORM.zbmp")), packFormPicture(renderEldpForm(PictureInk::Colour))) &&
-        write(out.filePath(QStringLiteral("ELDP_FORM_BW.zbmp")),
-              packFormPicture(renderEldpForm(PictureInk::BlackAndWhite)));
+    const struct {
+        const char* name;
+        QImage (*render)(PictureInk, qreal);
+    } forms[] = {{"ELDP_FORM", renderEldpForm}, {"PRODHL_FORM", renderProdhlForm}};
+    bool ok = true;
+    for (const auto& form : forms) {
+        const QString name = QString::fromLatin1(form.name);
+        ok = ok &&
+             write(out.filePath(name + QStringLiteral(".zbmp")), packFormPicture(form.render(PictureInk::Colour, 1.0)));
+        ok = ok && write(out.filePath(name + QStringLiteral("_BW.zbmp")),
+                         packFormPicture(form.render(PictureInk::BlackAndWhite, 1.0)));
+    }
     return ok ? 0 : 1;
 }

@@ -29,6 +29,8 @@ QChar TFormEdit::mapped(QChar c) const
 {
     if (m_dateSeparators && (c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('/')))
         c = QLatin1Char('.');
+    if (!m_decimalSeparator.isNull() && (c == QLatin1Char(',') || c == QLatin1Char('.')))
+        c = m_decimalSeparator;
     return m_upperCase ? c.toUpper() : c;
 }
 
@@ -123,6 +125,8 @@ TSwitchEdit::TSwitchEdit(QChar letter, QWidget* parent) : TFormEdit(parent), m_l
 
 void TSwitchEdit::toggle()
 {
+    if (m_radio && !text().isEmpty())
+        return;
     setText(text().isEmpty() ? QString(m_letter) : QString());
     setModified(true);
     setCursorPosition(0);

@@ -19,6 +19,8 @@ public:
     void setAccepts(Accepts accepts) { m_accepts = std::move(accepts); }
     // "," "-" and "/" are typed as "." (date fields).
     void setDateSeparators(bool on) { m_dateSeparators = on; }
+    // "," and "." are typed as this separator (decimal numbers).
+    void setDecimalSeparator(QChar separator) { m_decimalSeparator = separator; }
     void setUpperCase(bool on) { m_upperCase = on; }
     // At most this many digits (a number shown with group blanks is longer than its digits).
     void setMaxDigits(int digits) { m_maxDigits = digits; }
@@ -51,17 +53,20 @@ private:
     Accepts m_accepts;
     std::function<void()> m_blankAction;
     bool m_dateSeparators = false;
+    QChar m_decimalSeparator;
     bool m_upperCase = false;
     bool m_enterMovesOn = false;
     bool m_marked = false;
     int m_maxDigits = 0;
 };
 
-// A mark box: a click or any printable key switches between empty and its letter.
+// A mark box: a click or any printable key switches between empty and its letter. A radio mark
+// only marks: once marked it stays so until its window clears it for another box of its group.
 class TSwitchEdit : public TFormEdit {
     Q_OBJECT
 public:
     TSwitchEdit(QChar letter, QWidget* parent = nullptr);
+    void setRadio(bool radio) { m_radio = radio; }
     void toggle();
 
 signals:
@@ -75,6 +80,7 @@ protected:
 
 private:
     QChar m_letter;
+    bool m_radio = false;
 };
 
 // Applies the live-mark colours to any box (combo boxes included).

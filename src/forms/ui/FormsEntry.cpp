@@ -8,6 +8,7 @@
 #include "forms/ui/FormCopyMove.h"
 #include "forms/ui/FormELDP.h"
 #include "forms/ui/FormOrgEdit.h"
+#include "forms/ui/FormPRODHL.h"
 #include "forms/ui/FormSoubEdit.h"
 #include "records/Soubor.h"
 
@@ -32,9 +33,10 @@ void presetNewSoubor(TDM& dm, TSoubor& soubor, int firmaId, int agenda)
     soubor.SetNazev(soubedit::DefaultFileName(dm.switches().importName, Clock::now()));
 }
 
-bool openEldpForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent)
+namespace {
+// Opening as the person list does it: read-only mode, the organisation, the file, the person.
+bool runSheetWindow(TFormSheetWindow& form, TDM& dm, const TSoubor& file, int personId, bool readOnly)
 {
-    TFormELDP form(dm, parent);
     form.SetReadOnly(readOnly || file.readOnly());
     // The organisation of the tree, or read for this window when the tree has not loaded it.
     std::shared_ptr<TFirma> firma = TFirma::FirmaById(file.firma);
@@ -45,6 +47,19 @@ bool openEldpForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWi
     form.LoadPerson(personId);
     form.exec();
     return form.CheckResult();
+}
+} // namespace
+
+bool openEldpForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent)
+{
+    TFormELDP form(dm, parent);
+    return runSheetWindow(form, dm, file, personId, readOnly);
+}
+
+bool openProdhlForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent)
+{
+    TFormPRODHL form(dm, parent);
+    return runSheetWindow(form, dm, file, personId, readOnly);
 }
 
 bool editSoubor(TDM& dm, TSoubor& soubor, bool isNew, QWidget* parent)
