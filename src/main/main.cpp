@@ -1,7 +1,7 @@
 // The desktop program: the application core with the parts of the subsystems above it.
-#include "datamodule/DataModule.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/ui/FormDbWizard.h"
 #include "db/ui/FormMarquee.h"
@@ -9,6 +9,7 @@
 #include "forms/ui/FormsEntry.h"
 #include "forms/ui/FrameFirma.h"
 #include "platform/Kelvora.h"
+#include "print/ui/ReportPreview.h"
 #include "records/PasswordCipher.h"
 #include "records/Soubor.h"
 #include "records/ui/FormUsrList.h"
@@ -44,6 +45,21 @@ void connectOrganisationCertificates()
         if (const auto cert = FindCertificate(thumbprint, stores))
             CertificateDetailsDialog(*cert, parent).exec();
     };
+}
+
+// The reports of the chosen file.
+void connectReports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    const std::pair<const char*, print::ReportKind> reports[] = {
+        {"actReportProtokolSouboru", print::ReportKind::Overview},
+        {"actReportOpisSouboru", print::ReportKind::Copy},
+    };
+    for (const auto& [name, kind] : reports) {
+        windows.insert(QLatin1String(name), [kind](TFormMain_ORVINA& main) {
+            if (const TSoubor* file = main.currentSoubor())
+                print::previewFileReport(*TDM::instance(), kind, file->id, &main);
+        });
+    }
 }
 
 // The editors, panels and code-list windows that the main window opens.
@@ -87,6 +103,7 @@ void connectMainWindow()
     windows.insert(QStringLiteral("actStaty"), [](TFormMain_ORVINA& main) { showStaty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actUsers"),
                    [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
+    connectReports(windows);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "print/Report.h"
 
+#include "core/BuildInfo.h"
 #include "core/Zlib.h"
 #include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "db/Fb.h"
 #include "platform/Interaction.h"
+#include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
 #include "portal/PVSResp.h"
@@ -14,6 +17,7 @@
 #include "records/Firma.h"
 #include "records/RecordLookup.h"
 #include "records/Soubor.h"
+#include "records/User.h"
 
 #include <stdexcept>
 
@@ -70,6 +74,17 @@ SubmissionSettings loadSubmissionSettings(TDataCfgTree& tree)
     settings.misto = podani.ReadString(QStringLiteral("Misto"));
     settings.sameDate = podani.ReadBool(QStringLiteral("SameDate"), false);
     return settings;
+}
+
+ReportContext programReportContext(TDM& dm)
+{
+    ReportContext context;
+    context.appTitle = TKelvora::instance().title();
+    context.appVersion = QString::fromLatin1(build::kVersion);
+    context.settings = loadSubmissionSettings(dm.cfg());
+    if (const TUser* user = TUser::current())
+        context.userName = user->Nazev();
+    return context;
 }
 
 std::optional<PreparedReport> prepareOrTell(Interaction& interaction, const std::function<PreparedReport()>& prepare)

@@ -14,6 +14,7 @@
 
 namespace orvina {
 class TDataCfgTree;
+class TDM;
 class TFirma;
 class TSoubor;
 class Interaction;
@@ -36,6 +37,8 @@ struct ReportContext {
 };
 
 SubmissionSettings loadSubmissionSettings(TDataCfgTree& tree);
+// The running program's title, version, settings and user.
+ReportContext programReportContext(TDM& dm);
 
 // One submission found on the portal, as the portal list shows it.
 struct PortalListItem {

@@ -1,12 +1,15 @@
 #include "print/ui/ReportPreview.h"
+#include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "platform/ScriptedInteraction.h"
 #include "print/PdfText.h"
 #include "print/Texts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -57,6 +60,29 @@ TEST(ReportPreview, MaximisedWithSaveAsPdf)
     scripted.clear();
     preview.savePdfAction()->trigger();
     EXPECT_TRUE(scripted.messages().isEmpty());
+}
+
+using ReportWindowTest = test::DatabaseFixture;
+
+TEST_F(ReportWindowTest, FileReportsOpenTheirPreviewOrTellWhyNot)
+{
+    ScopedScriptedInteraction scripted;
+    const int file = addFile(addFirma(QStringLiteral("Pekárna U Zdeňka 'Na rohu'")), 1, QStringLiteral("Mzdy"));
+    addPerson(file, 1, QStringLiteral("Žluťoučký"));
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        if (auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget())) {
+            shownTitle = preview->windowTitle();
+            preview->reject();
+        }
+    });
+    previewFileReport(dm(), ReportKind::Copy, file, nullptr);
+    EXPECT_EQ(shownTitle, QStringLiteral("Opis souboru podání"));
+    EXPECT_TRUE(scripted.messages().isEmpty());
+
+    previewFileReport(dm(), ReportKind::Overview, file + 1000, nullptr);
+    EXPECT_TRUE(scripted.lastMessageText().startsWith(QStringLiteral("Při vytváření sestavy došlo k chybě")));
+    EXPECT_THROW(previewFileReport(dm(), ReportKind::Accompanying, file + 1000, nullptr), std::runtime_error);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "print/ui/ReportPreview.h"
 
+#include "datamodule/DataModule.h"
+#include "db/DbConnect.h"
 #include "platform/Interaction.h"
 #include "print/Texts.h"
 
@@ -64,6 +66,16 @@ void showReport(const std::optional<PreparedReport>& report, QWidget* parent)
         return;
     ReportPreview preview(*report, parent);
     preview.exec();
+}
+
+void previewFileReport(TDM& dm, ReportKind kind, int fileId, QWidget* parent)
+{
+    TReport report(dm.connection().database(), programReportContext(dm));
+    if (kind == ReportKind::Accompanying) {
+        showReport(report.Print(kind, fileId), parent);
+        return;
+    }
+    showReport(prepareOrTell(interaction(), [&] { return report.Print(kind, fileId); }), parent);
 }
 
 } // namespace orvina::print

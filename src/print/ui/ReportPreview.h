@@ -1,5 +1,6 @@
 #pragma once
 // The preview of a report: maximised, with printing and "Uložit jako PDF" in its tool bar.
+#include "print/Report.h"
 #include "print/ReportDocument.h"
 
 #include <QPrintPreviewDialog>
@@ -27,5 +28,9 @@ private:
 
 // Shows the report modally; nothing when there is no report (its preparation failed and was told).
 void showReport(const std::optional<PreparedReport>& report, QWidget* parent);
+
+// Prepares a report of a file and shows it. A failure of the overview, the copy or the protocol is
+// told; one of an accompanying form reaches the caller.
+void previewFileReport(TDM& dm, ReportKind kind, int fileId, QWidget* parent);
 
 } // namespace orvina::print
