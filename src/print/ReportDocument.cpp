@@ -96,17 +96,24 @@ int ReportDocument::writePdf(const QString& path) const
         if (!probe.open(QIODevice::WriteOnly))
             throw std::runtime_error(texts::kCannotWritePdf.arg(path).toStdString());
     }
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setTitle(m_report.title);
-    writer.setCreator(m_report.footer);
-    writer.setPageLayout(pageLayout());
-    QPainter painter;
-    if (!painter.begin(&writer))
+    bool written = false;
+    int pages = 0;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(m_report.title);
+        writer.setCreator(m_report.footer);
+        writer.setPageLayout(pageLayout());
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            pages = paint(writer, painter);
+            written = painter.end();
+        }
+    }
+    if (!written) {
+        QFile::remove(path); // no half-written PDF left behind
         throw std::runtime_error(texts::kCannotWritePdf.arg(path).toStdString());
-    const int pages = paint(writer, painter);
-    if (!painter.end())
-        throw std::runtime_error(texts::kCannotWritePdf.arg(path).toStdString());
+    }
     return pages;
 }
 

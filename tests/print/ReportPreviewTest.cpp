@@ -70,14 +70,20 @@ TEST_F(ReportWindowTest, FileReportsOpenTheirPreviewOrTellWhyNot)
     const int file = addFile(addFirma(QStringLiteral("Pekárna U Zdeňka 'Na rohu'")), 1, QStringLiteral("Mzdy"));
     addPerson(file, 1, QStringLiteral("Žluťoučký"));
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
-        if (auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget())) {
-            shownTitle = preview->windowTitle();
-            preview->reject();
-        }
-    });
+    const auto closeAndTakeTitle = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget())) {
+                shownTitle = preview->windowTitle();
+                preview->reject();
+            }
+        });
+    };
+    closeAndTakeTitle();
     previewFileReport(dm(), ReportKind::Copy, file, nullptr);
     EXPECT_EQ(shownTitle, QStringLiteral("Opis souboru podání"));
+    closeAndTakeTitle();
+    previewDefaultReport(dm(), file, {}, nullptr);
+    EXPECT_EQ(shownTitle, QStringLiteral("Doplnění podání"));
     EXPECT_TRUE(scripted.messages().isEmpty());
 
     previewFileReport(dm(), ReportKind::Overview, file + 1000, nullptr);

@@ -78,4 +78,10 @@ void previewFileReport(TDM& dm, ReportKind kind, int fileId, QWidget* parent)
     showReport(prepareOrTell(interaction(), [&] { return report.Print(kind, fileId); }), parent);
 }
 
+void previewDefaultReport(TDM& dm, int fileId, const QByteArray& answer, QWidget* parent)
+{
+    TReport report(dm.connection().database(), programReportContext(dm));
+    showReport(report.PrintDefault(fileId, answer), parent);
+}
+
 } // namespace orvina::print

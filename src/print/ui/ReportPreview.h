@@ -32,5 +32,8 @@ void showReport(const std::optional<PreparedReport>& report, QWidget* parent);
 // Prepares a report of a file and shows it. A failure of the overview, the copy or the protocol is
 // told; one of an accompanying form reaches the caller.
 void previewFileReport(TDM& dm, ReportKind kind, int fileId, QWidget* parent);
+// The report a file's state calls for (the file panel and editor, saving to a data medium): the
+// accompanying form, or the error protocol of `answer` (else the stored one) for a rejected file.
+void previewDefaultReport(TDM& dm, int fileId, const QByteArray& answer, QWidget* parent);
 
 } // namespace orvina::print
