@@ -15,7 +15,7 @@ PACKAGES=(
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev curl zlib1g-dev libzip-dev libmspack-dev libshp-dev
   libkainjow-mustache-dev
   # tests
-  libgtest-dev libgmock-dev googletest python3 xvfb xauth
+  libgtest-dev libgmock-dev googletest python3 xvfb xauth poppler-utils
   # code lists and fonts for rendering
   iso-codes fonts-dejavu-core
 )

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -101,7 +102,11 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 int runCli(int argc, char** argv)
 {
     qInstallMessageHandler(quietQtMessages);
-    QCoreApplication app(argc, argv);
+    // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
+    // window, so the platform without a screen is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvina-cli"));
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QTextStream out(stdout);

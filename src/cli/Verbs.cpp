@@ -15,6 +15,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeUserVerbs());
         verbs.add(makeConfigVerbs());
         verbs.add(makeImportVerbs());
+        verbs.add(makeReportVerbs());
         return verbs;
     }();
     return registry;

@@ -13,5 +13,6 @@ std::unique_ptr<VerbGroup> makeCertVerbs();     // cert
 std::unique_ptr<VerbGroup> makeUserVerbs();     // user
 std::unique_ptr<VerbGroup> makeConfigVerbs();   // config, settings
 std::unique_ptr<VerbGroup> makeImportVerbs();   // import
+std::unique_ptr<VerbGroup> makeReportVerbs();   // report
 
 } // namespace orvina::cli

@@ -12,6 +12,7 @@
 #include "import/ui/FormImportWizard.h"
 #include "platform/Kelvora.h"
 #include "records/Firma.h"
+#include "print/ui/ReportPreview.h"
 #include "records/PasswordCipher.h"
 #include "records/Soubor.h"
 #include "records/ui/FormUsrList.h"
@@ -82,6 +83,21 @@ void connectImports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
     windows.insert(QStringLiteral("actImportXml"), intoSelectedFile(true));
 }
 
+// The reports of the chosen file.
+void connectReports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    const std::pair<const char*, print::ReportKind> reports[] = {
+        {"actReportProtokolSouboru", print::ReportKind::Overview},
+        {"actReportOpisSouboru", print::ReportKind::Copy},
+    };
+    for (const auto& [name, kind] : reports) {
+        windows.insert(QLatin1String(name), [kind](TFormMain_ORVINA& main) {
+            if (const TSoubor* file = main.currentSoubor())
+                print::previewFileReport(*TDM::instance(), kind, file->id, &main);
+        });
+    }
+}
+
 // The editors, panels and code-list windows that the main window opens.
 void connectMainWindow()
 {
@@ -124,6 +140,7 @@ void connectMainWindow()
     windows.insert(QStringLiteral("actUsers"),
                    [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
     connectImports(windows);
+    connectReports(windows);
 }
 
 } // namespace

@@ -26,6 +26,12 @@ struct Result {
     QString err;
 };
 
+// The "id" of a JSON answer.
+QString jsonId(const Result& result)
+{
+    return QString::number(QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("id")).toInt());
+}
+
 struct Step {
     const char* name;
     QStringList args;
@@ -470,20 +476,15 @@ TEST_F(CliTest, SessionOnTheServer)
 
 TEST_F(CliTest, SentFilesRefuseChanges)
 {
-    const auto id = [](const Result& result) {
-        return QString::number(
-            QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("id")).toInt());
-    };
     ASSERT_EQ(run(args({"init"})).code, 0);
     m_vars.insert(QStringLiteral("org"),
-                  id(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Odeslaná")},
-                                                            {"nazevorg", QStringLiteral("Odeslaná")},
-                                                            {"ico", QStringLiteral("12345678")}}))))));
-    m_vars.insert(
-        QStringLiteral("file"),
-        id(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2", "--year", "2026", "--name", "P"}))));
+                  jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Odeslaná")},
+                                                                {"nazevorg", QStringLiteral("Odeslaná")},
+                                                                {"ico", QStringLiteral("12345678")}}))))));
+    m_vars.insert(QStringLiteral("file"), jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2",
+                                                           "--year", "2026", "--name", "P"}))));
     m_vars.insert(QStringLiteral("person"),
-                  id(run(args({"--json", "person", "add", "--file", "{file}", "--set", "prijmeni=Malá"}))));
+                  jsonId(run(args({"--json", "person", "add", "--file", "{file}", "--set", "prijmeni=Malá"}))));
     {
         // The file was sent meanwhile (the window's sending session).
         db::Attachment attachment;
@@ -511,4 +512,37 @@ TEST_F(CliTest, SentFilesRefuseChanges)
         {"editable again", args({"person", "add", "--file", "{file}", "--set", "prijmeni=Nová"}), 0},
     };
     runSteps(steps);
+}
+
+TEST_F(CliTest, ReportsAsPdf)
+{
+    ASSERT_EQ(run(args({"init"})).code, 0);
+    m_vars.insert(QStringLiteral("org"),
+                  jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Pekárna U Zdeňka 'Na rohu'")},
+                                                                {"nazevorg", QStringLiteral("Pekárna")},
+                                                                {"ico", QStringLiteral("12345678")}}))))));
+    m_vars.insert(QStringLiteral("file"), jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "1",
+                                                           "--year", "2026", "--name", "Mzdy"}))));
+    ASSERT_EQ(run(args({"person", "add", "--file", "{file}", "--set", "prijmeni=Žluťoučký"})).code, 0);
+    m_vars.insert(QStringLiteral("pdf"), m_home + QStringLiteral("/přehled.pdf"));
+    const std::vector<Step> steps = {
+        {"overview", args({"--json", "report", "overview", "--file", "{file}", "--pdf", "{pdf}"}), 0,
+         QStringLiteral("\"pages\":1")},
+        {"accompanying form", args({"report", "accompanying", "--file", "{file}", "--pdf", "{pdf}"}), 0},
+        {"no such file",
+         args({"report", "protocol", "--file", "999999", "--pdf", "{pdf}"}),
+         1,
+         {},
+         QStringLiteral("Soubor podání 999999 neexistuje.")},
+        {"no output named", args({"report", "copy", "--file", "{file}"}), 2, {}, QStringLiteral("--pdf")},
+        {"unwritable output",
+         args({"report", "copy", "--file", "{file}", "--pdf", "/nonexistent/x.pdf"}),
+         1,
+         {},
+         QStringLiteral("Nelze zapsat soubor PDF")},
+    };
+    runSteps(steps);
+    QFile pdf(m_vars.value(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
 }

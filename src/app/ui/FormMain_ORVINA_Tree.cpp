@@ -262,6 +262,11 @@ void TFormMain_ORVINA::updateActions()
     };
     for (const auto& [name, enabled] : rules)
         action(QString::fromLatin1(name))->setEnabled(enabled);
+    // The file reports, once a report module has connected them.
+    for (const char* report : {"actReportProtokolSouboru", "actReportOpisSouboru"}) {
+        if (windowActions().contains(QLatin1String(report)))
+            action(QLatin1String(report))->setEnabled(file != nullptr);
+    }
     // Only the administrator manages users.
     if (windowActions().contains(QStringLiteral("actUsers")))
         action(QStringLiteral("actUsers"))->setEnabled(m_dm.userId() == 0);
