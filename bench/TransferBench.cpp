@@ -1,0 +1,149 @@
+// What the transfer thread costs per exchange against a bare libcurl post of the same bytes, both
+// against the gateway simulator on loopback in the same run: a conversation with polls at the minimum
+// interval, whose time beyond the waits is divided among its exchanges (the ratio), and conversations
+// answered at once, which also pay the start of a thread each.
+#include "portal/GatewaySimulator.h"
+
+#include "common/TestSupport.h"
+#include "portal/Feeder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <ctime>
+#include <curl/curl.h>
+
+using namespace orvina;
+using namespace orvina::portal;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TPVSReq submission(const QString& sender)
+{
+    TPVSReq request(QString::fromUtf8(
+        readFile(test::sourceDir() + QStringLiteral("/resources/templates/PVS_ENVELOPE_TEMPLATE.xml"))));
+    request.SetAgenda(1);
+    request.SenderID = sender;
+    request.Password = QStringLiteral("heslo");
+    request.Keys = {{QStringLiteral("vars"), QStringLiteral("29510001")}};
+    auto body = std::make_shared<XmlDocument>();
+    body->parse(readFile(test::sourceDir() + QStringLiteral("/tests/fixtures/portal/agency_envelope.xml")));
+    request.Body = body;
+    return request;
+}
+
+// Processor time of every thread of this process.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+// The floor: one easy handle per post, as the thread uses, and nothing else.
+bool barePost(const QByteArray& url, const QByteArray& body)
+{
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=windows-1250");
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK && status == 200;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qunsetenv("http_proxy");
+    test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
+    QString error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    TransferSettings settings;
+    settings.endPoint = sim.gatewayUrl();
+    const QString sender = QStringLiteral("sim:acks=0");
+    const QByteArray body = submission(sender).BuildRequestBody();
+    const QByteArray url = sim.gatewayUrl().toUtf8();
+    const int rounds = 40;
+
+    // Warm both paths (simulator threads, name lookup, the XML library).
+    barePost(url, body);
+    TFeeder(TransferFile{}, submission(sender), settings).Execute();
+
+    QElapsedTimer timer;
+    double bareMs = 0;
+    double feederMs = 0;
+    double bareCpuMs = 0;
+    double feederCpuMs = 0;
+    for (int i = 0; i < rounds; ++i) {
+        double cpu = cpuMs();
+        timer.start();
+        if (!barePost(url, body)) {
+            std::fprintf(stderr, "bare post failed\n");
+            return 1;
+        }
+        bareMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        bareCpuMs += cpuMs() - cpu;
+        cpu = cpuMs();
+        timer.start();
+        TFeeder feeder(TransferFile{i + 1}, submission(sender), settings);
+        feeder.start();
+        feeder.wait();
+        feederMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        feederCpuMs += cpuMs() - cpu;
+        if (feeder.LastStatus() != StatusAccepted) {
+            std::fprintf(stderr, "conversation ended with status %d\n", feeder.LastStatus());
+            return 1;
+        }
+    }
+    bareMs /= rounds;
+    feederMs /= rounds;
+    bareCpuMs /= rounds;
+    feederCpuMs /= rounds;
+
+    // Polls at the minimum interval: five acknowledgements, so six exchanges and five waits.
+    const int waits = 5;
+    TFeeder polling(TransferFile{99}, submission(QStringLiteral("sim:acks=%1,poll=0").arg(waits)), settings);
+    timer.start();
+    polling.start();
+    polling.wait();
+    const double pollingMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double waitsMs = waits * 1000.0 * TransferSettings::kMinPollIntervalSec;
+    const double perPolledExchangeMs = (pollingMs - waitsMs) / (waits + 1);
+
+    std::printf("body bytes=%lld rounds=%d\n", static_cast<long long>(body.size()), rounds);
+    std::printf("bare libcurl post: %.3f ms per exchange (%.3f ms processor time)\n", bareMs, bareCpuMs);
+    std::printf("transfer thread, submission answered at once: %.3f ms per exchange (%.2fx the bare post; "
+                "%.3f ms processor time, %.2fx)\n",
+                feederMs, feederMs / bareMs, feederCpuMs, feederCpuMs / bareCpuMs);
+    std::printf("conversation with %d polls at the minimum interval: %.1f ms, status %d, %.3f ms per exchange "
+                "beyond the waits (%.2fx the bare post)\n",
+                waits, pollingMs, polling.LastStatus(), perPolledExchangeMs, perPolledExchangeMs / bareMs);
+    // The figure the goal is about: the polled conversation's cost per exchange against the floor.
+    std::printf("ratio=%.3f\n", bareMs / perPolledExchangeMs);
+    return 0;
+}
