@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "datamodule/CommandLine.h"
 #include "app/DataDeletion.h"
+#include "app/PortalSessions.h"
 #include "datamodule/DataModule.h"
 #include "datamodule/Texts.h"
 #include "app/ui/FormDbUpgrade.h"
@@ -145,6 +146,9 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     QTimer directTimer;
     QTimer idleTimer;
     NetworkWatcher networkWatcher;
+    // The main window asks the transfer threads before it closes and before a backup or restore.
+    PortalSessions sessions;
+    SendingSessions::install(&sessions);
     if (started && dm.isConnected() && dm.userId() >= 0) {
         mainWindow = std::make_unique<TFormMain_ORVINA>(dm);
     }
@@ -204,6 +208,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
         splash.close();
     }
     mainWindow.reset();
+    SendingSessions::install(nullptr);
     dm.destroy();
     setInteraction(nullptr);
     return exitCode;
