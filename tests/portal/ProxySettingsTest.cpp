@@ -1,7 +1,7 @@
 // The proxy of the portal traffic as the settings tree keeps it.
+#include "portal/ProxySettings.h"
 #include "common/DatabaseFixture.h"
 #include "datamodule/CfgTree.h"
-#include "portal/ProxySettings.h"
 #include "records/PasswordCipher.h"
 
 using namespace orvina;
