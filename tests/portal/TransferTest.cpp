@@ -249,6 +249,29 @@ TEST_P(Transfer, StopDuringThePollWaitEndsAtOnce)
     EXPECT_EQ(f->File().corrid.size(), 32);
 }
 
+TEST_P(Transfer, StoppedConversationGoesOnWithAPollOfItsCorrelationId)
+{
+    auto first = feeder(QStringLiteral("acks=3"));
+    QObject::connect(
+        first.get(), &TFeeder::Report, first.get(),
+        [&first](quint8 status, quint64) {
+            if (status == StatusWaiting)
+                first->Stop();
+        },
+        Qt::DirectConnection);
+    ASSERT_EQ(test::runConversation(*first).back(), StatusStopped);
+    const TransferFile file = first->File();
+    ASSERT_EQ(file.corrid.size(), 32);
+
+    TPVSReq poll = test::submissionRequest(QString());
+    poll.MsgType = SUBMISSION_POLL;
+    poll.CorrelationID = file.corrid;
+    TFeeder resumed(file, poll, settings);
+    EXPECT_EQ(test::runConversation(resumed), (Statuses{1, 2, 4, 7, 2, 4, 7, 2, 4, 8}));
+    EXPECT_EQ(resumed.File().corrid, file.corrid);
+    EXPECT_EQ(submissions(), 1);
+}
+
 TEST_P(Transfer, LogsEveryExchangeWithoutAnyPassword)
 {
     QTemporaryDir data;
