@@ -10,13 +10,6 @@ using namespace orvina::portal;
 
 namespace orvina::test {
 
-QString envelopeTemplate()
-{
-    QFile file(sourceDir() + QStringLiteral("/resources/templates/PVS_ENVELOPE_TEMPLATE.xml"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
 TPVSReq submissionRequest(const QString& sender)
 {
     TPVSReq request(envelopeTemplate());

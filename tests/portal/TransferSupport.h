@@ -16,7 +16,6 @@ namespace orvina::test {
 
 inline const QString kPortalPassword = QStringLiteral("Heslo&<žluťoučký>\"kůň'");
 
-QString envelopeTemplate();
 // A submission of the sender (a scenario when it starts with "sim:") with the agency envelope fixture.
 portal::TPVSReq submissionRequest(const QString& sender);
 // Fast pauses and a short limit, for the simulator's address and CA.
