@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,6 +43,17 @@ TProxySettings proxy(bool withAuthentication, const QString& password = proxyVal
         settings.password = password;
     }
     return settings;
+}
+
+// The open proxy names itself in the Via header of what it passes on.
+bool cameThroughTheOpenProxy(const GatewaySimulator& sim)
+{
+    const QJsonArray requests = sim.requests();
+    return !requests.isEmpty() && requests.first()
+                                      .toObject()
+                                      .value(QStringLiteral("via"))
+                                      .toString()
+                                      .contains(QStringLiteral("orvina-test-open"));
 }
 
 class ProxyTransfer : public ::testing::TestWithParam<GatewaySimulator::Scheme> {
@@ -84,12 +96,7 @@ TEST_P(ProxyTransfer, ConversationGoesThroughTheOpenProxy)
 {
     EXPECT_EQ(run(proxy(false)), StatusAccepted);
     if (GetParam() == GatewaySimulator::Scheme::Http) {
-        EXPECT_TRUE(sim.requests()
-                        .first()
-                        .toObject()
-                        .value(QStringLiteral("via"))
-                        .toString()
-                        .contains(QStringLiteral("orvina-test-open")));
+        EXPECT_TRUE(cameThroughTheOpenProxy(sim));
     }
 }
 
@@ -129,12 +136,7 @@ TEST(ProxyFromEnvironment, AppliesWhenTheOwnProxyIsNotActive)
     const int last = test::runConversation(f).back();
     qunsetenv("http_proxy");
     EXPECT_EQ(last, StatusAccepted);
-    EXPECT_TRUE(sim.requests()
-                    .first()
-                    .toObject()
-                    .value(QStringLiteral("via"))
-                    .toString()
-                    .contains(QStringLiteral("orvina-test-open")));
+    EXPECT_TRUE(cameThroughTheOpenProxy(sim));
 }
 
 TEST(Pinger, AnswersWithTheCodeOfTheLastAddressTried)
