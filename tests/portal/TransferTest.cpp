@@ -215,19 +215,26 @@ TEST_P(Transfer, SubmissionThatMayHaveArrivedIsNotPostedAgain)
 
 TEST_P(Transfer, StopDuringTheUploadEndsWithStatus14)
 {
-    auto f = feeder(QStringLiteral("result=accept"));
+    // A submission of 8 MB, stopped at the first progress report after bytes have left.
+    TPVSReq large = test::submissionRequest(QStringLiteral("sim:"));
+    auto body = std::make_shared<XmlDocument>();
+    ASSERT_TRUE(body->parse("<Podani>" + QByteArray(8 * 1024 * 1024, 'x') + "</Podani>"));
+    large.Body = body;
+    TFeeder f(test::transferFile(), large, settings);
     QObject::connect(
-        f.get(), &TFeeder::Report, f.get(),
+        &f, &TFeeder::Report, &f,
         [&f](quint8 status, quint64) {
-            if (status == StatusSending)
-                f->Stop();
+            if (status == StatusSending && f.KbWritten() > 0)
+                f.Stop();
         },
         Qt::DirectConnection);
-    const Statuses statuses = test::runConversation(*f);
+    const Statuses statuses = test::runConversation(f);
     EXPECT_EQ(statuses.back(), StatusStopped);
     EXPECT_EQ(std::count_if(statuses.begin(), statuses.end(), isFinalStatus), 1);
-    EXPECT_EQ(f->FinalKind(), UNKNOWN_MSG_TYPE);
-    EXPECT_EQ(polls(), 0);
+    EXPECT_EQ(f.FinalKind(), UNKNOWN_MSG_TYPE);
+    EXPECT_GT(f.KbWritten(), 0);
+    EXPECT_LT(f.KbWritten(), f.SubmissionKb());
+    EXPECT_EQ(sim.requests().size(), 0); // the gateway never got a whole message
 }
 
 TEST_P(Transfer, StopDuringThePollWaitEndsAtOnce)

@@ -78,6 +78,7 @@ MAX_CLASS_LENGTH = 32
 KNOWN_PAIRS = (("request", "submit"), ("poll", "submit"), ("request", "delete"), ("request", "list"))
 FOREIGN_END_POINT = "https://gateway.example.invalid/poll"
 NO_POLL_INTERVAL = -1
+TRUNCATED = object()
 DEFAULTS = {
     "result": "accept", "acks": "1", "http500": "0", "pollfail": "0", "slow": "0", "poll": "1",
     "stamp": "iso", "errors": "1", "rows": "2", "okrows": "0", "dacks": "0", "listdates": "iso",
@@ -531,12 +532,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                   "application/json; charset=utf-8")
 
     def read_body(self, limit=None):
-        """The posted bytes; None when they exceed the limit (they are then not read)."""
+        """The posted bytes; None when they exceed the limit (they are then not read), TRUNCATED when
+        the client went before it had sent them all."""
         length = int(self.headers.get("Content-Length") or 0)
         if limit is not None and length > limit:
             self.close_connection = True
             return None
-        return self.rfile.read(length) if length > 0 else b""
+        body = self.rfile.read(length) if length > 0 else b""
+        if len(body) < length:
+            self.close_connection = True
+            return TRUNCATED
+        return body
 
     def record(self, body, info):
         entry = {
@@ -580,6 +586,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/control/"):
             return self.control(self.read_body())
         body = self.read_body(self.server.max_body)
+        if body is TRUNCATED:
+            return  # a message that never arrived whole is no message
         if body is None:
             info, body = {"wellFormed": False, "tooLarge": True}, b""
         else:
