@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QUrl>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <typeinfo>
 
@@ -16,6 +18,16 @@ namespace {
 std::atomic<quint64> nextSessionId{1};
 
 const QByteArray kContentType = "text/xml; charset=windows-1250";
+
+// "orvina::CodePageError" rather than the mangled name, for the exception text a person reads.
+QString className(const std::exception& error)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && readable ? readable : typeid(error).name());
+    std::free(readable);
+    return name;
+}
 
 } // namespace
 
@@ -77,8 +89,8 @@ void TFeeder::Execute()
     } catch (const std::exception& error) {
         {
             std::lock_guard guard(m_lock);
-            m_exceptionText = texts::kThreadException.arg(
-                QString::fromUtf8(error.what()), QString::fromLatin1(typeid(error).name()), objectName(), m_step);
+            m_exceptionText =
+                texts::kThreadException.arg(QString::fromUtf8(error.what()), className(error), objectName(), m_step);
         }
         finish(StatusException);
     }

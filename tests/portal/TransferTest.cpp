@@ -100,7 +100,7 @@ TEST_P(Transfer, AnExceptionEndsWithItsTextAndStep)
     request.SenderID = QStringLiteral("\u4E2D"); // outside the code page the message is sent in
     TFeeder f(test::transferFile(), request, settings);
     EXPECT_EQ(test::runConversation(f), (Statuses{1, 2, 12}));
-    EXPECT_TRUE(f.ExceptionText().endsWith(QStringLiteral(", TFeeder - ELDP 2006, Main)")))
+    EXPECT_TRUE(f.ExceptionText().endsWith(QStringLiteral(" (orvina::CodePageError, TFeeder - ELDP 2006, Main)")))
         << f.ExceptionText().toStdString();
     EXPECT_EQ(submissions(), 0);
 }
