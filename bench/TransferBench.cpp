@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <curl/curl.h>
+#include <vector>
 
 using namespace orvina;
 using namespace orvina::portal;
@@ -45,6 +47,12 @@ double cpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 size_t discard(char*, size_t size, size_t count, void*)
@@ -94,11 +102,9 @@ int main(int argc, char** argv)
     barePost(url, body);
     TFeeder(TransferFile{}, submission(sender), settings).Execute();
 
+    // Medians: other work on the machine lands on single rounds, not on the middle of them.
     QElapsedTimer timer;
-    double bareMs = 0;
-    double feederMs = 0;
-    double bareCpuMs = 0;
-    double feederCpuMs = 0;
+    std::vector<double> bare, fed, bareCpu, fedCpu;
     for (int i = 0; i < rounds; ++i) {
         double cpu = cpuMs();
         timer.start();
@@ -106,43 +112,49 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bare post failed\n");
             return 1;
         }
-        bareMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        bareCpuMs += cpuMs() - cpu;
+        bare.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        bareCpu.push_back(cpuMs() - cpu);
         cpu = cpuMs();
         timer.start();
         TFeeder feeder(TransferFile{i + 1}, submission(sender), settings);
         feeder.start();
         feeder.wait();
-        feederMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        feederCpuMs += cpuMs() - cpu;
+        fed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fedCpu.push_back(cpuMs() - cpu);
         if (feeder.LastStatus() != StatusAccepted) {
             std::fprintf(stderr, "conversation ended with status %d\n", feeder.LastStatus());
             return 1;
         }
     }
-    bareMs /= rounds;
-    feederMs /= rounds;
-    bareCpuMs /= rounds;
-    feederCpuMs /= rounds;
+    const double bareMs = median(bare);
+    const double feederMs = median(fed);
+    const double bareCpuMs = median(bareCpu);
+    const double feederCpuMs = median(fedCpu);
 
     // Polls at the minimum interval: five acknowledgements, so six exchanges and five waits.
     const int waits = 5;
-    TFeeder polling(TransferFile{99}, submission(QStringLiteral("sim:acks=%1,poll=0").arg(waits)), settings);
-    timer.start();
-    polling.start();
-    polling.wait();
-    const double pollingMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const double waitsMs = waits * 1000.0 * TransferSettings::kMinPollIntervalSec;
-    const double perPolledExchangeMs = (pollingMs - waitsMs) / (waits + 1);
+    std::vector<double> polled;
+    int lastStatus = 0;
+    for (int i = 0; i < 3; ++i) {
+        TFeeder polling(TransferFile{99}, submission(QStringLiteral("sim:acks=%1,poll=0").arg(waits)), settings);
+        timer.start();
+        polling.start();
+        polling.wait();
+        const double waitsMs = waits * 1000.0 * TransferSettings::kMinPollIntervalSec;
+        polled.push_back((static_cast<double>(timer.nsecsElapsed()) / 1e6 - waitsMs) / (waits + 1));
+        lastStatus = polling.LastStatus();
+    }
+    const double perPolledExchangeMs = median(polled);
 
     std::printf("body bytes=%lld rounds=%d\n", static_cast<long long>(body.size()), rounds);
+    std::printf("medians\n");
     std::printf("bare libcurl post: %.3f ms per exchange (%.3f ms processor time)\n", bareMs, bareCpuMs);
     std::printf("transfer thread, submission answered at once: %.3f ms per exchange (%.2fx the bare post; "
                 "%.3f ms processor time, %.2fx)\n",
                 feederMs, feederMs / bareMs, feederCpuMs, feederCpuMs / bareCpuMs);
-    std::printf("conversation with %d polls at the minimum interval: %.1f ms, status %d, %.3f ms per exchange "
-                "beyond the waits (%.2fx the bare post)\n",
-                waits, pollingMs, polling.LastStatus(), perPolledExchangeMs, perPolledExchangeMs / bareMs);
+    std::printf("conversations with %d polls at the minimum interval (status %d): %.3f ms per exchange beyond the "
+                "waits (%.2fx the bare post)\n",
+                waits, lastStatus, perPolledExchangeMs, perPolledExchangeMs / bareMs);
     // The figure the goal is about: the polled conversation's cost per exchange against the floor.
     std::printf("ratio=%.3f\n", bareMs / perPolledExchangeMs);
     return 0;
