@@ -1,7 +1,8 @@
 // What the transfer thread costs per exchange against a bare libcurl post of the same bytes, both
-// against the gateway simulator on loopback in the same run: a conversation with polls at the minimum
-// interval, whose time beyond the waits is divided among its exchanges (the ratio), and conversations
-// answered at once, which also pay the start of a thread each.
+// against the gateway simulator on loopback in the same run: conversations with polls at the minimum
+// interval, each exchange timed from its "connecting" report to the report after its answer, against
+// bare posts after the same pause (the ratio); and conversations answered at once, which also pay the
+// start of a thread each, against bare posts back to back.
 #include "portal/GatewaySimulator.h"
 
 #include "common/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -131,20 +133,46 @@ int main(int argc, char** argv)
     const double bareCpuMs = median(bareCpu);
     const double feederCpuMs = median(fedCpu);
 
-    // Polls at the minimum interval: five acknowledgements, so six exchanges and five waits.
+    // Polls at the minimum interval: five acknowledgements, so six exchanges and five waits. An exchange
+    // runs from its "connecting" report to the report that follows its answer (waiting or final), so
+    // the waits and the moment the system takes to wake the thread after them stay out.
     const int waits = 5;
     std::vector<double> polled;
+    double conversationMs = 0;
     int lastStatus = 0;
     for (int i = 0; i < 3; ++i) {
         TFeeder polling(TransferFile{99}, submission(QStringLiteral("sim:acks=%1,poll=0").arg(waits)), settings);
-        timer.start();
+        QElapsedTimer clock;
+        qint64 exchangeStart = -1;
+        QObject::connect(
+            &polling, &TFeeder::Report, &polling,
+            [&](quint8 status, quint64) {
+                if (status == StatusConnecting) {
+                    exchangeStart = clock.nsecsElapsed();
+                } else if ((status == StatusWaiting || isFinalStatus(status)) && exchangeStart >= 0) {
+                    polled.push_back(static_cast<double>(clock.nsecsElapsed() - exchangeStart) / 1e6);
+                    exchangeStart = -1;
+                }
+            },
+            Qt::DirectConnection);
+        clock.start();
         polling.start();
         polling.wait();
-        const double waitsMs = waits * 1000.0 * TransferSettings::kMinPollIntervalSec;
-        polled.push_back((static_cast<double>(timer.nsecsElapsed()) / 1e6 - waitsMs) / (waits + 1));
+        conversationMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         lastStatus = polling.LastStatus();
     }
     const double perPolledExchangeMs = median(polled);
+
+    // The floor of a polled exchange: the same bare post after the same second of quiet, since caches
+    // and the simulator's threads have gone cold by then.
+    std::vector<double> bareAfterPause;
+    for (int i = 0; i < waits + 1; ++i) {
+        QThread::msleep(1000 * TransferSettings::kMinPollIntervalSec);
+        timer.start();
+        barePost(url, body);
+        bareAfterPause.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    const double bareAfterPauseMs = median(bareAfterPause);
 
     std::printf("body bytes=%lld rounds=%d\n", static_cast<long long>(body.size()), rounds);
     std::printf("medians\n");
@@ -152,10 +180,11 @@ int main(int argc, char** argv)
     std::printf("transfer thread, submission answered at once: %.3f ms per exchange (%.2fx the bare post; "
                 "%.3f ms processor time, %.2fx)\n",
                 feederMs, feederMs / bareMs, feederCpuMs, feederCpuMs / bareCpuMs);
-    std::printf("conversations with %d polls at the minimum interval (status %d): %.3f ms per exchange beyond the "
-                "waits (%.2fx the bare post)\n",
-                waits, lastStatus, perPolledExchangeMs, perPolledExchangeMs / bareMs);
+    std::printf("conversations with %d polls at the minimum interval (status %d, %.1f ms each): %.3f ms per "
+                "exchange against %.3f ms of a bare post after the same pause (%.2fx)\n",
+                waits, lastStatus, conversationMs, perPolledExchangeMs, bareAfterPauseMs,
+                perPolledExchangeMs / bareAfterPauseMs);
     // The figure the goal is about: the polled conversation's cost per exchange against the floor.
-    std::printf("ratio=%.3f\n", bareMs / perPolledExchangeMs);
+    std::printf("ratio=%.3f\n", bareAfterPauseMs / perPolledExchangeMs);
     return 0;
 }
