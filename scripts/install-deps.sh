@@ -16,6 +16,8 @@ PACKAGES=(
   libkainjow-mustache-dev
   # tests
   libgtest-dev libgmock-dev googletest python3 xvfb xauth poppler-utils
+  # proxy for the transfer tests (started on loopback by scripts/services.d/tinyproxy.sh)
+  tinyproxy
   # code lists and fonts for rendering
   iso-codes fonts-dejavu-core
 )
