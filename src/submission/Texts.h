@@ -77,4 +77,12 @@ inline const QString kCertYes = QStringLiteral("ano");
 inline const QString kCertNo = QStringLiteral("ne");
 inline const QString kCertDigitalSignature = QStringLiteral("digitální podpis");
 
+// Envelope, signature and encryption.
+inline const QString kEnvelopeTemplateUnreadable = QStringLiteral("Šablonu obálky podání %1 nelze načíst.");
+inline const QString kEnvelopeTemplateNode = QStringLiteral("Šablona obálky podání %1 neobsahuje prvek %2.");
+inline const QString kEnvelopeSignFailed = QStringLiteral("Podání nelze podepsat:\r%1");
+inline const QString kEnvelopeEncryptFailed = QStringLiteral("Podání nelze zašifrovat:\r%1");
+inline const QString kCertKeyWrongPassword =
+    QStringLiteral("Heslo k soukromému klíči podpisového certifikátu %1 není správné.");
+
 } // namespace orvina::texts
