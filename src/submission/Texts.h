@@ -85,4 +85,35 @@ inline const QString kEnvelopeEncryptFailed = QStringLiteral("Podání nelze za�
 inline const QString kCertKeyWrongPassword =
     QStringLiteral("Heslo k soukromému klíči podpisového certifikátu %1 není správné.");
 
+// Building a submission.
+inline const QString kGenCaption = QStringLiteral("Podání");
+inline const QString kGenCancel = QStringLiteral("Storno");
+inline const QString kGenAbort = QStringLiteral("Přerušit");
+inline const QString kGenContinueButton = QStringLiteral("Pokračovat");
+inline const QString kGenContinueQuestion = QStringLiteral(
+    "Je velká pravděpodobnost, že podání bude odmítnuto. \rChcete pokračovat ve vytváření souboru podání?");
+inline const QString kGenUnchecked = QStringLiteral("Některým pojištěncům (%1) nebyly zkontrolovány formuláře.  \r");
+inline const QString kGenLimit =
+    QStringLiteral("Počet podání v tomto souboru překračuje \rmaximální povolenou hodnotu %1 podání.\r");
+inline const QString kGenUncheckedFailed = QStringLiteral("Nelze zjistit počet nezkontrolovaných formulářů:\r%1");
+inline const QString kGenNoGenerator = QStringLiteral("Generátor pro typ souboru %1 není naprogramován.");
+inline const QString kGenInterrupted = QStringLiteral("Vytváření podání bylo přerušeno");
+inline const QString kGenBuilt = QStringLiteral("Vytvořený soubor podání obsahuje %1 jednotlivých podání");
+inline const QString kGenStatusLoading = QStringLiteral("Načítání souboru podání...");
+inline const QString kGenStatusSigner = QStringLiteral("Načítání podpisového certifikátu...");
+inline const QString kGenStatusEncryption = QStringLiteral("Načítání šifrovacího certifikátu...");
+inline const QString kGenStatusSigning = QStringLiteral("Podepisování podání...");
+inline const QString kGenStatusEncrypting = QStringLiteral("Šifrování podání...");
+inline const QString kGenStatusStoring = QStringLiteral("Ukládání souboru podání...");
+inline const QString kGenBadXml = QStringLiteral("Nelze načíst xml dokument.");
+inline const QString kGenUseUserCert =
+    QStringLiteral("Nelze načíst podpisový certifikát organizace.\r\nPoužít podpisový certifikát uživatele?");
+inline const QString kGenNoSigner = QStringLiteral("Nelze načíst podpisový certifikát %1.");
+inline const QString kGenUserWord = QStringLiteral("uživatele");
+inline const QString kGenSignerInvalid = QStringLiteral("Podpisový certifikát %1 je neplatný");
+inline const QString kGenSignerNoKey =
+    QStringLiteral("Podání nelze podepsat, podpisový certifikát %1 nemá soukromý klíč.");
+inline const QString kGenNoEncryption = QStringLiteral("Nelze načíst šifrovací certifikát.");
+inline const QString kGenFileGone = QStringLiteral("Soubor podání byl mezitím odstraněn.");
+
 } // namespace orvina::texts

@@ -1,10 +1,10 @@
 // The RELDP and PRIHL documents built from person rows of a real embedded database, compared with
 // committed golden files. ORVINA_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
-#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
