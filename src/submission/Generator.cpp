@@ -14,12 +14,12 @@
 #include "submission/GenerPodani.h"
 #include "submission/PRODHL_XML.h"
 #include "submission/PersonChecks.h"
+#include "submission/PodaniSave.h"
 #include "submission/RELDP_XML.h"
 #include "submission/Texts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <libxml/parser.h>
 
@@ -45,13 +45,7 @@ void saveDocumentCopy(const QString& path, const QString& text)
 {
     PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
     PrivateFiles::ensurePrivateFile(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    WriteWholeFile(path, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + text.toUtf8());
 }
 
 } // namespace

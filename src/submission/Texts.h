@@ -116,4 +116,19 @@ inline const QString kGenSignerNoKey =
 inline const QString kGenNoEncryption = QStringLiteral("Nelze načíst šifrovací certifikát.");
 inline const QString kGenFileGone = QStringLiteral("Soubor podání byl mezitím odstraněn.");
 
+// Saving a submission to a file.
+inline const QString kSaveCaption = QStringLiteral("Uložení podání");
+inline const QString kSaveTab = QStringLiteral("Stav");
+inline const QString kSaveClose = QStringLiteral("Zavřít");
+inline const QString kSavePrint = QStringLiteral("&Tisk \"Doplnění podání\"");
+inline const QString kSaveFileName = QStringLiteral("%1 - %2.xml");
+inline const QString kSaveFilter = QStringLiteral("Dokument ve formátu XML (*.xml)|*.xml");
+inline const QString kSaveOverwrite = QStringLiteral("Přepsat již existující soubor %1 ?");
+inline const QString kSaveOverwriteCaption = QStringLiteral("Varování");
+inline const QString kSaveBusy = QStringLiteral("Ukládání podání do souboru...");
+inline const QString kSaveSize = QStringLiteral("Velikost souboru: %1 kB, %2 podání");
+inline const QString kSaveDone = QStringLiteral("Podání uloženo do souboru\r%1");
+inline const QString kSaveWriteError = QStringLiteral("Soubor %1 nelze zapsat.");
+inline const QString kSaveFailed = QStringLiteral("Chyba při ukládání podání:\r%1");
+
 } // namespace orvina::texts
