@@ -174,7 +174,9 @@ void SubmissionGenerator::StartWalk()
 
 void SubmissionGenerator::Cancel()
 {
-    if (!walking())
+    // Until the end of the walk has been handled the button still reads "Přerušit": a press then
+    // interrupts, even when the last person was already done.
+    if (!m_thread || m_finished || (!m_thread->isRunning() && !m_thread->isFinished()))
         return;
     m_cancelled = true;
     m_failed = true;
@@ -184,6 +186,11 @@ void SubmissionGenerator::Cancel()
 bool SubmissionGenerator::walking() const
 {
     return m_thread && m_thread->isRunning();
+}
+
+bool SubmissionGenerator::walkPending() const
+{
+    return m_thread && !m_finished && (m_thread->isRunning() || m_thread->isFinished());
 }
 
 void SubmissionGenerator::WaitForWalk()

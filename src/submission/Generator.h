@@ -55,9 +55,11 @@ public:
     // the result is then kBuildNothing; a failure is reported and gives kBuildFailed.
     bool Prepare();
     void StartWalk();
-    // Asks the walk to stop after the current person.
+    // Asks the walk to stop after the current person; the build then ends as interrupted.
     void Cancel();
     bool walking() const;
+    // The walk was started and its end has not been handled yet.
+    bool walkPending() const;
     void WaitForWalk();
     // After the walk (called by itself when the walk ends on the event loop, or directly after
     // WaitForWalk): the interruption messages, or the envelope and storing.
