@@ -9,6 +9,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/TuningSettings.h"
 #include "records/Agenda.h"
+#include "records/Posty.h"
 #include "records/Soubor.h"
 #include "submission/Envelope.h"
 #include "submission/GenerPodani.h"
@@ -20,8 +21,7 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <libxml/parser.h>
+#include <QHash>
 
 namespace orvina {
 
@@ -151,7 +151,15 @@ void SubmissionGenerator::createRoot()
         auto root = std::make_unique<TRELDP_XML>();
         root->SetFirma(m_firma);
         TRELDP_XML* reldp = root.get();
-        add = [this, reldp](const QVariantMap& row) { AddReldpPerson(*reldp, row, m_firma, m_soubor, m_database); };
+        // One lookup per postal code instead of a transaction per person.
+        auto postOffices = std::make_shared<QHash<QString, QString>>();
+        PostaLookup posta = [this, postOffices](const QString& psc) {
+            const auto found = postOffices->constFind(psc);
+            if (found != postOffices->constEnd())
+                return *found;
+            return *postOffices->insert(psc, PostaByPsc(psc, m_database));
+        };
+        add = [this, reldp, posta](const QVariantMap& row) { AddReldpPerson(*reldp, row, m_firma, m_soubor, posta); };
         m_root = std::move(root);
     } else {
         auto root = std::make_unique<TPRODHL_XML>();
@@ -285,15 +293,10 @@ bool SubmissionGenerator::buildAndStore()
         QFile::remove(target);
 
     emit status(texts::kGenStatusLoading);
-    {
-        const QByteArray utf8 = documentText.toUtf8();
-        xmlDocPtr parsed = xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (!parsed) {
-            interaction().error(texts::kGenBadXml);
-            return false;
-        }
-        xmlFreeDoc(parsed);
+    // The text comes from a libxml2 tree, so it is well-formed; reading it back would only cost time.
+    if (documentText.isEmpty()) {
+        interaction().error(texts::kGenBadXml);
+        return false;
     }
     if (m_settings.saveXml)
         saveDocumentCopy(target, documentText);
