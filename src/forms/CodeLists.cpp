@@ -125,6 +125,11 @@ bool IsValidDruhDoby(const QString& code, db::Attachment& database)
     return existsIn(QStringLiteral("select id from ci_eldp_dd where id = :id"), code, database);
 }
 
+bool IsValidEldpTyp(const QString& code, db::Attachment& database)
+{
+    return existsIn(QStringLiteral("select id from ci_eldp_typ where id = :id"), code, database);
+}
+
 QString FitCode(const QString& code, int length)
 {
     return code.left(length).leftJustified(length, QLatin1Char(' '));

@@ -60,6 +60,7 @@ private:
 // fails.
 bool IsValidKodCinnosti(const QString& code, db::Attachment& database = appDatabase());
 bool IsValidDruhDoby(const QString& code, db::Attachment& database = appDatabase());
+bool IsValidEldpTyp(const QString& code, db::Attachment& database = appDatabase());
 
 // Padded with blanks or cut to exactly `length` characters.
 QString FitCode(const QString& code, int length);
