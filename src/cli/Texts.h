@@ -58,4 +58,12 @@ inline const QString kWriteFailed = QStringLiteral("The file %1 cannot be writte
 inline const QString kCertImportCancelled =
     QStringLiteral("The certificate was not imported: its password is needed (--passphrase-env).");
 
+// Building and saving submissions.
+inline const QString kNothingBuilt = QStringLiteral("Nothing was built (a question was answered no).");
+inline const QString kPersonBlocksBuild =
+    QStringLiteral("The submission was not built: the forms of person %1 need correcting.");
+inline const QString kPassphraseNeeded =
+    QStringLiteral("The submission was not built: the passphrase of the signing key is read from the variable named by "
+                   "--passphrase-env.");
+
 } // namespace orvina::cli::texts

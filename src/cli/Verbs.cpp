@@ -14,6 +14,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeCertVerbs());
         verbs.add(makeUserVerbs());
         verbs.add(makeConfigVerbs());
+        verbs.add(makeSubmissionVerbs());
         return verbs;
     }();
     return registry;

@@ -65,6 +65,13 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes)
                         file.errorString());
 }
 
+bool ConfirmOverwrite(const QString& path)
+{
+    return !QFileInfo::exists(path) ||
+           interaction().message({MessageKind::Warning, texts::kSaveOverwrite.arg(QDir::toNativeSeparators(path)),
+                                  texts::kSaveOverwriteCaption, Buttons::YesNo, Answer::No}) == Answer::Yes;
+}
+
 QString ChooseSubmissionTarget(const TSoubor& soubor, const TFirma& firma, TDataCfgTree& cfg)
 {
     TDataCfg mru(cfg, kMruNode);
@@ -74,9 +81,7 @@ QString ChooseSubmissionTarget(const TSoubor& soubor, const TFirma& firma, TData
         return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xml");
-    if (QFileInfo::exists(path) &&
-        interaction().message({MessageKind::Warning, texts::kSaveOverwrite.arg(QDir::toNativeSeparators(path)),
-                               texts::kSaveOverwriteCaption, Buttons::YesNo, Answer::No}) != Answer::Yes)
+    if (!ConfirmOverwrite(path))
         return {};
     mru.WriteString(kMruKey, QFileInfo(path).absolutePath());
     return path;

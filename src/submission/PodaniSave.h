@@ -21,6 +21,9 @@ qint64 KilobytesRoundedUp(qint64 bytes);
 // it); throws with the reason otherwise, the earlier file untouched.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
+// True when the path is free or the user agreed to replace it.
+bool ConfirmOverwrite(const QString& path);
+
 // Asks for the target through the interaction seam: the proposed name in the remembered folder, the
 // overwrite question for an existing file. Empty when cancelled or not to be overwritten; otherwise
 // the folder is remembered.
