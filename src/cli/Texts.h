@@ -61,4 +61,12 @@ inline const QString kImportProgress = QStringLiteral("Imported %1 of %2 record(
 inline const QString kCertImportCancelled =
     QStringLiteral("The certificate was not imported: its password is needed (--passphrase-env).");
 
+// Building and saving submissions.
+inline const QString kNothingBuilt = QStringLiteral("Nothing was built (a question was answered no).");
+inline const QString kPersonBlocksBuild =
+    QStringLiteral("The submission was not built: the forms of person %1 need correcting.");
+inline const QString kPassphraseNeeded =
+    QStringLiteral("The submission was not built: the passphrase of the signing key is read from the variable named by "
+                   "--passphrase-env.");
+
 } // namespace orvina::cli::texts

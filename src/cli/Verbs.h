@@ -4,15 +4,16 @@
 
 namespace orvina::cli {
 
-std::unique_ptr<VerbGroup> makeDatabaseVerbs(); // init, info
-std::unique_ptr<VerbGroup> makeOrgVerbs();      // org
-std::unique_ptr<VerbGroup> makeFileVerbs();     // file
-std::unique_ptr<VerbGroup> makePersonVerbs();   // person
-std::unique_ptr<VerbGroup> makeDocumentVerbs(); // check, document
-std::unique_ptr<VerbGroup> makeCertVerbs();     // cert
-std::unique_ptr<VerbGroup> makeUserVerbs();     // user
-std::unique_ptr<VerbGroup> makeConfigVerbs();   // config, settings
-std::unique_ptr<VerbGroup> makeImportVerbs();   // import
-std::unique_ptr<VerbGroup> makeReportVerbs();   // report
+std::unique_ptr<VerbGroup> makeDatabaseVerbs();   // init, info
+std::unique_ptr<VerbGroup> makeOrgVerbs();        // org
+std::unique_ptr<VerbGroup> makeFileVerbs();       // file
+std::unique_ptr<VerbGroup> makePersonVerbs();     // person
+std::unique_ptr<VerbGroup> makeDocumentVerbs();   // check, document
+std::unique_ptr<VerbGroup> makeCertVerbs();       // cert
+std::unique_ptr<VerbGroup> makeUserVerbs();       // user
+std::unique_ptr<VerbGroup> makeConfigVerbs();     // config, settings
+std::unique_ptr<VerbGroup> makeSubmissionVerbs(); // build, save
+std::unique_ptr<VerbGroup> makeImportVerbs();     // import
+std::unique_ptr<VerbGroup> makeReportVerbs();     // report
 
 } // namespace orvina::cli

@@ -7,6 +7,8 @@
 #include "platform/Interaction.h"
 #include "platform/PrivateFiles.h"
 #include "records/Firma.h"
+#include "submission/Cms.h"
+#include "submission/OpensslHandles.h"
 #include "submission/Texts.h"
 
 #include <QDir>
@@ -20,7 +22,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -30,27 +31,14 @@ namespace orvina {
 
 namespace {
 
-template <typename T, void (*Free)(T*)> struct Deleter {
-    void operator()(T* p) const { Free(p); }
-};
-using X509Ptr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+using namespace ossl;
 using Pkcs12Ptr = std::unique_ptr<PKCS12, Deleter<PKCS12, PKCS12_free>>;
 using BnPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
-
-void freeCertStack(STACK_OF(X509) * stack)
-{
-    sk_X509_pop_free(stack, X509_free);
-}
 
 // PKCS#12 files from older tools use RC2 and 3DES, which live in the legacy provider.
 void loadProviders()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    });
+    LoadCryptoProviders();
 }
 
 QString bioText(BIO* bio)
@@ -510,6 +498,21 @@ std::shared_ptr<EVP_PKEY> CertificateStores::privateKey(const Certificate& certi
         }
         interaction().error(texts::kCertWrongPassword, texts::kCertKeyCaption);
     }
+}
+
+std::shared_ptr<EVP_PKEY> CertificateStores::openPrivateKey(const Certificate& certificate, const QString& passphrase)
+{
+    const QString who = certificate.subjectCN.isEmpty() ? certificate.subject : certificate.subjectCN;
+    if (certificate.keyFile.isEmpty())
+        throw CertificateError(texts::kCertNoIdentity.arg(QDir::toNativeSeparators(certificate.file)));
+    X509Ptr cert;
+    std::shared_ptr<EVP_PKEY> key;
+    const Pkcs12Result result = openPkcs12(readFile(certificate.keyFile), passphrase, cert, key);
+    if (result == Pkcs12Result::WrongPassword)
+        throw CertificateError(texts::kCertKeyWrongPassword.arg(who));
+    if (result == Pkcs12Result::Broken || !key)
+        throw CertificateError(texts::kCertNoIdentity.arg(QDir::toNativeSeparators(certificate.keyFile)));
+    return key;
 }
 
 void CertificateStores::forgetKeys()

@@ -87,6 +87,9 @@ public:
     // (again after a wrong one, which is reported). Null when cancelled or unreadable.
     std::shared_ptr<EVP_PKEY> privateKey(const Certificate& certificate);
     void forgetKeys();
+    // The private key opened with the given passphrase and not kept (signing asks for it each
+    // time). Raises CertificateError naming the certificate for a wrong passphrase or a broken file.
+    static std::shared_ptr<EVP_PKEY> openPrivateKey(const Certificate& certificate, const QString& passphrase);
 
 private:
     void ensureStandardStores() const;

@@ -200,6 +200,12 @@ xmlNodePtr TRELDP_XML::Render(xmlDocPtr doc)
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     db::Attachment& database)
 {
+    AddReldpPerson(root, row, firma, soubor, [&database](const QString& psc) { return PostaByPsc(psc, database); });
+}
+
+void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
+                    const PostaLookup& postaByPsc)
+{
     const int year = soubor.rok();
     const ReldpDates dates = CheckReldpPerson(row, year);
     auto text = [&row](const QString& column) { return TrimmedColumn(row, column); };
@@ -228,7 +234,7 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     client.adr.str = text(QStringLiteral("ulice"));
     client.adr.num = text(QStringLiteral("cp"));
     client.adr.pnu = TZamestnanec::FormatPsc(*psc);
-    client.adr.pos = client.adr.pnu.isEmpty() ? QString() : PostaByPsc(client.adr.pnu, database).left(5);
+    client.adr.pos = client.adr.pnu.isEmpty() ? QString() : postaByPsc(client.adr.pnu).left(5);
     client.birth.dat = dates.birth;
     client.birth.nam = text(QStringLiteral("rodprijm"));
     client.birth.cit = text(QStringLiteral("mistonar"));

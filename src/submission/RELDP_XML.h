@@ -5,6 +5,7 @@
 
 #include <QVariantMap>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -132,5 +133,9 @@ std::optional<int> PscNumber(const QString& psc);
 // date or the postal code cannot be written; nothing is appended then.
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     db::Attachment& database = appDatabase());
+// The same with the post office names looked up by the caller (a build caches them per postal code).
+using PostaLookup = std::function<QString(const QString& psc)>;
+void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
+                    const PostaLookup& postaByPsc);
 
 } // namespace orvina

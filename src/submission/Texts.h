@@ -77,4 +77,58 @@ inline const QString kCertYes = QStringLiteral("ano");
 inline const QString kCertNo = QStringLiteral("ne");
 inline const QString kCertDigitalSignature = QStringLiteral("digitální podpis");
 
+// Envelope, signature and encryption.
+inline const QString kEnvelopeTemplateUnreadable = QStringLiteral("Šablonu obálky podání %1 nelze načíst.");
+inline const QString kEnvelopeTemplateNode = QStringLiteral("Šablona obálky podání %1 neobsahuje prvek %2.");
+inline const QString kEnvelopeSignFailed = QStringLiteral("Podání nelze podepsat:\r%1");
+inline const QString kEnvelopeEncryptFailed = QStringLiteral("Podání nelze zašifrovat:\r%1");
+inline const QString kCertKeyWrongPassword =
+    QStringLiteral("Heslo k soukromému klíči podpisového certifikátu %1 není správné.");
+
+// Building a submission.
+inline const QString kGenCaption = QStringLiteral("Podání");
+inline const QString kGenCancel = QStringLiteral("Storno");
+inline const QString kGenAbort = QStringLiteral("Přerušit");
+inline const QString kGenContinueButton = QStringLiteral("Pokračovat");
+inline const QString kGenContinueQuestion = QStringLiteral(
+    "Je velká pravděpodobnost, že podání bude odmítnuto. \rChcete pokračovat ve vytváření souboru podání?");
+inline const QString kGenUnchecked = QStringLiteral("Některým pojištěncům (%1) nebyly zkontrolovány formuláře.  \r");
+inline const QString kGenLimit =
+    QStringLiteral("Počet podání v tomto souboru překračuje \rmaximální povolenou hodnotu %1 podání.\r");
+inline const QString kGenUncheckedFailed = QStringLiteral("Nelze zjistit počet nezkontrolovaných formulářů:\r%1");
+inline const QString kGenNoGenerator = QStringLiteral("Generátor pro typ souboru %1 není naprogramován.");
+inline const QString kGenInterrupted = QStringLiteral("Vytváření podání bylo přerušeno");
+inline const QString kGenBuilt = QStringLiteral("Vytvořený soubor podání obsahuje %1 jednotlivých podání");
+inline const QString kGenStatusLoading = QStringLiteral("Načítání souboru podání...");
+inline const QString kGenStatusSigner = QStringLiteral("Načítání podpisového certifikátu...");
+inline const QString kGenStatusEncryption = QStringLiteral("Načítání šifrovacího certifikátu...");
+inline const QString kGenStatusSigning = QStringLiteral("Podepisování podání...");
+inline const QString kGenStatusEncrypting = QStringLiteral("Šifrování podání...");
+inline const QString kGenStatusStoring = QStringLiteral("Ukládání souboru podání...");
+inline const QString kGenBadXml = QStringLiteral("Nelze načíst xml dokument.");
+inline const QString kGenUseUserCert =
+    QStringLiteral("Nelze načíst podpisový certifikát organizace.\r\nPoužít podpisový certifikát uživatele?");
+inline const QString kGenNoSigner = QStringLiteral("Nelze načíst podpisový certifikát %1.");
+inline const QString kGenUserWord = QStringLiteral("uživatele");
+inline const QString kGenSignerInvalid = QStringLiteral("Podpisový certifikát %1 je neplatný");
+inline const QString kGenSignerNoKey =
+    QStringLiteral("Podání nelze podepsat, podpisový certifikát %1 nemá soukromý klíč.");
+inline const QString kGenNoEncryption = QStringLiteral("Nelze načíst šifrovací certifikát.");
+inline const QString kGenFileGone = QStringLiteral("Soubor podání byl mezitím odstraněn.");
+
+// Saving a submission to a file.
+inline const QString kSaveCaption = QStringLiteral("Uložení podání");
+inline const QString kSaveTab = QStringLiteral("Stav");
+inline const QString kSaveClose = QStringLiteral("Zavřít");
+inline const QString kSavePrint = QStringLiteral("&Tisk \"Doplnění podání\"");
+inline const QString kSaveFileName = QStringLiteral("%1 - %2.xml");
+inline const QString kSaveFilter = QStringLiteral("Dokument ve formátu XML (*.xml)|*.xml");
+inline const QString kSaveOverwrite = QStringLiteral("Přepsat již existující soubor %1 ?");
+inline const QString kSaveOverwriteCaption = QStringLiteral("Varování");
+inline const QString kSaveBusy = QStringLiteral("Ukládání podání do souboru...");
+inline const QString kSaveSize = QStringLiteral("Velikost souboru: %1 kB, %2 podání");
+inline const QString kSaveDone = QStringLiteral("Podání uloženo do souboru\r%1");
+inline const QString kSaveWriteError = QStringLiteral("Soubor %1 nelze zapsat.");
+inline const QString kSaveFailed = QStringLiteral("Chyba při ukládání podání:\r%1");
+
 } // namespace orvina::texts

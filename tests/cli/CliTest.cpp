@@ -546,3 +546,82 @@ TEST_F(CliTest, ReportsAsPdf)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
 }
+
+namespace {
+
+TEST_F(CliTest, SubmissionBuiltAndSaved)
+{
+    test::TestCert signer;
+    m_vars.insert(QStringLiteral("p12"), test::writeFile(m_home, QStringLiteral("podpis.p12"),
+                                                         test::makePkcs12({}, QStringLiteral("Heslo-p12"), &signer)));
+    m_vars.insert(QStringLiteral("thumbprint"), signer.thumbprint);
+    test::CertOptions agencyOptions;
+    agencyOptions.commonName = QStringLiteral("CSSZ podání");
+    const test::TestCert agency = test::makeCertificate(agencyOptions);
+    m_vars.insert(QStringLiteral("agency"), test::writeFile(m_home, QStringLiteral("cssz.cer"), agency.der));
+    m_vars.insert(QStringLiteral("agency_thumbprint"), agency.thumbprint);
+    const QString out = m_home + QStringLiteral("/ELDP - Firma s.r.o.xml");
+    m_vars.insert(QStringLiteral("out"), out);
+    const QMap<QString, QString> key{{QStringLiteral("P12"), QStringLiteral("Heslo-p12")}};
+    const std::vector<Step> steps = {
+        {"init", args({"init"}), 0},
+        {"organisation",
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")},
+                                            {"psc", QStringLiteral("11000")}}))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+        {"file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file")},
+        {"person",
+         "person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Novák")},
+                                                           {"datumnar", QStringLiteral("1980-05-01")}})))),
+         0},
+        {"signer", args({"cert", "import", "--store", "My", "{p12}", "--passphrase-env", "P12"}), 0, {}, {}, {}, key},
+        {"agency", args({"cert", "import", "--store", "CA", "{agency}"}), 0},
+        {"organisation signs", args({"org", "edit", "{org}", "--set", "certifikat={thumbprint}"}), 0},
+        {"agency certificate", args({"config", "set", "Settings\\PVS\\CertThumbprint", "{agency_thumbprint}"}), 0},
+        {"unchecked forms: the default answer is no",
+         args({"build", "--file-id", "{file}"}),
+         1,
+         {},
+         QStringLiteral("Nothing was built")},
+        {"no passphrase", args({"--yes", "build", "--file-id", "{file}"}), 1, {}, QStringLiteral("--passphrase-env")},
+        {"built",
+         args({"--json", "--yes", "build", "--file-id", "{file}", "--passphrase-env", "P12"}),
+         0,
+         QStringLiteral("\"stored\":true"),
+         {},
+         {},
+         key},
+        {"saved",
+         args({"--json", "--yes", "save", "--file-id", "{file}", "--out", "{out}", "--passphrase-env", "P12"}),
+         0,
+         QStringLiteral("\"persons\":1"),
+         {},
+         {},
+         key},
+        {"marked saved", args({"--json", "file", "show", "{file}"}), 0, QStringLiteral("\"stav\":1")},
+        // Saved: the stored submission is reused without a key; the existing file is kept without --yes.
+        {"existing file kept",
+         args({"save", "--file-id", "{file}", "--out", "{out}"}),
+         1,
+         {},
+         QStringLiteral("Přepsat již existující soubor")},
+    };
+    runSteps(steps);
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray envelope = saved.readAll();
+    EXPECT_TRUE(envelope.startsWith("<RELDPMessage xmlns=\"http://www.cssz.cz/XMLSchema/reldp/envelope\""));
+    EXPECT_FALSE(envelope.contains("Novák")) << "the document travels encrypted only";
+}
+
+} // namespace

@@ -52,7 +52,7 @@ X509* build(const CertOptions& options)
         X509V3_set_ctx(&ctx, x509, x509, nullptr, nullptr, 0);
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, NID_key_usage,
                                                   options.digitalSignature ? "critical,digitalSignature,nonRepudiation"
-                                                                        : "critical,keyEncipherment");
+                                                                           : "critical,keyEncipherment");
         X509_add_ext(x509, ext, -1);
         X509_EXTENSION_free(ext);
     }
