@@ -11,16 +11,20 @@
 #include "import/ui/FormImport.h"
 #include "import/ui/FormImportWizard.h"
 #include "platform/Kelvora.h"
-#include "records/Firma.h"
 #include "print/ui/ReportPreview.h"
+#include "records/Firma.h"
 #include "records/PasswordCipher.h"
 #include "records/Soubor.h"
 #include "records/ui/FormUsrList.h"
 #include "records/ui/FormUsrLogin.h"
 #include "submission/Certificates.h"
+#include "submission/Generator.h"
 #include "submission/ui/CertificateDialogs.h"
+#include "submission/ui/FormPodaniSave.h"
+#include "submission/ui/FormXML.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSettings>
 #include <memory>
 
@@ -98,6 +102,32 @@ void connectReports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
     }
 }
 
+// "Uložit podání": the file's submission is built (or the stored one kept) and saved where the user
+// chooses; a person whose form stops the build is opened in that form. "Doplnění podání" of the save
+// window prints the accompanying form of the saved file.
+void connectSubmissions(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    windows.insert(QStringLiteral("actPodaniSave"), [](TFormMain_ORVINA& main) {
+        const TSoubor* selected = main.currentSoubor();
+        const TFirma* firma = main.currentFirma();
+        if (!selected || !firma)
+            return;
+        TDM& dm = *TDM::instance();
+        // The tree frees its records when it reloads; the build works on its own copy.
+        TSoubor file;
+        file.Copy(*selected);
+        const int built = BuildSubmission(file, *firma, WindowRunner(&main), GeneratorSettings::FromDataModule(dm));
+        if (built == 0)
+            SavePodani(file, *firma, dm.cfg(), dm.dataFolder(), &main);
+        else if (built > 0)
+            (file.typ == 1 ? openEldpForm : openProdhlForm)(dm, file, built, file.readOnly(), &main);
+        main.ReloadTree(file.id);
+    });
+    TFormPodaniSave::setPrintHandler([](const TSoubor& file) {
+        print::previewDefaultReport(*TDM::instance(), file.id, {}, QApplication::activeWindow());
+    });
+}
+
 // The editors, panels and code-list windows that the main window opens.
 void connectMainWindow()
 {
@@ -141,6 +171,7 @@ void connectMainWindow()
                    [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
     connectImports(windows);
     connectReports(windows);
+    connectSubmissions(windows);
 }
 
 } // namespace

@@ -663,3 +663,28 @@ TEST_F(MainWindowTest, InstalledContentFramesReplaceThePlainSummaries)
     TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {};
     TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Lide) = {};
 }
+
+// Actions that later modules connect follow the selection: off on an organisation, on for a file that
+// is not in a sending session (the import actions only while it can be edited).
+TEST_F(MainWindowTest, ConnectedFileActionsFollowTheSelection)
+{
+    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actReportProtokolSouboru"),
+                               QStringLiteral("actImportDbf")};
+    int calls = 0;
+    for (const QString& name : names)
+        TFormMain_ORVINA::windowActions().insert(name, [&calls](TFormMain_ORVINA&) { ++calls; });
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int file = addFile(firma, 1, QStringLiteral("F"));
+    openWindow();
+    m_window->selectId(firma);
+    for (const QString& name : names)
+        EXPECT_FALSE(m_window->action(name)->isEnabled()) << name.toStdString();
+    m_window->selectId(file);
+    for (const QString& name : names) {
+        EXPECT_TRUE(m_window->action(name)->isEnabled()) << name.toStdString();
+        m_window->action(name)->trigger();
+    }
+    EXPECT_EQ(calls, names.size());
+    for (const QString& name : names)
+        TFormMain_ORVINA::windowActions().remove(name);
+}

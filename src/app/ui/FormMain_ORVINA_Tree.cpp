@@ -267,6 +267,9 @@ void TFormMain_ORVINA::updateActions()
         if (windowActions().contains(QLatin1String(report)))
             action(QLatin1String(report))->setEnabled(file != nullptr);
     }
+    // Saving a submission, once the submission module has connected it.
+    if (windowActions().contains(QStringLiteral("actPodaniSave")))
+        action(QStringLiteral("actPodaniSave"))->setEnabled(idle);
     // Only the administrator manages users.
     if (windowActions().contains(QStringLiteral("actUsers")))
         action(QStringLiteral("actUsers"))->setEnabled(m_dm.userId() == 0);
