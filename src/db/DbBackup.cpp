@@ -14,8 +14,9 @@
 
 namespace orvina::db {
 
-void TDbConnection::runBackup(const QString& backupFile, Progress* window)
+void TDbConnection::BackupToFile(const QString& backupFile, Progress* window)
 {
+    DatabaseName();
     const auto tick = [window](const QString&) {
         if (window)
             window->tick();
@@ -59,7 +60,7 @@ QString TDbConnection::BackupTo(const QString& requested)
             const QString fresh = work.filePath(TKelvora::instance().backupFileName());
             Close();
             try {
-                runBackup(fresh, window.get());
+                BackupToFile(fresh, window.get());
                 if (suffix == QLatin1String("fbk")) {
                     SafeFiles::replace(fresh, fbk);
                     result = QStringLiteral("OK:") + fbk;

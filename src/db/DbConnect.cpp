@@ -367,7 +367,7 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
     m_previousKeptAs.clear();
     try {
         if (IsEmbedded())
-            restoreEmbedded(file, window.get());
+            restoreEmbedded(file, window.get(), m_name + QStringLiteral(".old"));
         else
             restoreOnServer(file, window.get());
     } catch (...) {
@@ -377,7 +377,13 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
     removeTemporary();
 }
 
-void TDbConnection::restoreEmbedded(const QString& file, Progress* window)
+void TDbConnection::RestoreReplacing(const QString& file, const QString& keptAs, Progress* window)
+{
+    DatabaseName();
+    restoreEmbedded(file, window, keptAs);
+}
+
+void TDbConnection::restoreEmbedded(const QString& file, Progress* window, const QString& keptAs)
 {
     // The restore goes to a name of its own beside the database; only a restored database that
     // opens replaces the one in place, in one rename, so that a failure or a killed process at
@@ -407,7 +413,7 @@ void TDbConnection::restoreEmbedded(const QString& file, Progress* window)
         const SafeFiles::ExclusiveLock lock(m_name);
         if (!lock.acquired())
             throw inUse();
-        m_previousKeptAs = SafeFiles::replaceKeeping(staging, m_name, m_name + QStringLiteral(".old"), [window] {
+        m_previousKeptAs = SafeFiles::replaceKeeping(staging, m_name, keptAs, [window] {
             if (window)
                 window->stage(QStringLiteral("kept"));
         });

@@ -102,6 +102,11 @@ public:
     // "OK:" + the written file, or the error text. The backup is written under a temporary name
     // and replaces an earlier backup only when it is complete.
     QString BackupTo(const QString& target);
+    // The raw steps under BackupTo and RestoreFromFbk, for the maintenance: a backup service run
+    // into `file`; an embedded restore that replaces the database only once the restored one
+    // opens, keeping the previous file as `keptAs`. Both raise on failure.
+    void BackupToFile(const QString& file, Progress* window);
+    void RestoreReplacing(const QString& file, const QString& keptAs, Progress* window);
     // Where the last restore kept the previous embedded database; empty when there was none.
     const QString& previousKeptAs() const { return m_previousKeptAs; }
 
@@ -125,9 +130,8 @@ public:
 private:
     QString translateOpenError(const FbError& error);
     std::unique_ptr<Progress> progress(const QString& processName);
-    void restoreEmbedded(const QString& file, Progress* window);
+    void restoreEmbedded(const QString& file, Progress* window, const QString& keptAs);
     void restoreOnServer(const QString& file, Progress* window);
-    void runBackup(const QString& backupFile, Progress* window);
 
     Attachment m_database;
     bool m_modeKnown = false;

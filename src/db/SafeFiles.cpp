@@ -43,17 +43,21 @@ void replace(const QString& fresh, const QString& target)
     sync(QFileInfo(target).absolutePath());
 }
 
+QString keep(const QString& target, const QString& keptAs)
+{
+    if (!QFileInfo::exists(target))
+        return {};
+    QFile::remove(keptAs);
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(keptAs).constData()) != 0 &&
+        !QFile::copy(target, keptAs))
+        fail(QStringLiteral("Soubor \"%1\" nelze uschovat jako \"%2\".").arg(native(target), native(keptAs)));
+    return keptAs;
+}
+
 QString replaceKeeping(const QString& fresh, const QString& target, const QString& keptAs,
                        const std::function<void()>& keptHook)
 {
-    QString kept;
-    if (QFileInfo::exists(target)) {
-        QFile::remove(keptAs);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(keptAs).constData()) != 0 &&
-            !QFile::copy(target, keptAs))
-            fail(QStringLiteral("Soubor \"%1\" nelze uschovat jako \"%2\".").arg(native(target), native(keptAs)));
-        kept = keptAs;
-    }
+    const QString kept = keep(target, keptAs);
     if (keptHook)
         keptHook();
     replace(fresh, target);

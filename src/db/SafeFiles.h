@@ -12,6 +12,10 @@ bool sync(const QString& path);
 // Replaces `target` by `fresh` in one step: at every instant `target` is either the old or the new
 // file. Both must be in the same folder. Raises with the message on failure.
 void replace(const QString& fresh, const QString& target);
+// A second name `keptAs` for `target` (a hard link, a copy where the file system has none); an
+// older `keptAs` is removed first. Returns `keptAs`, or an empty text when `target` does not exist.
+// Raises when it cannot be made.
+QString keep(const QString& target, const QString& keptAs);
 // As replace(), and the previous `target` stays as `keptAs` (a hard link to it, a copy where the
 // file system has none). An older `keptAs` is removed first. Returns `keptAs` when a previous file
 // existed, else an empty text. `kept` runs between keeping and replacing.
