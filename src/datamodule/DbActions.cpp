@@ -64,7 +64,6 @@ DbActions::RestoreOutcome DbActions::UserRestore()
         interaction().error(formatText(texts::kRestoreFileMissing, {file}), texts::kRestoreProcess);
         return RestoreOutcome::Cancelled;
     }
-    m_dm.cfg().WriteString(kZalDir, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
     db::TDbConnection& connection = m_dm.connection();
     connection.Close();
     // The database in place is replaced only by a restored one that opens (and stays as ".old"):
@@ -87,6 +86,9 @@ DbActions::RestoreOutcome DbActions::UserRestore()
     }
     if (!m_dm.OpenDatabase())
         m_dm.setUserId(-1);
+    // Written into the database that is open now (the restored one would not have it).
+    if (m_dm.isConnected())
+        m_dm.cfg().WriteString(kZalDir, QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
     return outcome;
 }
 
