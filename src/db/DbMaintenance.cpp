@@ -102,19 +102,23 @@ TMaintenance::TMaintenance(TDbConnection& connection, Observer observer)
 }
 
 namespace {
-// Forwards the stages of the connection's work to the observer.
-class StageRelay : public Progress {
+// Forwards the output lines and stages of the connection's work to the observer.
+class ObserverRelay : public Progress {
 public:
-    explicit StageRelay(const std::function<void(const QString&)>& stage) : m_stage(stage) {}
-    void tick() override {}
+    explicit ObserverRelay(const TMaintenance::Observer& observer) : m_observer(observer) {}
+    void tick() override
+    {
+        if (m_observer.line)
+            m_observer.line();
+    }
     void stage(const QString& name) override
     {
-        if (m_stage)
-            m_stage(name);
+        if (m_observer.stage)
+            m_observer.stage(name);
     }
 
 private:
-    const std::function<void(const QString&)>& m_stage;
+    const TMaintenance::Observer& m_observer;
 };
 } // namespace
 
@@ -150,7 +154,7 @@ void TMaintenance::backup()
     QFile::remove(m_previous);
     QFile::remove(m_database + QStringLiteral(".~new"));
     m_connection.Close();
-    StageRelay relay(m_observer.stage);
+    ObserverRelay relay(m_observer);
     m_connection.BackupToFile(m_backup, &relay);
     QString error;
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -177,7 +181,7 @@ void TMaintenance::keep()
 
 void TMaintenance::restore()
 {
-    StageRelay relay(m_observer.stage);
+    ObserverRelay relay(m_observer);
     m_connection.RestoreReplacing(m_backup, m_previous, &relay);
     for (int attempt = 0; attempt < 120 && QFileInfo::exists(m_backup); ++attempt) {
         if (QFile::remove(m_backup))

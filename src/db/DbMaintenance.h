@@ -66,6 +66,7 @@ public:
     struct Observer {
         std::function<void(int step, const QString& status)> stepStarted;
         std::function<void(const QString& stage)> stage; // as Progress::stage
+        std::function<void()> line;                      // a line of the services' output
     };
 
     TMaintenance(TDbConnection& connection, Observer observer);
