@@ -15,7 +15,9 @@ PACKAGES=(
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev curl zlib1g-dev libzip-dev libmspack-dev libshp-dev
   libkainjow-mustache-dev
   # tests
-  libgtest-dev libgmock-dev googletest python3 xvfb xauth
+  libgtest-dev libgmock-dev googletest python3 xvfb xauth poppler-utils
+  # proxy for the transfer tests (started on loopback by scripts/services.d/tinyproxy.sh)
+  tinyproxy
   # code lists and fonts for rendering
   iso-codes fonts-dejavu-core
 )

@@ -1,37 +1,140 @@
 #include "cli/Cli.h"
 
+#include "cli/CliErrors.h"
+#include "cli/Session.h"
+#include "cli/Texts.h"
+#include "cli/Verb.h"
+#include "core/BuildInfo.h"
+#include "db/Fb.h"
 #include "platform/Kelvora.h"
-#include "platform/TuningSettings.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSettings>
+#include <QGuiApplication>
 #include <QTextStream>
-#include <memory>
+#include <cstdio>
 
 namespace orvina {
 
+namespace {
+
+QString programHelp(const QCommandLineParser& parser)
+{
+    QString help = parser.helpText();
+    // The parser names the program by the path it was started with.
+    help = QStringLiteral("Usage: orvina-cli [global options] <command> [options]") +
+           help.mid(help.indexOf(QLatin1Char('\n')));
+    help += QStringLiteral("\nCommands:\n");
+    for (const cli::VerbGroup::Verb& verb : cli::verbRegistry().verbs())
+        help +=
+            QStringLiteral("  ") + verb.name.leftJustified(10) + QLatin1Char(' ') + verb.summary + QLatin1Char('\n');
+    help += QStringLiteral("\nEach command has its own --help.\n");
+    return help;
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(cli::texts::kDescription);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the program's version."));
+    const QCommandLineOption dataFolder(QStringLiteral("data-folder"),
+                                        QStringLiteral("The data folder instead of the one of the settings."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("HOST:PATH of a database on a server, or the embedded database file DIR/Orvina.fdb, instead "
+                       "of the settings."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Log in as this user (name or id)."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption passwordEnv(
+        QStringLiteral("password-env"),
+        QStringLiteral("The environment variable that holds the login password (never on the command line)."),
+        QStringLiteral("VAR"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("One JSON document on stdout."));
+    const QCommandLineOption yes(QStringLiteral("yes"),
+                                 QStringLiteral("Answer yes where the program would ask (otherwise it takes the "
+                                                "question's default and says so)."));
+    parser.addOptions({help, version, dataFolder, database, user, passwordEnv, json, yes});
+    parser.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("The command and its own arguments."));
+
+    if (!parser.parse(arguments))
+        throw cli::UsageError(parser.errorText());
+    if (parser.isSet(version)) {
+        out << "orvina-cli " << build::kVersion << Qt::endl;
+        return cli::kExitOk;
+    }
+    const QStringList rest = parser.positionalArguments();
+    if (parser.isSet(help) || rest.value(0) == QStringLiteral("help")) {
+        out << programHelp(parser);
+        return cli::kExitOk;
+    }
+    if (rest.isEmpty())
+        throw cli::UsageError(cli::texts::kMissingVerb);
+    cli::VerbGroup* group = cli::verbRegistry().find(rest.first());
+    if (!group)
+        throw cli::UsageError(cli::texts::kUnknownVerb.arg(rest.first()));
+
+    cli::GlobalOptions options;
+    options.dataFolder = parser.value(dataFolder);
+    options.database = parser.value(database);
+    options.user = parser.value(user);
+    options.passwordEnv = parser.value(passwordEnv);
+    options.json = parser.isSet(json);
+    options.yes = parser.isSet(yes);
+    cli::Session session(options, out, err);
+    return group->run(session, rest.first(), rest.mid(1));
+}
+
+// stderr carries the program's messages only; Qt's own chatter (an audio probe without a sound
+// server, ...) is shown when ORVINA_CLI_QT_MESSAGES is set.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg || qEnvironmentVariableIsSet("ORVINA_CLI_QT_MESSAGES"))
+        fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int runCli(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietQtMessages);
+    // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
+    // window, so the platform without a screen is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvina-cli"));
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QTextStream out(stdout);
-    out << "Usage: orvina-cli <command> [options]\n\n"
-           "Commands:\n"
-           "  settings   print the tuning settings in force\n"
-           "  help       print this text\n";
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.value(0) == QStringLiteral("settings")) {
-        std::unique_ptr<QSettings> settings(newAppSettings());
-        TuningSettings tuning;
-        tuning.load(*settings);
-        out << "\nTuning settings:\n";
-        for (const auto& key : TuningSettings::intKeys())
-            out << "  " << key.name << " = " << tuning.*key.field << "  (" << key.minimum << ".." << key.maximum
-                << ", default " << key.defaultValue << ")\n";
-        for (const auto& key : TuningSettings::stringKeys())
-            out << "  " << key.name << " = " << tuning.*key.field << "\n";
+    QTextStream err(stderr);
+    int code = cli::kExitFailure;
+    try {
+        code = run(app.arguments(), out, err);
+    } catch (const cli::UsageError& error) {
+        err << QString::fromUtf8(error.what()) << Qt::endl;
+        code = cli::kExitUsage;
+    } catch (const cli::Failure& error) {
+        if (*error.what())
+            err << QString::fromUtf8(error.what()) << Qt::endl;
+        code = cli::kExitFailure;
+    } catch (const db::FbError& error) {
+        err << QStringLiteral("[SQLCode=%1, GDSCode=%2] %3")
+                   .arg(error.sqlCode())
+                   .arg(error.gdsCode())
+                   .arg(error.message())
+            << Qt::endl;
+        code = cli::kExitFailure;
+    } catch (const std::exception& error) {
+        err << cli::CliInteraction::plain(QString::fromUtf8(error.what())) << Qt::endl;
+        code = cli::kExitFailure;
     }
-    return 0;
+    out.flush();
+    err.flush();
+    return code;
 }
 
 } // namespace orvina

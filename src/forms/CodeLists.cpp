@@ -39,6 +39,17 @@ void LoadCodeList(CodeList& list, const QString& statement, int width, db::Attac
     transaction.commit();
 }
 
+std::optional<CodeListKind> codeListOfTable(const QString& table)
+{
+    static const QHash<QString, CodeListKind> kinds{
+        {QStringLiteral("ci_staty_iso"), CodeListKind::Staty}, {QStringLiteral("ci_druhduch"), CodeListKind::DruhDuch},
+        {QStringLiteral("ci_pohlavi"), CodeListKind::Pohlavi}, {QStringLiteral("ci_rodstav"), CodeListKind::RodStav},
+        {QStringLiteral("ci_vydcinn"), CodeListKind::VydCinn}, {QStringLiteral("ci_eldp_typ"), CodeListKind::EldpTyp},
+    };
+    const auto found = kinds.find(table);
+    return found == kinds.end() ? std::nullopt : std::optional<CodeListKind>(*found);
+}
+
 CodeListDef codeListDef(CodeListKind kind)
 {
     auto simple = [](const char* table, int width) {
@@ -123,6 +134,11 @@ bool IsValidKodCinnosti(const QString& code, db::Attachment& database)
 bool IsValidDruhDoby(const QString& code, db::Attachment& database)
 {
     return existsIn(QStringLiteral("select id from ci_eldp_dd where id = :id"), code, database);
+}
+
+bool IsValidEldpTyp(const QString& code, db::Attachment& database)
+{
+    return existsIn(QStringLiteral("select id from ci_eldp_typ where id = :id"), code, database);
 }
 
 QString FitCode(const QString& code, int length)

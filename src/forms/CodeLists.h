@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace orvina {
 
@@ -42,6 +43,8 @@ struct CodeListDef {
     int width = 1;
 };
 CodeListDef codeListDef(CodeListKind kind);
+// The list a field table names by its table ("ci_staty_iso"); none for a table without a list.
+std::optional<CodeListKind> codeListOfTable(const QString& table);
 
 // The lists of the run. A list is read on its first use and then kept unchanged; edits made in the
 // code-list windows reach the boxes after the next start.
@@ -60,6 +63,7 @@ private:
 // fails.
 bool IsValidKodCinnosti(const QString& code, db::Attachment& database = appDatabase());
 bool IsValidDruhDoby(const QString& code, db::Attachment& database = appDatabase());
+bool IsValidEldpTyp(const QString& code, db::Attachment& database = appDatabase());
 
 // Padded with blanks or cut to exactly `length` characters.
 QString FitCode(const QString& code, int length);

@@ -138,4 +138,46 @@ inline const QString kOsszExplanation = QStringLiteral(
 inline const QString kOsszName = QStringLiteral("&Název OSSZ (PSSZ):");
 inline const QString kOsszOkres = QStringLiteral("&Okres:");
 
+// Agency forms: the check and the record windows.
+inline const QString kCheckCaption = QStringLiteral("Kontrola vyplnění");
+inline const QString kCheckError = QStringLiteral("\"%1\" :\r%2.");
+inline const QString kCheckRequired = QStringLiteral("\"%1\" :\rPoložka musí být vyplněna.");
+inline const QString kCheckQuestion =
+    QStringLiteral("\rOpravit?\r\r• Tlačítkem Ano můžete položku opravit\r• Tlačítkem Ne se zkontroluje další "
+                   "položka\r• Tlačítkem Storno se kontroly ukončí");
+inline const QString kCheckUnknownBox = QStringLiteral("?");
+inline const QString kCheckNotInCodeList = QStringLiteral("Hodnota neodpovídá povoleným hodnotám z číselníku.");
+inline const QString kFormChangedCaption = QStringLiteral("Upozornění");
+inline const QString kFormErrorsCaption = QStringLiteral("Seznam chyb");
+
+// ELDP record sheet.
+inline const QString kEldpCaption = QStringLiteral("Formulář ELDP");
+inline const QString kEldpCaptionReadOnly = QStringLiteral("Formulář ELDP - pouze pro čtení");
+inline const QString kEldpLoadFailed = QStringLiteral("Nelze načíst záznam pojištěnce.");
+inline const QString kEldpSaveFailed = QStringLiteral("Nelze uložit záznam pojištěnce.");
+inline const QString kEldpChanged = QStringLiteral("Údaje na ELDP byly změněny. Uložit?");
+inline const QString kEldpCorrectionRequired = QStringLiteral("Povinný údaj, pokud je Typ ELDP 51,52 nebo 53.");
+inline const QString kEldpTooManyDays = QStringLiteral("Počet započtených dnů je větší než počet kalendářních dnů.");
+inline const QString kEldpPrinted = QStringLiteral("Záznam byl naposledy vytištěn");
+inline const QString kEldpDateOutOfRange =
+    QStringLiteral("Zadané datum je mimo použitelný rozsah  \ra bude nahrazeno dnešním datem.");
+inline const QString kEldpActSave = QStringLiteral("&Uložit záznam");
+inline const QString kEldpActPrint = QStringLiteral("&Tisk ELDP...");
+inline const QString kEldpActLock = QStringLiteral("&Zámek položek");
+inline const QString kEldpActPerson = QStringLiteral("Změnit pojištěnce...");
+inline const QString kEldpActErrors = QStringLiteral("Seznam chyb");
+inline const QString kEldpActHelp = QStringLiteral("Nápo&věda");
+inline const QString kEldpActClose = QStringLiteral("Zavřít");
+inline const QString kEldpActCheck = QStringLiteral("Kontrola vyplnění");
+
+// The PRODHL registration form.
+inline const QString kProdhlCaption = QStringLiteral("Přihláška k nemocenskému pojištění - odhláška");
+inline const QString kProdhlCaptionReadOnly = kProdhlCaption + QStringLiteral(" - pouze pro čtení");
+inline const QString kProdhlChanged = QStringLiteral("Údaje na formuláři byly změněny. Uložit?");
+inline const QString kProdhlIncomeTooLow = QStringLiteral("Předpokládaný hrubý měsíční příjem musí být větší než 400");
+inline const QString kProdhlMandatory = QStringLiteral("Povinná položka");
+inline const QString kProdhlBulk = QStringLiteral("Hromadný sběr seznamu\r\nzaměstnanců");
+inline const QString kProdhlActPrint = QStringLiteral("&Tisk formuláře...");
+inline const QString kProdhlUnknownCode = QStringLiteral("?");
+
 } // namespace orvina::texts

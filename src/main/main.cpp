@@ -11,7 +11,11 @@
 #include "forms/ui/FormOrgEdit.h"
 #include "forms/ui/FormsEntry.h"
 #include "forms/ui/FrameFirma.h"
+#include "import/ui/FormImport.h"
+#include "import/ui/FormImportWizard.h"
 #include "platform/Kelvora.h"
+#include "records/Firma.h"
+#include "print/ui/ReportPreview.h"
 #include "records/PasswordCipher.h"
 #include "records/Soubor.h"
 #include "records/ui/FormUsrList.h"
@@ -64,6 +68,54 @@ void connectOrganisationCertificates()
         if (const auto cert = FindCertificate(thumbprint, stores))
             CertificateDetailsDialog(*cert, parent).exec();
     };
+}
+
+// The import wizard, and the imports into the selected file from the toolbar's import menu.
+void connectImports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    windows.insert(QStringLiteral("actImport"), [](TFormMain_ORVINA& main) {
+        const TFirma* firma = main.currentFirma();
+        const auto fileId = RunImportWizardInPlaceOf(*TDM::instance(), firma ? firma->id : 0, &main);
+        if (!fileId)
+            return;
+        main.ReloadTree(*fileId);
+        // The wizard may have made a file of the other agenda: the tree follows it there.
+        if (!main.selectId(*fileId)) {
+            main.SetAgenda(main.agenda() == 1 ? 2 : 1);
+            main.selectId(*fileId);
+        }
+    });
+    auto intoSelectedFile = [](bool xml) {
+        return [xml](TFormMain_ORVINA& main) {
+            const TSoubor* selected = main.currentSoubor();
+            if (!selected || selected->readOnly())
+                return;
+            // The tree frees its records when it reloads; the import works on its own copy.
+            TSoubor file;
+            file.Copy(*selected);
+            const bool imported =
+                xml ? ImportXml(*TDM::instance(), file, {}, &main) : ImportDbf(*TDM::instance(), file, {}, &main);
+            if (imported)
+                main.ReloadTree(file.id);
+        };
+    };
+    windows.insert(QStringLiteral("actImportDbf"), intoSelectedFile(false));
+    windows.insert(QStringLiteral("actImportXml"), intoSelectedFile(true));
+}
+
+// The reports of the chosen file.
+void connectReports(QHash<QString, TFormMain_ORVINA::WindowAction>& windows)
+{
+    const std::pair<const char*, print::ReportKind> reports[] = {
+        {"actReportProtokolSouboru", print::ReportKind::Overview},
+        {"actReportOpisSouboru", print::ReportKind::Copy},
+    };
+    for (const auto& [name, kind] : reports) {
+        windows.insert(QLatin1String(name), [kind](TFormMain_ORVINA& main) {
+            if (const TSoubor* file = main.currentSoubor())
+                print::previewFileReport(*TDM::instance(), kind, file->id, &main);
+        });
+    }
 }
 
 // The editors, panels and code-list windows that the main window opens.
@@ -121,6 +173,8 @@ void connectMainWindow()
     windows.insert(QStringLiteral("actStaty"), [](TFormMain_ORVINA& main) { showStaty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actUsers"),
                    [](TFormMain_ORVINA& main) { showUsersDialog(*TDM::instance(), &main); });
+    connectImports(windows);
+    connectReports(windows);
 }
 
 } // namespace

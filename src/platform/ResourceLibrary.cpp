@@ -1,5 +1,7 @@
 #include "platform/ResourceLibrary.h"
 
+#include "core/Zlib.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
@@ -87,6 +89,12 @@ QImage ResourceLibrary::picture(const QString& name) const
 {
     const QByteArray data = read(QStringLiteral("bitmap/") + name);
     return data.isEmpty() ? QImage() : QImage::fromData(data);
+}
+
+QImage ResourceLibrary::formPicture(const QString& name) const
+{
+    const QByteArray bmp = zlibDecompress(rawData(name));
+    return bmp.isEmpty() ? QImage() : QImage::fromData(bmp, "BMP");
 }
 
 QByteArray ResourceLibrary::sound(const QString& name) const

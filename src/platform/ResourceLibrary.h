@@ -27,8 +27,10 @@ public:
     QByteArray rawData(const QString& name) const; // empty when missing
     QString rawText(const QString& name) const;    // UTF-8 text, empty when missing
     QImage picture(const QString& name) const;     // null when missing
-    QByteArray sound(const QString& name) const;   // WAVE bytes, empty when missing
-    QString hint(int helpContext) const;           // string table, empty when absent
+    // A form picture: raw data holding a BMP in a zlib stream; null when missing or broken.
+    QImage formPicture(const QString& name) const;
+    QByteArray sound(const QString& name) const; // WAVE bytes, empty when missing
+    QString hint(int helpContext) const;         // string table, empty when absent
     QByteArray helpPage(const QString& fileName) const;
 
     // Reads the version of a bundle file without keeping it registered.

@@ -79,7 +79,8 @@ QDateTime parseGatewayTimestamp(const QString& text)
     if (const qsizetype t = normalized.indexOf(QLatin1Char('T')); t >= 0)
         normalized[t] = QLatin1Char(' ');
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
+        R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3})\d*)?)?)?)"
+        R"(\s*(Z|[+-]\d{2}:?\d{2})?\s*$)"));
     const QRegularExpressionMatch match = pattern.match(normalized);
     if (!match.hasMatch())
         return {};
@@ -90,7 +91,18 @@ QDateTime parseGatewayTimestamp(const QString& text)
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds);
     if (date.year() < 1 || !date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    const QString zone = match.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time);
+    // A time with its zone is the same moment in the local time the rest of the program uses.
+    int offset = 0;
+    if (zone != QLatin1String("Z")) {
+        const QString digits = QString(zone).remove(QLatin1Char(':'));
+        offset = (digits.mid(1, 2).toInt() * 60 + digits.mid(3, 2).toInt()) * 60;
+        if (digits.startsWith(QLatin1Char('-')))
+            offset = -offset;
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
 }
 
 QDateTime parseTimeStamp(const QString& date, const QString& time)
@@ -199,7 +211,8 @@ void TPVSResp::readErrors(const XPathQuery& query)
             else if (xml::isElement(child, "Type"))
                 error.Type = errorType(value(child));
             else if (xml::isElement(child, "Text"))
-                error.Text = value(child);
+                // An error may explain itself in several texts; each of them counts.
+                error.Text = error.Text.isEmpty() ? value(child) : error.Text + QLatin1Char(' ') + value(child);
         }
         Errors.append(error);
     }

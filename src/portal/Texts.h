@@ -48,4 +48,23 @@ inline const QString kXPathFailed = QStringLiteral("Výraz XPath \"%1\" nelze vy
 inline const QString kCharacterNotInXml = QStringLiteral("Znak U+%1 nelze zapsat do dokumentu XML.");
 inline const QString kProtocolFieldNotNumber = QStringLiteral("Položka \"%1\" protokolu není číslo: \"%2\".");
 
+// The transfer of a conversation.
+inline const QString kThreadException = QStringLiteral("%1 (%2, %3, %4)");
+inline const QString kRequestNotBuilt = QStringLiteral("Zprávu pro Portál veřejné správy nelze sestavit.");
+inline const QString kUnexpectedAnswer =
+    QStringLiteral("Odpověď Portálu veřejné správy není očekávaná zpráva (druh zprávy %1).");
+inline const QString kEndPointRefused =
+    QStringLiteral("Portál veřejné správy uvedl pro další zprávy adresu, kterou program nepoužije: %1");
+inline const QString kTlsFailed =
+    QStringLiteral("Zabezpečené spojení se serverem %1 nelze ověřit (certifikát serveru nebo protokol TLS): %2");
+
+// The connection test of the Internet settings page.
+inline const QString kConnectionTestRunning = QStringLiteral("Probíhá test připojení...");
+inline const QString kConnectionTestPassed = QStringLiteral("Test připojení skončil úspěšně. Čas odezvy: %1ms.");
+inline const QString kConnectionTestFailed =
+    QStringLiteral("Ani jeden ze dvou možných serverů není dostupný. Kód chyby: %1. Zkontrolujte nastavení "
+                   "připojení k Internetu.");
+// The caption of the proxy check box, for Linux: the environment takes the place of the Windows setting.
+inline const QString kProxyFromSystem = QStringLiteral("Převzít nastavení proxy z &prostředí systému");
+
 } // namespace orvina::portal::texts

@@ -8,6 +8,7 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xpathInternals.h>
 #include <mutex>
+#include <optional>
 
 namespace orvina::portal {
 
@@ -34,7 +35,20 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 struct ParseGuard {
     bool dtdRefused = false;
+    std::optional<XmlParseError> firstError;
 };
+
+// libxml2 keeps only its last error, which after a broken tag is the end of the data; the reader
+// needs the first one, where the document went wrong.
+void keepFirstError(void* userData, const xmlError* error)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    auto* guard = context ? static_cast<ParseGuard*>(context->_private) : nullptr;
+    if (!guard || guard->firstError || !error || error->level < XML_ERR_ERROR)
+        return;
+    guard->firstError =
+        XmlParseError{error->code, QString::fromUtf8(error->message).trimmed(), error->line, error->int2};
+}
 
 // Called at "<!DOCTYPE": the parse stops before any declaration of the subset is read.
 void refuseDocumentType(void* userData, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -93,6 +107,7 @@ bool XmlDocument::read(const char* data, qsizetype size, const char* encoding, X
     ParseGuard guard;
     context->_private = &guard;
     context->sax->internalSubset = refuseDocumentType;
+    context->sax->serror = reinterpret_cast<xmlStructuredErrorFunc>(keepFirstError);
     xmlDocPtr doc = xmlCtxtReadMemory(context.get(), data, static_cast<int>(size), nullptr, encoding, kParseOptions);
     if (guard.dtdRefused) {
         xmlFreeDoc(doc);
@@ -103,7 +118,9 @@ bool XmlDocument::read(const char* data, qsizetype size, const char* encoding, X
     }
     if (!doc) {
         const xmlError* last = xmlCtxtGetLastError(context.get());
-        if (last)
+        if (guard.firstError && error)
+            *error = *guard.firstError;
+        else if (last)
             fill(error, last->code, QString::fromUtf8(last->message).trimmed(), last->line, last->int2);
         else
             fill(error, XML_ERR_INTERNAL_ERROR, QString(), 0, 0);

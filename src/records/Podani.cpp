@@ -1,45 +1,20 @@
 #include "records/Podani.h"
 
+#include "core/Zlib.h"
 #include "db/Fb.h"
 
 #include <QIODevice>
-#include <zlib.h>
 
 namespace orvina {
 
 QByteArray TPodani::compress(const QByteArray& data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(qsizetype(size));
-    return out;
+    return zlibCompress(data);
 }
 
 QByteArray TPodani::decompress(const QByteArray& data)
 {
-    if (data.isEmpty())
-        return {};
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    QByteArray out;
-    char buffer[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof(buffer);
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            break;
-        out.append(buffer, qsizetype(sizeof(buffer) - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
+    return zlibDecompress(data);
 }
 
 void TPodani::Load(db::Attachment& database)

@@ -93,3 +93,11 @@ inline const QString kZizaBrowseTitle = QStringLiteral("Vyhledejte složku, obsa
 inline const QString kZizaNotFound = QStringLiteral("Ve složce %1 není program VELT Ziza.");
 
 } // namespace orvina::texts
+
+// Record operations without a window (the headless program).
+namespace orvina::texts {
+
+inline const QString kUnknownColumn = QStringLiteral("Neznámý sloupec \"%1\".");
+inline const QString kFileReadOnly = QStringLiteral("Soubor \"%1\" je uzamčen (%2); změny nejsou možné.");
+
+} // namespace orvina::texts

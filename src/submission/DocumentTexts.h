@@ -20,4 +20,7 @@ inline const QString kPeriodTo = QStringLiteral("do");
 inline const QString kBadPersonPsc = QStringLiteral("Chybné PSČ (%1) u pojištěnce %2 %3.");
 inline const QString kBadFirmaPsc = QStringLiteral("Chybné PSČ organizace (%1).");
 
+// %1 the agenda number.
+inline const QString kNoGenerator = QStringLiteral("Generátor pro typ souboru %1 není naprogramován.");
+
 } // namespace orvina::texts

@@ -30,6 +30,13 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     qputenv("XDG_CACHE_HOME", root + "/cache");
+    // The embedded engine's lock files stay with this test process and the programs it starts: a
+    // test that kills a program in the middle of its work must not leave a lock held for every other
+    // test on the machine.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        QDir().mkpath(home.path() + QStringLiteral("/fblock"));
+        qputenv("FIREBIRD_LOCK", root + "/fblock");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);

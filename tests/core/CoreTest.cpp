@@ -1,7 +1,9 @@
 #include "core/CodePage.h"
 #include "core/DateTimeFormat.h"
+#include "core/LenientDate.h"
 #include "core/SimpleVersion.h"
 #include "core/Text.h"
+#include "core/Zlib.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +104,70 @@ TEST(SimpleVersion, ParsingFormsAndComparison)
     EXPECT_LT(TSimpleVersion(QStringLiteral("6.9")), TSimpleVersion(QStringLiteral("6.10"))); // numeric, not text
     EXPECT_EQ(TSimpleVersion(QStringLiteral("7.0")), TSimpleVersion(QStringLiteral("7.0.0.0")));
     EXPECT_LT(TSimpleVersion(QStringLiteral("7.0.0.1")), TSimpleVersion(QStringLiteral("7.0.1.0")));
+}
+
+TEST(LenientDate, WhatClerksTypeAndWhatIsNoDate)
+{
+    const QDate today(2026, 12, 12);
+    const struct {
+        const char* text;
+        QDate expected; // invalid: no date
+    } cases[] = {
+        {"1.1.2007", QDate(2007, 1, 1)},
+        {"01.01.07", QDate(2007, 1, 1)},
+        {"1,1,2007", QDate(2007, 1, 1)},
+        {"1-1-2007", QDate(2007, 1, 1)},
+        {"1/1/2007", QDate(2007, 1, 1)},
+        {" 31.12.1999 ", QDate(1999, 12, 31)},
+        {"1.1.2007.", QDate(2007, 1, 1)},
+        {"29.2.2024", QDate(2024, 2, 29)},
+        // The two-digit window ends twenty years ahead.
+        {"1.1.46", QDate(2046, 1, 1)},
+        {"1.1.47", QDate(1947, 1, 1)},
+        {"29.2.2023", QDate()},
+        {"1.1.", QDate()},
+        {"1.1", QDate()},
+        {"32.1.2007", QDate()},
+        {"1.13.2007", QDate()},
+        {"1.1.207", QDate()},
+        {"a.1.2007", QDate()},
+        {"1..2007", QDate()},
+        {"", QDate()},
+        {"001.1.2007", QDate()},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseLenientDate(QString::fromLatin1(c.text), today);
+        EXPECT_EQ(parsed.value_or(QDate()), c.expected) << c.text;
+    }
+}
+
+TEST(LenientDate, DayAndMonthInTheFileYear)
+{
+    const struct {
+        const char* text;
+        int year;
+        QDate expected;
+    } cases[] = {
+        {"1.1.", 2007, QDate(2007, 1, 1)},
+        {"1.1", 2007, QDate(2007, 1, 1)},
+        {"31,12,", 2007, QDate(2007, 12, 31)},
+        {"29/2.", 2024, QDate(2024, 2, 29)},
+        {"29.2.", 2023, QDate()},
+        {"1.1.2007", 2007, QDate()},
+        {"31.4.", 2007, QDate()},
+        {".1.", 2007, QDate()},
+        {"", 2007, QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseDayMonth(QString::fromLatin1(c.text), c.year).value_or(QDate()), c.expected) << c.text;
+}
+
+TEST(Zlib, RoundTripAndTruncatedStream)
+{
+    const QByteArray data = QByteArray("ELDP ").repeated(1000);
+    const QByteArray packed = zlibCompress(data);
+    EXPECT_LT(packed.size(), data.size());
+    EXPECT_EQ(zlibDecompress(packed), data);
+    EXPECT_TRUE(zlibDecompress(packed.left(packed.size() / 2)).isEmpty());
+    EXPECT_TRUE(zlibDecompress(QByteArray("not zlib")).isEmpty());
 }

@@ -26,13 +26,6 @@ namespace {
 const QString kPassword = QStringLiteral("Heslo-žluťoučký-kůň");
 const QString kVars = QStringLiteral("29510001");
 
-QString templateText()
-{
-    QFile file(test::sourceDir() + QStringLiteral("/resources/templates/PVS_ENVELOPE_TEMPLATE.xml"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
 class GatewayRoundTrip : public ::testing::TestWithParam<GatewaySimulator::Scheme> {
 protected:
     GatewaySimulator sim{GetParam()};
@@ -50,7 +43,7 @@ protected:
 
     TPVSReq submission(const QString& sender, int agenda = 1) const
     {
-        TPVSReq request(templateText());
+        TPVSReq request(test::envelopeTemplate());
         request.SetAgenda(agenda);
         request.SenderID = sender;
         request.Password = kPassword;

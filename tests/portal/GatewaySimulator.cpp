@@ -137,6 +137,11 @@ HttpAnswer GatewaySimulator::get(const QString& url) const
                     20000);
 }
 
+QString GatewaySimulator::caFile() const
+{
+    return m_scheme == Scheme::Https ? m_dir.filePath(QStringLiteral("ca.crt")) : QString();
+}
+
 QJsonArray GatewaySimulator::requests() const
 {
     const HttpAnswer answer = get(m_baseUrl + QStringLiteral("/control/requests"));

@@ -34,6 +34,8 @@ public:
     QString baseUrl() const { return m_baseUrl; }
     // Where the program posts its first message.
     QString gatewayUrl() const { return m_baseUrl + QStringLiteral("/gateway"); }
+    // The test CA that signed the HTTPS certificate; empty for HTTP.
+    QString caFile() const;
 
     HttpAnswer post(const QString& url, const QByteArray& body, long timeoutMs = 20000) const;
     HttpAnswer get(const QString& url) const;

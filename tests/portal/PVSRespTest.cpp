@@ -374,10 +374,31 @@ TEST(PVSResp, GatewayTimestampForms)
         {"2007-03-05", at(2007, 3, 5)},
         {"2007-03-05T10:20", at(2007, 3, 5, 10, 20)},
         {"2007-13-05T10:20:30", QDateTime()},
-        {"2007-03-05T10:20:30+01:00", QDateTime()},
+        {"2007-03-05T10:20:30+01:00", QDateTime(QDate(2007, 3, 5), QTime(9, 20, 30), Qt::UTC)},
+        {"2007-03-05T10:20:30.5Z", QDateTime(QDate(2007, 3, 5), QTime(10, 20, 30, 500), Qt::UTC)},
+        {"2007-03-05 10:20:30-0230", QDateTime(QDate(2007, 3, 5), QTime(12, 50, 30), Qt::UTC)},
+        {"2007-03-05T10:20:30+1", QDateTime()},
         {"yesterday", QDateTime()},
         {"", QDateTime()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseGatewayTimestamp(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(PVSResp, SeveralTextsOfOneErrorAreJoined)
+{
+    const QByteArray answer = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GovTalkMessage xmlns="http://www.govtalk.gov.uk/CM/envelope"><EnvelopeVersion>2.0</EnvelopeVersion>
+<Header><MessageDetails><Class>CSSZ_RELDP</Class><Qualifier>error</Qualifier><Function>submit</Function>
+<CorrelationID>ABC</CorrelationID><ResponseEndPoint PollInterval="5">https://gw/poll</ResponseEndPoint>
+</MessageDetails></Header><GovTalkDetails><GovTalkErrors><Error><RaisedBy>Gateway</RaisedBy><Number>1046</Number>
+<Type>fatal</Type><Text>Chyba autentizace.</Text><Text>Neplatné heslo.</Text></Error></GovTalkErrors>
+</GovTalkDetails><Body/></GovTalkMessage>)";
+    TPVSResp resp;
+    TResponseInfo info;
+    resp.Info = &info;
+    EXPECT_TRUE(resp.Parse(answer));
+    ASSERT_EQ(resp.Errors.size(), 1);
+    EXPECT_EQ(resp.Errors.at(0).Text, QStringLiteral("Chyba autentizace. Neplatné heslo."));
+    EXPECT_EQ(info.ErrText, resp.Errors.at(0).Text);
 }

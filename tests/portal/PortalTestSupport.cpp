@@ -6,6 +6,13 @@
 
 namespace orvina::test {
 
+QString envelopeTemplate()
+{
+    QFile file(sourceDir() + QStringLiteral("/resources/templates/PVS_ENVELOPE_TEMPLATE.xml"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+}
+
 QString portalFixturePath(const QString& name)
 {
     return sourceDir() + QStringLiteral("/tests/fixtures/portal/") + name;

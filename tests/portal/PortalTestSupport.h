@@ -7,6 +7,8 @@
 
 namespace orvina::test {
 
+// The GovTalk envelope template of the resource sources.
+QString envelopeTemplate();
 // tests/fixtures/portal/<name>
 QString portalFixturePath(const QString& name);
 // The bytes of a fixture; empty (and a test failure) when it is missing.

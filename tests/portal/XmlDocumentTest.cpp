@@ -44,6 +44,8 @@ TEST(XmlDocument, NotWellFormedReportsCodeReasonLineAndColumn)
         {"<a>&undeclared;</a>", 1},
         {"", 1},
         {"<?xml version=\"1.0\"?>\n<a>\n\n<b attr=unquoted/></a>", 4},
+        // The first fault counts, not the end of data the parser meets later.
+        {"<a>\n<b></a>\n\n\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -1,10 +1,10 @@
 // The RELDP and PRIHL documents built from person rows of a real embedded database, compared with
 // committed golden files. ORVINA_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
-#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
 #include "core/Clock.h"
 #include "core/CodePage.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
@@ -12,6 +12,8 @@
 #include "records/Firma.h"
 #include "records/Posty.h"
 #include "records/Soubor.h"
+#include "submission/DocumentData.h"
+#include "submission/FileDocument.h"
 #include "submission/PRODHL_XML.h"
 #include "submission/PersonChecks.h"
 #include "submission/RELDP_XML.h"
@@ -22,34 +24,11 @@
 #include <gtest/gtest.h>
 
 using namespace orvina;
+using namespace orvina::test::documents;
 
 namespace {
 
 const QDate kToday(2026, 3, 15);
-
-QVariantMap cols(std::initializer_list<std::pair<const char*, QVariant>> values)
-{
-    QVariantMap map;
-    for (const auto& [name, value] : values)
-        map.insert(QString::fromLatin1(name), value);
-    return map;
-}
-
-QVariantMap merged(QVariantMap base, const QVariantMap& overrides)
-{
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        base.insert(it.key(), it.value());
-    return base;
-}
-
-// Months of a period line marked with 1 (or another value when given).
-QVariantMap months(int line, std::initializer_list<int> marked, int value = 1)
-{
-    QVariantMap map;
-    for (int month : marked)
-        map.insert(QStringLiteral("x%1m%2").arg(line).arg(month, 2, 10, QLatin1Char('0')), value);
-    return map;
-}
 
 void expectGolden(const QString& name, const QString& text)
 {
@@ -67,72 +46,12 @@ void expectGolden(const QString& name, const QString& text)
     EXPECT_NO_THROW(toWin1250(text));
 }
 
-const QVariantMap kFullFirma = cols({{"nazev", QStringLiteral("Kovo")},
-                                     {"nazevorg", QStringLiteral("Kovo & syn <Hradec>, s.r.o.")},
-                                     {"ulice", QStringLiteral("Průmyslová")},
-                                     {"cislo", QStringLiteral("1520/5")},
-                                     {"obec", QStringLiteral("Hradec Králové")},
-                                     {"psc", QStringLiteral("500 02")},
-                                     {"ico", QStringLiteral("12345678")},
-                                     {"vs", QStringLiteral("1234567890")},
-                                     {"vs_jes", QStringLiteral("5555")},
-                                     {"stat", QStringLiteral("CZ")},
-                                     {"statico", QStringLiteral("CZ")},
-                                     {"okres", QStringLiteral("661")}});
 const QVariantMap kBareFirma = cols({{"nazev", QStringLiteral("Holá")}});
 
 const QVariantMap kBaseEldp =
     cols({{"prijmeni", QStringLiteral("Novák")}, {"jmeno", QStringLiteral("Jan")}, {"datumnar", QDate(1975, 6, 30)}});
 
 const QVariantMap kBaseProdhl = cols({{"prijmeni", QStringLiteral("Novák")}, {"jmeno", QStringLiteral("Jan")}});
-
-QVariantMap fullEldp()
-{
-    QVariantMap row = cols({{"rodcis", QStringLiteral(" 801011234")},
-                            {"prijmeni", QStringLiteral(" Dvořáková ")},
-                            {"jmeno", QStringLiteral("Marie ")},
-                            {"titul", QStringLiteral("Ing.")},
-                            {"ulice", QStringLiteral("Na Příkopě")},
-                            {"cp", QStringLiteral("12/3")},
-                            {"obec", QStringLiteral("Praha")},
-                            {"psc", QStringLiteral("11000")},
-                            {"rodprijm", QStringLiteral("Svobodová")},
-                            {"mistonar", QStringLiteral("Brno")},
-                            {"datumnar", QDate(1980, 1, 1)},
-                            {"typeldp", QStringLiteral("02")},
-                            {"opravazedne", QDate(2026, 2, 10)},
-                            {"vcinod", QDate(2015, 4, 1)},
-                            {"datumvyhot", QDate(2027, 1, 31)},
-                            {"x1kod", QStringLiteral("1")},
-                            {"x1od", QStringLiteral("1.1.")},
-                            {"x1do", QStringLiteral("30.4.")},
-                            {"x1dny", 120},
-                            {"x1vdoby", 5},
-                            {"x1vymzak", 120000},
-                            {"x1dobyod", 3},
-                            {"x2kod", QStringLiteral("P")},
-                            {"x2od", QStringLiteral("01.05.")},
-                            {"x2do", QStringLiteral("31.08.")},
-                            {"x2dny", 123},
-                            {"x2vymzak", 98500},
-                            {"x3kod", QStringLiteral("D1")},
-                            {"x3od", QStringLiteral("1.9.")},
-                            {"x3do", QStringLiteral("31.12.")},
-                            {"x3dny", 122},
-                            {"x3vymzak", 150000},
-                            {"x3vdoby", 7},
-                            {"x3dobyod", 10},
-                            {"vyn1druh", QStringLiteral("N")},
-                            {"vyn1od", QStringLiteral("10.2.")},
-                            {"vyn1do", QStringLiteral("20.2.")},
-                            {"vyn2druh", QStringLiteral("PM")},
-                            {"vyn2od", QStringLiteral("1.6.")},
-                            {"vyn2do", QStringLiteral("30.6.")}});
-    row = merged(row, months(1, {1, 2, 3, 4}));
-    row = merged(row, months(2, {5, 6, 7, 8, 13}));
-    row = merged(row, months(3, {9, 10, 11, 12}));
-    return merged(row, months(3, {13}, 2));
-}
 
 QVariantMap fullProdhl()
 {
@@ -586,3 +505,33 @@ TEST(DocumentValues, NumbersAndDatesIgnoreTheRegionalSettings)
 }
 
 } // namespace
+
+TEST_F(DocumentsTest, WholeFileChecksEveryPersonAndBuildsTheSameDocument)
+{
+    const auto firma = addFirmaRow(kFullFirma);
+    const auto file = saveFile(*firma, 1);
+    addPerson(*file, merged(kBaseEldp, cols({{"x1kod", QStringLiteral("P")}, {"x1od", QStringLiteral("31.2.")}})));
+    addPerson(*file, kBaseEldp);
+    addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("Malá")}, {"datumnar", QVariant()}})));
+    const QList<DocumentFinding> findings = CheckFileDocument(*firma, *file, database());
+    ASSERT_EQ(findings.size(), 2);
+    EXPECT_EQ(findings[0].message, QStringLiteral("Chybné datum od (31.2.) u pojištěnce Novák Jan."));
+    EXPECT_EQ(findings[1].message, QStringLiteral("Chybné datum narození () u pojištěnce Malá Jan."));
+    EXPECT_GT(findings[1].personId, findings[0].personId);
+    EXPECT_THROW(BuildFileDocument(*firma, *file, database()), DocumentDataError);
+
+    // The organisation's own data are a finding without a person.
+    const auto badFirma =
+        addFirmaRow(merged(kFullFirma, cols({{"nazev", QStringLiteral("Jiná")}, {"psc", QStringLiteral("5OO 02")}})));
+    const QList<DocumentFinding> firmaFindings = CheckFileDocument(*badFirma, *saveFile(*badFirma, 1), database());
+    ASSERT_EQ(firmaFindings.size(), 1);
+    EXPECT_EQ(firmaFindings[0].personId, 0);
+
+    const auto goodFile = saveFile(*firma, 1);
+    addPerson(*goodFile, kBaseEldp);
+    EXPECT_TRUE(CheckFileDocument(*firma, *goodFile, database()).isEmpty());
+    EXPECT_EQ(BuildFileDocument(*firma, *goodFile, database()), reldp(*firma, *goodFile));
+    const auto sickness = saveFile(*firma, 2);
+    addPerson(*sickness, kBaseProdhl);
+    EXPECT_EQ(BuildFileDocument(*firma, *sickness, database()), prihl(*firma, *sickness));
+}

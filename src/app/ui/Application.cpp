@@ -2,6 +2,7 @@
 
 #include "app/AppMessages.h"
 #include "app/DataDeletion.h"
+#include "app/PortalSessions.h"
 #include "app/ui/FormDbUpgrade.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/FormSplash.h"
@@ -150,6 +151,9 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     QTimer directTimer;
     QTimer idleTimer;
     NetworkWatcher networkWatcher;
+    // The main window asks the transfer threads before it closes and before a backup or restore.
+    PortalSessions sessions;
+    SendingSessions::install(&sessions);
     if (started && dm.isConnected() && dm.userId() >= 0)
         runGuarded([&mainWindow, &dm] { mainWindow = std::make_unique<TFormMain_ORVINA>(dm); });
     if (started && dm.startTimers()) {
@@ -211,6 +215,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
         splash.close();
     }
     mainWindow.reset();
+    SendingSessions::install(nullptr);
     dm.destroy();
     setInteraction(nullptr);
     return exitCode;

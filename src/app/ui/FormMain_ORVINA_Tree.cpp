@@ -262,9 +262,18 @@ void TFormMain_ORVINA::updateActions()
     };
     for (const auto& [name, enabled] : rules)
         action(QString::fromLatin1(name))->setEnabled(enabled);
+    // The file reports, once a report module has connected them.
+    for (const char* report : {"actReportProtokolSouboru", "actReportOpisSouboru"}) {
+        if (windowActions().contains(QLatin1String(report)))
+            action(QLatin1String(report))->setEnabled(file != nullptr);
+    }
     // Only the administrator manages users.
     if (windowActions().contains(QStringLiteral("actUsers")))
         action(QStringLiteral("actUsers"))->setEnabled(m_dm.userId() == 0);
+    // The imports of the toolbar's import menu go into the selected file while it can be edited.
+    for (const char* name : {"actImportDbf", "actImportXml"})
+        if (windowActions().contains(QString::fromLatin1(name)))
+            action(QString::fromLatin1(name))->setEnabled(file && !file->readOnly());
 }
 
 void TFormMain_ORVINA::updateStatusBar()

@@ -1,11 +1,14 @@
 #include "forms/ui/FormsEntry.h"
 
-#include "datamodule/DataModule.h"
 #include "core/Clock.h"
+#include "datamodule/DataModule.h"
+#include "db/DbConnect.h"
 #include "forms/EditorLogic.h"
 #include "forms/ui/FormCis.h"
 #include "forms/ui/FormCopyMove.h"
+#include "forms/ui/FormELDP.h"
 #include "forms/ui/FormOrgEdit.h"
+#include "forms/ui/FormPRODHL.h"
 #include "forms/ui/FormSoubEdit.h"
 #include "records/Soubor.h"
 
@@ -28,6 +31,35 @@ void presetNewSoubor(TDM& dm, TSoubor& soubor, int firmaId, int agenda)
     soubor.typ = agenda;
     soubor.SetRok(TSoubor::PrevYear());
     soubor.SetNazev(soubedit::DefaultFileName(dm.switches().importName, Clock::now()));
+}
+
+namespace {
+// Opening as the person list does it: read-only mode, the organisation, the file, the person.
+bool runSheetWindow(TFormSheetWindow& form, TDM& dm, const TSoubor& file, int personId, bool readOnly)
+{
+    form.SetReadOnly(readOnly || file.readOnly());
+    // The organisation of the tree, or read for this window when the tree has not loaded it.
+    std::shared_ptr<TFirma> firma = TFirma::FirmaById(file.firma);
+    if (!firma)
+        firma = TFirma::FindFirma(file.firma, dm.connection().database());
+    form.SetFirma(firma.get());
+    form.SetSoubor(file);
+    form.LoadPerson(personId);
+    form.exec();
+    return form.CheckResult();
+}
+} // namespace
+
+bool openEldpForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent)
+{
+    TFormELDP form(dm, parent);
+    return runSheetWindow(form, dm, file, personId, readOnly);
+}
+
+bool openProdhlForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent)
+{
+    TFormPRODHL form(dm, parent);
+    return runSheetWindow(form, dm, file, personId, readOnly);
 }
 
 bool editSoubor(TDM& dm, TSoubor& soubor, bool isNew, QWidget* parent)

@@ -27,6 +27,12 @@ bool editSoubor(TDM& dm, TSoubor& soubor, bool isNew, QWidget* parent);
 std::optional<int> chooseTargetFirma(const QList<std::pair<int, QString>>& firmas, int ownFirmaId, bool copy,
                                      QWidget* parent);
 
+// The ELDP record sheet of a person of the file, modal; read-only for a read-only file or when asked.
+// True when the last check in the window passed (the caller refreshes the person's row).
+bool openEldpForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent);
+// The PRODHL registration form of a person of an agenda-2 file, likewise.
+bool openProdhlForm(TDM& dm, const TSoubor& file, int personId, bool readOnly, QWidget* parent);
+
 // The code-list windows with the switch to the other one.
 void showPosty(TDM& dm, QWidget* parent);
 void showStaty(TDM& dm, QWidget* parent);

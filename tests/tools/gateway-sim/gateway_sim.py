@@ -13,21 +13,29 @@ options, for example "result=business,acks=3,poll=0". It comes from the first of
 Polls and deletes carry no sender: they follow the scenario of their conversation.
 
 Options:
-  result=accept|business|fatal|malformed|short|entity|bomb
+  result=accept|business|fatal|malformed|short|entity|bomb|html|noqualifier|drop
           the final answer: accepted; rejected with the agency's protocol; fatal GovTalk error;
           not well-formed XML; a body of 10 bytes or less; a document with an external entity (pointing
-          back at /control/canary); an entity bomb
+          back at /control/canary); an entity bomb; an HTML error page as a proxy gives it (HTTP 200);
+          a GovTalk message without a qualifier; a connection dropped in the middle of the answer
   acks=N        acknowledgements before the result (default 1; 0 answers the submission at once)
   http500=N     the first N submissions of the sender are answered with HTTP 500
   pollfail=N    the first N polls of the conversation are answered with HTTP 500
   slow=S        every answer of the conversation waits S seconds (fractions allowed)
-  poll=S        the poll interval the acknowledgements give (default 1)
+  poll=S|none   the poll interval the acknowledgements give (default 1; none leaves the attribute out)
+  endpoint=own|foreign  the response end point: this simulator, or a host that is not the gateway's
+  redirect=N    the first N submissions of the sender are answered with a redirect to /control/canary
   stamp=iso|compact|none  the portal's time stamp in acknowledgements: "yyyy-mm-dd", "yyyymmdd", none
   errors=N      GovTalk errors in a business error (default 1)
   rows=N        protocol rows in error (default 2; 0 gives a head without rows)
   okrows=N      protocol rows without error (default 0)
   dacks=N       delete acknowledgements before the delete response (default 0)
   listdates=iso|cz  how status records write their time stamp (default iso)
+
+Requests are checked as the gateway checks them: the message must be well-formed, its Class one of the
+known classes (at most 32 characters), its Qualifier and Function a known pair, and the body at most
+--max-body bytes. A request that fails a check gets a GovTalk error document (fatal, raised by
+"Gateway"), never plain text.
 
 Control end points (JSON):
   GET  /control/requests   every request received so far, in order
@@ -48,6 +56,7 @@ import json
 import os
 import re
 import signal
+import socket
 import socketserver
 import ssl
 import sys
@@ -63,10 +72,17 @@ PORTAL_STAMP_NS = "http://www.podani.gov.cz/TimeStamp"
 AGENCY_STAMP_NS = "http://www.cssz.cz/emp/timestamp"
 AGENCY_ENVELOPE_NS = "http://www.cssz.cz/XMLSchema/envelope"
 
-RESULTS = ("accept", "business", "fatal", "malformed", "short", "entity", "bomb")
+RESULTS = ("accept", "business", "fatal", "malformed", "short", "entity", "bomb", "html", "noqualifier", "drop")
+KNOWN_CLASSES = ("CSSZ_RELDP", "CSSZ_PRIHL")
+MAX_CLASS_LENGTH = 32
+KNOWN_PAIRS = (("request", "submit"), ("poll", "submit"), ("request", "delete"), ("request", "list"))
+FOREIGN_END_POINT = "https://gateway.example.invalid/poll"
+NO_POLL_INTERVAL = -1
+TRUNCATED = object()
 DEFAULTS = {
     "result": "accept", "acks": "1", "http500": "0", "pollfail": "0", "slow": "0", "poll": "1",
     "stamp": "iso", "errors": "1", "rows": "2", "okrows": "0", "dacks": "0", "listdates": "iso",
+    "endpoint": "own", "redirect": "0",
 }
 
 
@@ -87,19 +103,23 @@ class Scenario:
             raise ScenarioError("unknown result: %r" % values["result"])
         if values["stamp"] not in ("iso", "compact", "none") or values["listdates"] not in ("iso", "cz"):
             raise ScenarioError("unknown stamp or listdates form")
+        if values["endpoint"] not in ("own", "foreign"):
+            raise ScenarioError("unknown endpoint: %r" % values["endpoint"])
         try:
             self.result = values["result"]
             self.acks = int(values["acks"])
             self.http500 = int(values["http500"])
             self.pollfail = int(values["pollfail"])
             self.slow = float(values["slow"])
-            self.poll = int(values["poll"])
+            self.poll = NO_POLL_INTERVAL if values["poll"] == "none" else int(values["poll"])
             self.stamp = values["stamp"]
             self.errors = int(values["errors"])
             self.rows = int(values["rows"])
             self.okrows = int(values["okrows"])
             self.dacks = int(values["dacks"])
             self.listdates = values["listdates"]
+            self.endpoint = values["endpoint"]
+            self.redirect = int(values["redirect"])
         except ValueError as exc:
             raise ScenarioError(str(exc)) from exc
 
@@ -191,8 +211,9 @@ class Gateway:
 
 
 class Answer:
-    def __init__(self, status, body, kind, delay=0.0, content_type="text/xml; charset=utf-8"):
+    def __init__(self, status, body, kind, delay=0.0, content_type="text/xml; charset=utf-8", headers=None):
         self.status = status
+        self.headers = headers or {}
         self.body = body
         self.kind = kind
         self.delay = delay
@@ -216,7 +237,9 @@ def envelope(message_class, qualifier, function, correlation_id, end_point, poll
     ]
     if correlation_id:
         lines.append("      <CorrelationID>%s</CorrelationID>" % escape(correlation_id))
-    if end_point:
+    if end_point and poll == NO_POLL_INTERVAL:
+        lines.append("      <ResponseEndPoint>%s</ResponseEndPoint>" % escape(end_point))
+    elif end_point:
         lines.append('      <ResponseEndPoint PollInterval="%d">%s</ResponseEndPoint>' % (poll, escape(end_point)))
     lines += [
         "      <GatewayTimestamp>%s</GatewayTimestamp>" % now_iso(),
@@ -312,8 +335,9 @@ class Simulator:
 
     def answer(self, request):
         """The answer to one posted message; called under the gateway's lock."""
-        if not request.get("wellFormed"):
-            return Answer(400, b"Bad Request: not well-formed XML", "bad-request")
+        refusal = self.check(request)
+        if refusal:
+            return self.refused(request, refusal)
         qualifier, function = request.get("qualifier"), request.get("function")
         if (qualifier, function) == ("request", "submit"):
             return self.submission(request)
@@ -323,9 +347,30 @@ class Simulator:
             return self.delete(request)
         if (qualifier, function) == ("request", "list"):
             return self.listing(request)
-        body = envelope(request.get("class"), "error", function or "submit", None, None, 0,
-                        govtalk_error("Gateway", 1001, "fatal", "Neznámý druh zprávy."))
-        return Answer(200, body, "error")
+        return self.refused(request, (1001, "Neznámý druh zprávy."))
+
+    def check(self, request):
+        """What the gateway refuses before it looks at the conversation: (number, text) or None."""
+        if request.get("tooLarge"):
+            return 1003, "Zpráva je větší, než brána přijímá."
+        if not request.get("wellFormed"):
+            return 1002, "Zpráva není správně utvořený dokument XML."
+        message_class = request.get("class") or ""
+        if len(message_class) > MAX_CLASS_LENGTH or message_class not in KNOWN_CLASSES:
+            return 1004, "Neznámá třída zprávy."
+        if (request.get("qualifier"), request.get("function")) not in KNOWN_PAIRS:
+            return 1001, "Neznámý druh zprávy."
+        return None
+
+    def refused(self, request, refusal):
+        number, text = refusal
+        body = envelope(request.get("class") if len(request.get("class") or "") <= MAX_CLASS_LENGTH else None,
+                        "error", request.get("function") or "submit", None, None, 0,
+                        govtalk_error("Gateway", number, "fatal", text))
+        return Answer(200, body, "refused")
+
+    def response_end_point(self, scenario):
+        return FOREIGN_END_POINT if scenario.endpoint == "foreign" else self.end_point
 
     def submission(self, request):
         sender = request.get("senderId") or ""
@@ -334,6 +379,9 @@ class Simulator:
         self.gateway.submissions_by_sender[sender] = count
         if count <= scenario.http500:
             return Answer(500, b"500 Internal Server Error", "http500", scenario.slow, "text/plain")
+        if count <= scenario.http500 + scenario.redirect:
+            return Answer(302, b"Moved", "redirect", scenario.slow, "text/plain",
+                          {"Location": self.base_url + "/control/canary"})
         conversation = Conversation(sender, request.get("class"), scenario)
         self.gateway.conversations[conversation.correlation_id] = conversation
         return self.next_answer(conversation)
@@ -361,7 +409,7 @@ class Simulator:
         if conversation.acks_given < scenario.acks:
             conversation.acks_given += 1
             body = envelope(conversation.message_class, "acknowledgement", "submit", conversation.correlation_id,
-                            self.end_point, scenario.poll, body=portal_stamp(scenario.stamp))
+                            self.response_end_point(scenario), scenario.poll, body=portal_stamp(scenario.stamp))
             return Answer(200, body, "acknowledgement", scenario.slow)
         return self.result(conversation)
 
@@ -389,6 +437,18 @@ class Simulator:
             return Answer(200, body, "error", scenario.slow)
         if kind == "short":
             return Answer(200, b"OK", "short", scenario.slow)
+        if kind == "html":
+            page = ("<html><head><title>502 Proxy Error</title></head><body><h1>Proxy Error</h1>"
+                    "<p>The gateway could not be reached.</p></body></html>\n")
+            return Answer(200, page.encode("utf-8"), "html", scenario.slow, "text/html")
+        if kind == "noqualifier":
+            body = envelope(conversation.message_class, "", "submit", conversation.correlation_id, None, 0)
+            body = body.replace(b"      <Qualifier></Qualifier>\n", b"")
+            return Answer(200, body, "noqualifier", scenario.slow)
+        if kind == "drop":
+            body = envelope(conversation.message_class, "response", "submit", conversation.correlation_id,
+                            self.end_point, scenario.poll)
+            return Answer(200, body, "drop", scenario.slow)
         if kind == "malformed":
             body = ('<?xml version="1.0"?>\n<GovTalkMessage xmlns="%s"><Header><MessageDetails>'
                     "<Qualifier>response</Qualifier></Header></GovTalkMessage>\n") % GOVTALK_NS
@@ -451,20 +511,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.server.verbose:
             sys.stderr.write("gateway-sim: %s\n" % (fmt % args))
 
-    def send(self, status, body, content_type):
+    def send(self, status, body, content_type, headers=None, drop=False):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
         self.end_headers()
+        if drop:
+            # Half of the promised body, then the connection goes.
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         self.wfile.write(body)
 
     def send_json(self, value, status=200):
         self.send(status, json.dumps(value, ensure_ascii=False, indent=1).encode("utf-8"),
                   "application/json; charset=utf-8")
 
-    def read_body(self):
+    def read_body(self, limit=None):
+        """The posted bytes; None when they exceed the limit (they are then not read), TRUNCATED when
+        the client went before it had sent them all."""
         length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length > 0 else b""
+        if limit is not None and length > limit:
+            self.close_connection = True
+            return None
+        body = self.rfile.read(length) if length > 0 else b""
+        if len(body) < length:
+            self.close_connection = True
+            return TRUNCATED
+        return body
 
     def record(self, body, info):
         entry = {
@@ -472,6 +550,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "method": self.command,
             "path": self.path,
             "contentType": self.headers.get("Content-Type"),
+            "via": self.headers.get("Via"),
             "length": len(body),
             "bodyBase64": base64.b64encode(body).decode("ascii"),
         }
@@ -481,6 +560,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(self.server.record_file, "a", encoding="utf-8") as out:
                 out.write(json.dumps(entry, ensure_ascii=False) + "\n")
         return entry
+
+    def do_HEAD(self):
+        # The connection test asks for headers only.
+        self.send_response(200 if self.path == "/control/health" else 404)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def do_GET(self):
         gateway = self.server.gateway
@@ -497,11 +582,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.send(404, b"Not Found", "text/plain")
 
     def do_POST(self):
-        body = self.read_body()
         gateway = self.server.gateway
         if self.path.startswith("/control/"):
-            return self.control(body)
-        info, _ = read_request(body)
+            return self.control(self.read_body())
+        body = self.read_body(self.server.max_body)
+        if body is TRUNCATED:
+            return  # a message that never arrived whole is no message
+        if body is None:
+            info, body = {"wellFormed": False, "tooLarge": True}, b""
+        else:
+            info, _ = read_request(body)
         with gateway.lock:
             entry = self.record(body, info)
             try:
@@ -511,7 +601,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["answer"] = {"status": answer.status, "kind": answer.kind}
         if answer.delay > 0:
             time.sleep(answer.delay)
-        self.send(answer.status, answer.body, answer.content_type)
+        self.send(answer.status, answer.body, answer.content_type, answer.headers, answer.kind == "drop")
 
     def control(self, body):
         gateway = self.server.gateway
@@ -533,8 +623,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, address, gateway, tls_context, record_file, verbose):
+    def __init__(self, address, gateway, tls_context, record_file, verbose, max_body=10 * 1024 * 1024):
         super().__init__(address, Handler)
+        self.max_body = max_body
         self.gateway = gateway
         self.tls_context = tls_context
         self.record_file = record_file
@@ -571,6 +662,7 @@ def main(argv=None):
     parser.add_argument("--scenario", default="", help="scenario of senders without one of their own")
     parser.add_argument("--record", help="also append every request as a JSON line to this file")
     parser.add_argument("--exit-with-parent", action="store_true", help="stop when the starting process ends")
+    parser.add_argument("--max-body", type=int, default=10 * 1024 * 1024, help="largest request body in bytes")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
 
@@ -579,7 +671,7 @@ def main(argv=None):
         tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         tls_context.load_cert_chain(args.tls_cert, args.tls_key)
     gateway = Gateway(Scenario(args.scenario))
-    server = Server((args.host, args.port), gateway, tls_context, args.record, args.verbose)
+    server = Server((args.host, args.port), gateway, tls_context, args.record, args.verbose, args.max_body)
 
     def stop(*_):
         threading.Thread(target=server.shutdown, daemon=True).start()

@@ -48,6 +48,11 @@ class ScenarioTest(unittest.TestCase):
                 sim.Scenario(text)
 
 
+class NoRedirect(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args):
+        return None
+
+
 class ConversationTest(unittest.TestCase):
     def setUp(self):
         self.server = sim.Server(("127.0.0.1", 0), sim.Gateway(sim.Scenario("")), None, None, False)
@@ -90,6 +95,42 @@ class ConversationTest(unittest.TestCase):
         for result in ("malformed", "entity", "bomb"):
             with self.assertRaises(ET.ParseError, msg=result):
                 ET.fromstring(self.post("/gateway", sender="sim:acks=0,result=" + result)[1])
+
+    def test_the_gateway_refuses_with_a_govtalk_error(self):
+        def refusal(body):
+            root = ET.fromstring(body)
+            details = root.find("g:Header/g:MessageDetails", NS)
+            self.assertEqual(details.findtext("g:Qualifier", namespaces=NS), "error")
+            return root.findtext("g:GovTalkDetails/g:GovTalkErrors/g:Error/g:Number", namespaces=NS)
+
+        cases = (
+            (REQUEST.replace("CSSZ_RELDP", "CSSZ_OTHER"), "1004"),
+            (REQUEST.replace("CSSZ_RELDP", "CSSZ_" + "X" * 40), "1004"),
+            (REQUEST.replace("{qualifier}", "response"), "1001"),
+            (REQUEST[:200], "1002"),
+        )
+        for text, number in cases:
+            body = text.format(qualifier="request", function="submit", correlation="", sender="sim:")
+            request = urllib.request.Request(self.server.base_url + "/gateway", body.encode("cp1250"))
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                self.assertEqual(refusal(answer.read()), number, msg=text[:80])
+        self.server.max_body = 100
+        self.assertEqual(refusal(self.post("/gateway")[1]), "1003")
+
+    def test_answers_that_are_no_answer(self):
+        status, body = self.post("/gateway", sender="sim:acks=0,result=html")
+        self.assertEqual((status, body[:6]), (200, b"<html>"))
+        self.assertNotIn(b"<Qualifier>", self.post("/gateway", sender="sim:acks=0,result=noqualifier")[1])
+        body = self.post("/gateway", sender="sim:endpoint=foreign,poll=none")[1]
+        end_point = ET.fromstring(body).find("g:Header/g:MessageDetails/g:ResponseEndPoint", NS)
+        self.assertEqual((end_point.text, end_point.get("PollInterval")), (sim.FOREIGN_END_POINT, None))
+        with self.assertRaises(urllib.error.HTTPError) as redirect:
+            opener = urllib.request.build_opener(NoRedirect)
+            opener.open(urllib.request.Request(self.server.base_url + "/gateway", REQUEST.format(
+                qualifier="request", function="submit", correlation="", sender="sim:redirect=1").encode("cp1250")))
+        self.assertEqual(redirect.exception.code, 302)
+        with self.assertRaises(Exception):
+            self.post("/gateway", sender="sim:acks=0,result=drop")
 
     def test_requests_are_recorded_with_what_the_gateway_read(self):
         self.post("/gateway", sender="sim:acks=0")

@@ -1,0 +1,98 @@
+// check --file ID | document --file ID --out PATH
+#include "cli/CliErrors.h"
+#include "cli/Records.h"
+#include "cli/Session.h"
+#include "cli/Texts.h"
+#include "cli/Verbs.h"
+#include "records/Soubor.h"
+#include "submission/FileDocument.h"
+#include "submission/PersonChecks.h"
+
+#include <QSaveFile>
+
+namespace orvina::cli {
+
+namespace {
+
+class DocumentVerbs : public VerbGroup {
+public:
+    QList<Verb> verbs() const override
+    {
+        return {{QStringLiteral("check"), QStringLiteral("Checks the persons of a file as the document builder does.")},
+                {QStringLiteral("document"), QStringLiteral("Writes the unsigned RELDP or PRIHL document of a file.")}};
+    }
+
+    int run(Session& session, const QString& verb, const QStringList& arguments) override
+    {
+        const bool check = verb == QLatin1String("check");
+        VerbArguments args(verb,
+                           check ? QStringLiteral("check --file ID") : QStringLiteral("document --file ID --out PATH"),
+                           check ? verbs().at(0).summary + QStringLiteral(" One line per finding; exit code 1 when "
+                                                                          "there is any.")
+                                 : verbs().at(1).summary + QStringLiteral(" UTF-8, as other tools check it."));
+        args.addOption({QStringLiteral("file"), QStringLiteral("The submission file."), QStringLiteral("ID")});
+        if (!check)
+            args.addOption(
+                {QStringLiteral("out"), QStringLiteral("Where to write the document."), QStringLiteral("PATH")});
+        if (!args.parse(arguments, session.out()))
+            return kExitOk;
+        args.noMoreThan(0);
+        if (!check && args.value(QStringLiteral("out")).isEmpty())
+            throw UsageError(texts::kMissingArgument.arg(QStringLiteral("--out"), verb));
+        session.open();
+        const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
+        const auto firma = loadFirma(session, file->firma);
+        return check ? runCheck(session, *firma, *file)
+                     : writeDocument(session, *firma, *file, args.value(QStringLiteral("out")));
+    }
+
+private:
+    static int runCheck(Session& session, const TFirma& firma, const TSoubor& file)
+    {
+        const QList<DocumentFinding> findings = CheckFileDocument(firma, file, session.database());
+        if (session.output().json()) {
+            QList<QVariantMap> rows;
+            for (const DocumentFinding& finding : findings)
+                rows << QVariantMap{{QStringLiteral("id"), finding.personId},
+                                    {QStringLiteral("message"), CliInteraction::plain(finding.message)}};
+            session.output().list(rows);
+        } else {
+            for (const DocumentFinding& finding : findings)
+                session.out() << finding.personId << '\t'
+                              << CliInteraction::plain(finding.message).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                              << Qt::endl;
+        }
+        if (findings.isEmpty()) {
+            session.output().note(texts::kCheckPassed);
+            return kExitOk;
+        }
+        throw Failure(texts::kFindings.arg(findings.size()));
+    }
+
+    static int writeDocument(Session& session, const TFirma& firma, const TSoubor& file, const QString& path)
+    {
+        QString text;
+        try {
+            text = BuildFileDocument(firma, file, session.database());
+        } catch (const DocumentDataError& error) {
+            throw Failure(CliInteraction::plain(error.message()));
+        }
+        const QByteArray bytes = text.toUtf8();
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            throw Failure(texts::kWriteFailed.arg(path, out.errorString()));
+        session.output().object({{QStringLiteral("file"), path},
+                                 {QStringLiteral("persons"), file.personCount},
+                                 {QStringLiteral("bytes"), int(bytes.size())}});
+        return kExitOk;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<VerbGroup> makeDocumentVerbs()
+{
+    return std::make_unique<DocumentVerbs>();
+}
+
+} // namespace orvina::cli

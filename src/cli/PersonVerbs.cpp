@@ -1,0 +1,119 @@
+// person list --file ID | show ID | add --file ID --set COLUMN=VALUE ... | delete ID... --yes
+#include "cli/CliErrors.h"
+#include "cli/Records.h"
+#include "cli/Session.h"
+#include "cli/Texts.h"
+#include "cli/Verbs.h"
+#include "records/PersonRows.h"
+#include "records/Soubor.h"
+#include "records/Zamestnanec.h"
+
+namespace orvina::cli {
+
+namespace {
+
+const QList<ActionInfo> kActions = {
+    {QStringLiteral("list"), QStringLiteral("list --file ID"), QStringLiteral("The insured persons of a file.")},
+    {QStringLiteral("show"), QStringLiteral("show ID"), QStringLiteral("Every column of one person.")},
+    {QStringLiteral("add"), QStringLiteral("add --file ID --set COLUMN=VALUE ..."),
+     QStringLiteral("A new person in a file that is being edited; columns of the agenda's person table "
+                    "(dates as yyyy-mm-dd, day-and-month columns as typed on the form, e.g. 1.1.).")},
+    {QStringLiteral("delete"), QStringLiteral("delete ID... --yes"), QStringLiteral("Removes persons for good.")},
+};
+
+class PersonVerbs : public VerbGroup {
+public:
+    QList<Verb> verbs() const override
+    {
+        return {{QStringLiteral("person"), QStringLiteral("Insured persons: list, show, add, delete.")}};
+    }
+
+    int run(Session& session, const QString& verb, const QStringList& arguments) override
+    {
+        const auto action = takeAction(verb, verbs().first().summary, kActions, arguments, session.out());
+        if (!action)
+            return kExitOk;
+        const QString& name = *action;
+        VerbArguments args(verb, actionUsage(verb, kActions, name), actionSummary(kActions, name));
+        if (name == QLatin1String("list") || name == QLatin1String("add"))
+            args.addOption({QStringLiteral("file"), QStringLiteral("The submission file."), QStringLiteral("ID")});
+        if (name == QLatin1String("add"))
+            args.addSetOption();
+        if (!args.parse(arguments.mid(1), session.out()))
+            return kExitOk;
+        session.open();
+
+        if (name == QLatin1String("list")) {
+            args.noMoreThan(0);
+            const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
+            QList<QVariantMap> rows;
+            for (const QVariantMap& row : persons::LoadRows(file->id, file->typ, session.database()))
+                rows << Output::lowerKeys(row);
+            session.output().list(rows, {QStringLiteral("id"), QStringLiteral("rodcis"), QStringLiteral("prijmeni"),
+                                         QStringLiteral("jmeno"), QStringLiteral("modif")});
+            return kExitOk;
+        }
+        if (name == QLatin1String("show")) {
+            args.noMoreThan(1);
+            const PersonRow person = find(session, args.requiredId(0, QStringLiteral("ID")));
+            session.output().object(
+                Output::lowerKeys(person.row),
+                {QStringLiteral("id"), QStringLiteral("soubor"), QStringLiteral("prijmeni"), QStringLiteral("jmeno")});
+            return kExitOk;
+        }
+        if (name == QLatin1String("add"))
+            return add(session, args);
+
+        const QList<int> ids = args.idsFrom(0, QStringLiteral("ID"));
+        if (!session.options().yes)
+            throw Failure(texts::kNeedsYes.arg(QStringLiteral("person delete")));
+        int agenda = 0;
+        for (const int id : ids) {
+            const PersonRow person = find(session, id);
+            const auto file = loadSoubor(session, person.fileId());
+            if (file->readOnly())
+                throw ReadOnlyFileError(*file);
+            if (agenda != 0 && agenda != person.agenda)
+                throw Failure(texts::kMixedAgendas);
+            agenda = person.agenda;
+        }
+        TZamestnanec::DeletePersons(ids, agenda, session.database());
+        session.output().object({{QStringLiteral("deleted"), int(ids.size())}});
+        return kExitOk;
+    }
+
+private:
+    static PersonRow find(Session& session, int id)
+    {
+        const auto person = persons::Find(id, session.database());
+        if (!person)
+            throw Failure(texts::kNoPerson.arg(id));
+        loadSoubor(session, person->fileId()); // the user's own organisations only
+        return *person;
+    }
+
+    static int add(Session& session, const VerbArguments& args)
+    {
+        args.noMoreThan(0);
+        const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
+        const QStringList columns = persons::WritableColumns(file->typ, session.database());
+        QVariantMap values;
+        for (const auto& [column, value] : args.sets()) {
+            if (!columns.contains(column))
+                throw UsageError(texts::kUnknownColumn.arg(column, columns.join(QStringLiteral(", "))));
+            values.insert(column, value);
+        }
+        const int id = persons::Insert(*file, values, session.database());
+        session.output().object({{QStringLiteral("id"), id}});
+        return kExitOk;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<VerbGroup> makePersonVerbs()
+{
+    return std::make_unique<PersonVerbs>();
+}
+
+} // namespace orvina::cli

@@ -1,0 +1,26 @@
+#pragma once
+// The records as the verbs print them, and the lookups that keep a user to their own organisations.
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+namespace orvina {
+class TFirma;
+class TSoubor;
+} // namespace orvina
+
+namespace orvina::cli {
+
+class Session;
+
+QVariantMap firmaValues(const TFirma& firma);
+QVariantMap souborValues(const TSoubor& soubor);
+
+// The organisation or file with that id as the logged-in user may see it; Failure otherwise.
+std::unique_ptr<TFirma> loadFirma(Session& session, int id);
+std::unique_ptr<TSoubor> loadSoubor(Session& session, int id);
+// A signing certificate given by its thumbprint must be in the signing stores, as the windows offer
+// only those; an empty thumbprint (none) passes.
+void requireSigningCertificate(Session& session, const QString& thumbprint);
+
+} // namespace orvina::cli

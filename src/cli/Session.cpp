@@ -1,0 +1,190 @@
+#include "cli/Session.h"
+
+#include "cli/CliErrors.h"
+#include "cli/Texts.h"
+#include "datamodule/DataModule.h"
+#include "db/DbConnect.h"
+#include "platform/AppFolders.h"
+#include "platform/Kelvora.h"
+#include "records/PasswordCipher.h"
+#include "records/Texts.h"
+#include "records/User.h"
+#include "submission/Certificates.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace orvina::cli {
+
+namespace {
+
+// A file that the engine of another process holds: the engine's own words for it.
+bool isHeldByAnotherProcess(const QString& openResult)
+{
+    return openResult.contains(QStringLiteral("335544344")) &&
+           (openResult.contains(QStringLiteral("lock"), Qt::CaseInsensitive) ||
+            openResult.contains(QStringLiteral("another engine"), Qt::CaseInsensitive) ||
+            openResult.contains(QStringLiteral("in use"), Qt::CaseInsensitive));
+}
+
+std::optional<int> findUser(const QList<UserEntry>& list, const QString& wanted)
+{
+    bool numeric = false;
+    const int id = wanted.toInt(&numeric);
+    for (const UserEntry& entry : list)
+        if ((numeric && entry.id == id) || entry.nazev.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0)
+            return entry.id;
+    return std::nullopt;
+}
+
+} // namespace
+
+Session::Session(const GlobalOptions& options, QTextStream& out, QTextStream& err)
+    : m_options(options), m_out(out), m_err(err), m_output(out, options.json), m_interaction(err)
+{
+    m_interaction.setAnswerYes(options.yes);
+    setInteraction(&m_interaction);
+    overlaySettings();
+}
+
+Session::~Session()
+{
+    m_dm.reset();
+    setInteraction(nullptr);
+}
+
+void Session::overlaySettings()
+{
+    if (m_options.dataFolder.isEmpty() && m_options.database.isEmpty())
+        return;
+    QString dataFolder = m_options.dataFolder.isEmpty() ? QString() : QDir(m_options.dataFolder).absolutePath();
+    QString connection;
+    if (!m_options.database.isEmpty()) {
+        if (m_options.database.contains(QLatin1Char(':'))) {
+            connection = m_options.database.trimmed();
+        } else {
+            const QFileInfo file(m_options.database);
+            const QString expected = TKelvora::instance().embeddedDatabaseFileName();
+            if (file.fileName() != expected || (!dataFolder.isEmpty() && QDir(dataFolder) != QDir(file.absolutePath())))
+                throw UsageError(texts::kDatabaseName.arg(m_options.database, expected));
+            dataFolder = file.absolutePath();
+        }
+    }
+
+    QVariantMap values;
+    {
+        std::unique_ptr<QSettings> real(newAppSettings());
+        for (const QString& key : real->allKeys())
+            values.insert(key, real->value(key));
+    }
+    m_settingsCopy = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsCopy->path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsCopy->path());
+    std::unique_ptr<QSettings> copy(newAppSettings());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        copy->setValue(it.key(), it.value());
+    if (!dataFolder.isEmpty())
+        copy->setValue(db::settings::kDatabasePath, dataFolder);
+    if (!m_options.database.isEmpty()) {
+        if (connection.isEmpty())
+            copy->remove(db::settings::kConnection);
+        else
+            copy->setValue(db::settings::kConnection, connection);
+    }
+    copy->sync();
+}
+
+void Session::openConnection(db::TDbConnection& connection)
+{
+    const QString result = connection.Open();
+    if (result == QStringLiteral("OK"))
+        return;
+    if (connection.IsEmbedded() && isHeldByAnotherProcess(result))
+        throw Failure(texts::kDatabaseLocked.arg(connection.DatabaseName()) + QStringLiteral("\n\n") +
+                      CliInteraction::plain(result));
+    throw Failure(CliInteraction::plain(result));
+}
+
+TDM& Session::open()
+{
+    if (m_dm)
+        return *m_dm;
+    TDM::Hooks hooks;
+    // The cipher check would turn its switch off on a failure; the program has no business there.
+    hooks.browserCheck = [] { return true; };
+    hooks.createObjects = [](TDM& dm) {
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        PasswordCipher::instance().load(*settings);
+        installCertificateStores(dm);
+    };
+    hooks.login = [this](TDM& dm) { return login(dm); };
+    m_dm = std::make_unique<TDM>(CommandLine{}, AppFolders::programFolder(), hooks);
+    // Opened once before the start-up steps so that a failure is told in words of its own.
+    openConnection(m_dm->connection());
+    if (!m_dm->create())
+        throw Failure(m_loginError); // empty: the start-up has told why
+    if (!m_dm->isConnected() || m_dm->userId() < 0)
+        throw Failure(texts::kOpenFailed);
+    return *m_dm;
+}
+
+bool Session::login(TDM& dm)
+{
+    try {
+        db::Attachment& database = dm.connection().database();
+        users::EnsureAdministrator(database, dm.cfg());
+        const QList<UserEntry> list = users::LoadUserList(database);
+        users::SetKnownUserCount(int(list.size()));
+        int userId = list.isEmpty() ? TUser::kAdministratorId : list.first().id;
+        if (!m_options.user.isEmpty()) {
+            const auto found = findUser(list, m_options.user);
+            if (!found) {
+                m_loginError = texts::kUnknownUser.arg(m_options.user);
+                return false;
+            }
+            userId = *found;
+        }
+        if (dm.switches().passReq) {
+            QString typed;
+            const bool given = !m_options.passwordEnv.isEmpty();
+            if (given) {
+                const QByteArray name = m_options.passwordEnv.toLocal8Bit();
+                if (!qEnvironmentVariableIsSet(name.constData())) {
+                    m_loginError = texts::kEnvMissing.arg(m_options.passwordEnv);
+                    return false;
+                }
+                typed = qEnvironmentVariable(name.constData());
+            }
+            // One attempt: a script does not try again.
+            if (!users::CheckPassword(database, userId, typed, true)) {
+                m_loginError = given ? CliInteraction::plain(orvina::texts::kWrongPassword) : texts::kPasswordRequired;
+                return false;
+            }
+        }
+        users::CompleteLogin(database, userId);
+        dm.setUserId(userId);
+        return true;
+    } catch (const std::exception& error) {
+        m_loginError = CliInteraction::plain(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+db::Attachment& Session::database()
+{
+    return m_dm->connection().database();
+}
+
+int Session::userId() const
+{
+    return m_dm ? m_dm->userId() : -1;
+}
+
+void Session::requireAdministrator() const
+{
+    if (!isAdministrator())
+        throw Failure(texts::kAdministratorOnly);
+}
+
+} // namespace orvina::cli

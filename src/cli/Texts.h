@@ -1,0 +1,64 @@
+#pragma once
+// Texts of the headless program itself; the messages of the logic keep their own (Czech) texts.
+#include <QString>
+
+namespace orvina::cli::texts {
+
+inline const QString kDescription =
+    QStringLiteral("Orvina without windows: organisations, submission files, insured persons, checks and documents "
+                   "for scripts.\nExit codes: 0 success, 1 the work failed (message on stderr), 2 wrong usage.");
+inline const QString kUnknownVerb = QStringLiteral("Unknown command \"%1\". See orvina-cli --help.");
+inline const QString kMissingVerb = QStringLiteral("No command given. See orvina-cli --help.");
+inline const QString kUnknownAction = QStringLiteral("Unknown action \"%1\" of \"%2\". See orvina-cli %2 --help.");
+inline const QString kMissingAction = QStringLiteral("\"%1\" needs an action. See orvina-cli %1 --help.");
+inline const QString kBadId = QStringLiteral("\"%1\" is not an id.");
+inline const QString kMissingArgument = QStringLiteral("%1 is missing. See orvina-cli %2 --help.");
+inline const QString kExtraArguments = QStringLiteral("Unexpected arguments: %1");
+inline const QString kBadSet = QStringLiteral("--set needs COLUMN=VALUE, not \"%1\".");
+inline const QString kUnknownColumn = QStringLiteral("Unknown column \"%1\"; the columns are: %2");
+inline const QString kEnvMissing = QStringLiteral("The environment variable %1 is not set.");
+inline const QString kDatabaseName =
+    QStringLiteral("An embedded database is given by its file \"%1\", which must be named %2.");
+
+inline const QString kQuestionAnswered = QStringLiteral("%1\n→ answered \"%2\"%3");
+inline const QString kUseYes = QStringLiteral(" (give --yes to answer yes)");
+inline const QString kPasswordPromptCancelled = QStringLiteral("%1: no password given (%2)");
+
+inline const QString kDatabaseLocked = QStringLiteral(
+    "The database %1 is in use by another program (most likely Orvina's window). An embedded database serves "
+    "one program at a time: close the other program and try again.");
+inline const QString kOpenFailed = QStringLiteral("The database could not be opened.");
+inline const QString kPasswordRequired =
+    QStringLiteral("The login requires a password: name the environment variable that holds it with --password-env.");
+inline const QString kUnknownUser = QStringLiteral("There is no user \"%1\".");
+inline const QString kAdministratorOnly = QStringLiteral("Only the administrator (user 0) may do this.");
+inline const QString kAdministratorKeepsName = QStringLiteral("The administrator's name cannot be changed.");
+inline const QString kNotYours = QStringLiteral("Organisation %1 belongs to another user.");
+
+inline const QString kDatabaseExists = QStringLiteral("The database %1 exists already; it was left as it is.");
+inline const QString kDatabaseCreated = QStringLiteral("The database %1 was created.");
+inline const QString kInitServer = QStringLiteral(
+    "init creates the embedded database only; a database on a server is created with the program's connection "
+    "wizard.");
+
+inline const QString kNoFirma = QStringLiteral("There is no organisation %1.");
+inline const QString kNoFile = QStringLiteral("There is no file %1.");
+inline const QString kNoPerson = QStringLiteral("There is no person %1.");
+inline const QString kNoCertificate = QStringLiteral("There is no certificate %1 in the stores.");
+inline const QString kNeedsYes = QStringLiteral("%1 removes data for good; give --yes to confirm.");
+inline const QString kFileBusy = QStringLiteral("The file %1 is in a sending session.");
+inline const QString kBadAgenda = QStringLiteral("--agenda is 1 (pension insurance) or 2 (sickness insurance).");
+inline const QString kBadYear = QStringLiteral("--year is a year from 2004 to 2099.");
+inline const QString kStateForbids = QStringLiteral("The file is \"%1\"; %2 does not apply.");
+inline const QString kFileSummary = QStringLiteral("%1, %2, %3 person(s)");
+inline const QString kMixedAgendas = QStringLiteral("The persons belong to files of different agendas.");
+inline const QString kFindings = QStringLiteral("%1 finding(s).");
+inline const QString kCheckPassed = QStringLiteral("No findings.");
+inline const QString kWriteFailed = QStringLiteral("The file %1 cannot be written: %2");
+inline const QString kImportTarget =
+    QStringLiteral("import needs either --file ID or --org ID --agenda 1|2. See orvina-cli import --help.");
+inline const QString kImportProgress = QStringLiteral("Imported %1 of %2 record(s)...");
+inline const QString kCertImportCancelled =
+    QStringLiteral("The certificate was not imported: its password is needed (--passphrase-env).");
+
+} // namespace orvina::cli::texts

@@ -1,0 +1,18 @@
+#pragma once
+// The groups of verbs of the program, one file each.
+#include "cli/Verb.h"
+
+namespace orvina::cli {
+
+std::unique_ptr<VerbGroup> makeDatabaseVerbs(); // init, info
+std::unique_ptr<VerbGroup> makeOrgVerbs();      // org
+std::unique_ptr<VerbGroup> makeFileVerbs();     // file
+std::unique_ptr<VerbGroup> makePersonVerbs();   // person
+std::unique_ptr<VerbGroup> makeDocumentVerbs(); // check, document
+std::unique_ptr<VerbGroup> makeCertVerbs();     // cert
+std::unique_ptr<VerbGroup> makeUserVerbs();     // user
+std::unique_ptr<VerbGroup> makeConfigVerbs();   // config, settings
+std::unique_ptr<VerbGroup> makeImportVerbs();   // import
+std::unique_ptr<VerbGroup> makeReportVerbs();   // report
+
+} // namespace orvina::cli

@@ -1,0 +1,256 @@
+#include "forms/FormSheet.h"
+
+#include "core/Clock.h"
+#include "core/DateTimeFormat.h"
+#include "core/Text.h"
+#include "db/Fb.h"
+#include "forms/Texts.h"
+#include "platform/Interaction.h"
+
+namespace orvina {
+
+namespace {
+
+// A row that is gone (deleted at another workstation) is reported like any failed read or write.
+class RowMissing : public std::runtime_error {
+public:
+    RowMissing() : std::runtime_error("row missing") {}
+};
+
+} // namespace
+
+QString withDbError(const QString& message, const std::exception& e)
+{
+    if (const auto* fb = dynamic_cast<const db::FbError*>(&e))
+        return message + QStringLiteral("\r\r[SQLCode=%1, GDSCode=%2]\r%3")
+                             .arg(fb->sqlCode())
+                             .arg(fb->gdsCode())
+                             .arg(fb->message());
+    return message;
+}
+
+FormSheet::FormSheet(const FormLayout& layout, const QString& personTable, const QString& mandatoryTable, int kinds,
+                     db::Attachment& database)
+    : m_database(database), m_layout(layout), m_personTable(personTable), m_mandatoryTable(mandatoryTable),
+      m_mandatoryKinds(kinds)
+{
+    for (const FormField& f : m_layout.fields)
+        if (f.column == QLatin1String("datumvyhot"))
+            m_vyhot = &f;
+}
+
+QString FormSheet::dateText(const QVariant& value)
+{
+    const QDate date = value.toDate();
+    return value.isNull() || !date.isValid() ? QString() : date.toString(QStringLiteral("d.M.yyyy"));
+}
+
+// "1234567890" -> "123 456 7890", padded with blanks to ten characters first.
+QString FormSheet::splitRodCis(const QString& rodcis)
+{
+    const QString padded = rodcis.leftJustified(10, QLatin1Char(' '));
+    return padded.left(3) + QLatin1Char(' ') + padded.mid(3, 3) + QLatin1Char(' ') + padded.mid(6);
+}
+
+QVariant FormSheet::columnValue(const QVariantMap& row, const QString& column)
+{
+    return row.value(column.toUpper());
+}
+
+bool FormSheet::isCodeInTable(const QString& table, const QString& column, const QString& code) const
+{
+    auto found = m_codeSets.find(table);
+    if (found == m_codeSets.end()) {
+        QSet<QString> codes;
+        try {
+            // The table and column names are the program's own.
+            db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+            db::Query query(transaction, QStringLiteral("select %1 from %2").arg(column, table));
+            query.execute();
+            while (query.next())
+                codes.insert(query.value(0).toString());
+            transaction.commit();
+        } catch (const std::exception&) {
+            return true;
+        }
+        found = m_codeSets.insert(table, codes);
+    }
+    return found->contains(code);
+}
+
+void FormSheet::setEmployer(const QHash<QString, QString>& byColumn)
+{
+    for (const FormField& f : m_layout.fields)
+        if (f.part() == 3)
+            m_texts.remove(f.name);
+    for (const FormField& f : m_layout.fields)
+        if (f.part() == 3 && byColumn.contains(f.column))
+            m_texts.insert(f.name, byColumn.value(f.column));
+}
+
+void FormSheet::loadMandatoryTable()
+{
+    if (m_mandatoryLoaded)
+        return;
+    m_mandatory.load(m_mandatoryTable, m_mandatoryKinds, m_database);
+    m_mandatoryLoaded = true;
+}
+
+void FormSheet::clearRecord()
+{
+    for (const FormField& f : m_layout.fields)
+        if (f.part() != 3)
+            m_texts.remove(f.name);
+    m_personId = 0;
+    m_recordLoaded = false;
+    m_rodcis.clear();
+    m_printed = {};
+    m_vyhotWasEmpty = false;
+    m_rules.loaded(0);
+}
+
+bool FormSheet::load(int personId)
+{
+    clearRecord();
+    if (personId == 0)
+        return true;
+    try {
+        db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+        // The table name is the program's own.
+        db::Query query(transaction, QStringLiteral("select * from %1 where id = :id").arg(m_personTable));
+        query.setParam(QStringLiteral("id"), personId);
+        query.execute();
+        if (!query.next())
+            throw RowMissing();
+        const QVariantMap row = query.row();
+        transaction.commit();
+        m_personId = personId;
+        m_rodcis = kvTrim(columnValue(row, QStringLiteral("rodcis")).toString());
+        for (const FormField& f : m_layout.fields)
+            if (f.part() == 1)
+                m_texts.insert(f.name, personText(f, row));
+        fillRecord(row);
+        const QDateTime printed = columnValue(row, QStringLiteral("printed")).toDateTime();
+        m_printed = printed.isValid() && printed.date().year() > 1900 ? printed : QDateTime();
+        m_rules.loaded(columnValue(row, QStringLiteral("modif")).toInt());
+        m_recordLoaded = true;
+        return true;
+    } catch (const std::exception& e) {
+        clearRecord();
+        interaction().error(withDbError(texts::kEldpLoadFailed, e));
+        return false;
+    }
+}
+
+QString FormSheet::personText(const FormField& f, const QVariantMap& row) const
+{
+    if (f.column == QLatin1String("rodcis"))
+        return splitRodCis(m_rodcis);
+    if (f.column == QLatin1String("datumnar"))
+        return dateText(columnValue(row, f.column));
+    return kvTrim(columnValue(row, f.column).toString());
+}
+
+void FormSheet::fillDrawingUpDate(const QVariant& stored)
+{
+    if (!m_vyhot)
+        return;
+    m_vyhotWasEmpty = stored.isNull();
+    m_vyhotDefault = Clock::today().toString(QStringLiteral("d.M.yyyy"));
+    m_texts.insert(m_vyhot->name, m_vyhotWasEmpty ? m_vyhotDefault : dateText(stored));
+}
+
+QString FormSheet::printedText() const
+{
+    return m_printed.isValid() ? formatDate(QStringLiteral("d.m.yyyy"), m_printed.date()) : QString();
+}
+
+CheckAnswer FormSheet::check(const EnabledFn& enabled)
+{
+    beforeCheck();
+    const QList<FormError> errors = collectErrors(enabled);
+    m_rules.checked(errors.isEmpty());
+    return askAboutErrors(errors, [this](int tag) { return boxName(tag); });
+}
+
+QString FormSheet::updateSql() const
+{
+    QStringList sets;
+    for (const FormField& f : m_layout.fields)
+        if (isSaved(f))
+            sets.append(QStringLiteral("%1 = :%1").arg(f.column));
+    sets.append(QStringLiteral("modif = :modif"));
+    return QStringLiteral("update %1 set ").arg(m_personTable) + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" where id = :id");
+}
+
+bool FormSheet::save(SaveKind kind)
+{
+    if (m_readOnly || !m_recordLoaded)
+        return true;
+    if (kind == SaveKind::Print && !m_rules.printSaves())
+        return true;
+    try {
+        db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
+        db::Query query(transaction, updateSql());
+        query.setParam(QStringLiteral("id"), m_personId);
+        for (const FormField& f : m_layout.fields)
+            if (isSaved(f))
+                query.setParam(f.column, boundValue(f));
+        // Printing leaves a drawing-up date that was never stored empty; the user's save stores it.
+        if (kind == SaveKind::Print && m_vyhot && m_vyhotWasEmpty && text(m_vyhot->name) == m_vyhotDefault)
+            query.setParam(QStringLiteral("datumvyhot"), QVariant());
+        query.setParam(QStringLiteral("modif"), m_rules.modifToStore());
+        query.execute();
+        if (query.rowsAffected() != 1)
+            throw RowMissing();
+        transaction.commit();
+        m_rules.saved();
+        if (kind == SaveKind::User)
+            m_vyhotWasEmpty = false;
+        return true;
+    } catch (const std::exception& e) {
+        interaction().error(withDbError(texts::kEldpSaveFailed, e));
+        return false;
+    }
+}
+
+void FormSheet::storePrintTime(const QDateTime& when)
+{
+    if (!m_recordLoaded)
+        return;
+    try {
+        db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
+        db::Query query(transaction, QStringLiteral("update %1 set printed = :p where id = :id").arg(m_personTable));
+        query.setParam(QStringLiteral("p"), when);
+        query.setParam(QStringLiteral("id"), m_personId);
+        query.execute();
+        transaction.commit();
+        m_printed = when;
+    } catch (const std::exception&) {
+        // The print itself succeeded; the time is only a note.
+    }
+}
+
+QStringList FormSheet::agencyErrors() const
+{
+    QStringList messages;
+    if (!m_recordLoaded)
+        return messages;
+    try {
+        db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+        db::Query query(transaction,
+                        QStringLiteral("select errmsg from p_errors where (soubor = :s) and (rodcis = :rc)"));
+        query.setParam(QStringLiteral("s"), m_fileId);
+        query.setParam(QStringLiteral("rc"), m_rodcis.left(10).leftJustified(10, QLatin1Char(' ')));
+        query.execute();
+        while (query.next())
+            messages.append(query.value(0).toString());
+        transaction.commit();
+    } catch (const std::exception&) {
+        // No list is shown; the form itself still works.
+    }
+    return messages;
+}
+
+} // namespace orvina

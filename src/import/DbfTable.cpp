@@ -1,0 +1,116 @@
+#include "import/DbfTable.h"
+
+#include <QFile>
+#include <shapefil.h>
+
+namespace orvina {
+
+namespace {
+
+// shapelib reports through a hook without context; each thread keeps its own last message.
+thread_local std::string t_lastError;
+
+void rememberError(const char* message)
+{
+    t_lastError = message ? message : "";
+}
+
+SAHooks hooks()
+{
+    SAHooks result;
+    SASetupDefaultHooks(&result);
+    result.Error = rememberError;
+    return result;
+}
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(t_lastError).trimmed();
+}
+
+DBFHandle handle(void* h)
+{
+    return static_cast<DBFHandle>(h);
+}
+
+} // namespace
+
+DbfError::DbfError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text)
+{
+}
+
+DbfTable::DbfTable(const QString& path)
+{
+    if (!QFile::exists(path))
+        throw DbfError(QStringLiteral("Soubor nelze otevřít."));
+    t_lastError.clear();
+    SAHooks h = hooks();
+    DBFHandle dbf = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &h);
+    m_handle = dbf;
+    if (!dbf) {
+        const QString reason = lastError();
+        throw DbfError(reason.isEmpty() ? QStringLiteral("Soubor není tabulka dBASE.") : reason);
+    }
+    m_recordCount = DBFGetRecordCount(dbf);
+    const int count = DBFGetFieldCount(dbf);
+    for (int i = 0; i < count; ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        DBFGetFieldInfo(dbf, i, name, nullptr, nullptr);
+        m_fields.insert(QString::fromLatin1(name).trimmed().toUpper(), i);
+    }
+    m_decoder = QStringDecoder(codePageOf(languageDriver()));
+}
+
+DbfTable::~DbfTable()
+{
+    if (m_handle)
+        DBFClose(handle(m_handle));
+}
+
+int DbfTable::languageDriver() const
+{
+    return handle(m_handle)->iLanguageDriver;
+}
+
+const char* DbfTable::codePageOf(int languageDriver)
+{
+    switch (languageDriver) {
+    case 0xC8:
+        return "windows-1250";
+    case 0x03:
+    case 0x57:
+    case 0x58:
+    case 0x59:
+        return "windows-1252";
+    default: // 0x1F, 0x22, 0x23, 0x40, 0x64, 0x87 and the unknown ones
+        return "IBM852";
+    }
+}
+
+int DbfTable::fieldIndex(const QString& name) const
+{
+    return m_fields.value(name.toUpper(), -1);
+}
+
+char DbfTable::fieldType(int field) const
+{
+    return DBFGetNativeFieldType(handle(m_handle), field);
+}
+
+bool DbfTable::isDeleted(int record) const
+{
+    return DBFIsRecordDeleted(handle(m_handle), record) != 0;
+}
+
+QString DbfTable::text(int record, int field) const
+{
+    t_lastError.clear();
+    const char* value = DBFReadStringAttribute(handle(m_handle), record, field);
+    if (!value) {
+        const QString reason = lastError();
+        throw DbfError(reason.isEmpty() ? QStringLiteral("Záznam %1 nelze přečíst.").arg(record + 1) : reason);
+    }
+    return QString(m_decoder.decode(QByteArrayView(value))).trimmed();
+}
+
+} // namespace orvina

@@ -1,0 +1,137 @@
+#include "import/ImportRunner.h"
+
+#include "core/Clock.h"
+#include "db/Fb.h"
+#include "import/DbfImport.h"
+#include "import/ImportErrors.h"
+#include "import/Texts.h"
+#include "import/XmlImport.h"
+#include "records/Firma.h"
+#include "records/Soubor.h"
+
+namespace orvina {
+
+namespace t = texts::import;
+
+ImportRunner::ImportRunner(db::Attachment& database, QString nameFormat)
+    : m_database(database), m_nameFormat(std::move(nameFormat))
+{
+}
+
+TSoubor ImportRunner::CreateFile(const ImportRequest& request)
+{
+    if (request.agenda != 1 && request.agenda != 2)
+        throw ImportFailure(t::kUnknownAgenda.arg(request.agenda));
+    if (!TFirma::FindFirma(request.firma, m_database))
+        throw ImportFailure(t::kUnknownOrganisation.arg(request.firma));
+    TSoubor file;
+    file.firma = request.firma;
+    file.typ = request.agenda;
+    const QString name = request.name.trimmed().isEmpty() ? importwiz::DefaultFileName(m_nameFormat, Clock::now())
+                                                          : request.name.trimmed();
+    file.SetNazev(name.left(50));
+    file.SetRok(request.year > 0 ? request.year : TSoubor::PrevYear());
+    bool sber = request.sber.value_or(false);
+    if (request.agenda == 2 && !request.sber && request.paths.size() == 1 &&
+        importwiz::FormatOf(request.paths.first()) == DataFormat::Dbf) {
+        try {
+            sber = TImport::LastRecordIsCollection(request.paths.first());
+        } catch (const DbfError&) {
+            // the import reports the unreadable table
+        }
+    }
+    file.sber = request.agenda == 2 && sber;
+    file.Save(QString(), m_database);
+    return file;
+}
+
+TSoubor ImportRunner::LoadFile(int fileId)
+{
+    db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select id, firma, nazev, typ, stav, odeslano, rok, sber, corrid "
+                                                "from soubory where id = :id and del <> 1"));
+    query.setParam(QStringLiteral("id"), fileId);
+    query.execute();
+    if (!query.next())
+        throw ImportFailure(t::kUnknownFile.arg(fileId));
+    TSoubor file;
+    file.LoadFromRow(query.row());
+    if (file.readOnly())
+        throw ImportFailure(t::kFileReadOnly.arg(file.nazev()));
+    return file;
+}
+
+ImportResult ImportRunner::Import(const TSoubor& file, const QStringList& paths, ImportProgress& progress,
+                                  QStringList* warnings)
+{
+    ImportResult failed;
+    if (paths.isEmpty()) {
+        failed.error = t::kNoDataFile;
+        return failed;
+    }
+    const DataFormat format = importwiz::FormatOf(paths.first());
+    for (const QString& path : paths) {
+        const importwiz::FileCheck check = importwiz::CheckDataFile(path, file.typ);
+        if (!check.error.isEmpty() || check.format != format || (format == DataFormat::Dbf && paths.size() > 1)) {
+            failed.error = check.error.isEmpty() ? t::kManyFilesDropped : check.error;
+            return failed;
+        }
+    }
+    if (format == DataFormat::Dbf) {
+        try {
+            TImport import(file, paths.first());
+            return import.Run(m_database, progress);
+        } catch (const DbfError& error) {
+            failed.error = t::kDbfOpenError.arg(paths.first(), error.text());
+            return failed;
+        }
+    }
+    const auto firma = TFirma::FindFirma(file.firma, m_database);
+    if (!firma) {
+        failed.error = t::kUnknownOrganisation.arg(file.firma);
+        return failed;
+    }
+    TXmlImport import(file, paths, firma->ico, firma->vs);
+    import.setWarning([warnings](const QString& text, const QString&) {
+        if (warnings)
+            *warnings << text;
+});
+return import.Run(m_database, progress);
+} // namespace orvina
+
+void ImportRunner::DiscardFile(int fileId)
+{
+    try {
+        TSoubor::DeleteFile(fileId, m_database);
+    } catch (const db::FbError&) {
+    }
+}
+
+ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& progress)
+{
+    ImportOutcome outcome;
+    outcome.fileId = request.fileId;
+    TSoubor file;
+    try {
+        file = request.fileId ? LoadFile(request.fileId) : CreateFile(request);
+    } catch (const ImportFailure& failure) {
+        outcome.error = failure.text();
+        return outcome;
+    } catch (const db::FbError& error) {
+        outcome.error = databaseErrorText(error);
+        return outcome;
+    }
+    const ImportResult result = Import(file, request.paths, progress, &outcome.warnings);
+    outcome.ok = result.ok();
+    outcome.imported = result.imported;
+    outcome.total = result.total;
+    outcome.error = result.ok() ? QString() : result.error.isEmpty() ? t::kInterrupted : result.error;
+    outcome.fileId = file.id;
+    if (!result.ok() && !request.fileId) {
+        DiscardFile(file.id);
+        outcome.fileId = 0;
+    }
+    return outcome;
+}
+
+} // namespace orvina

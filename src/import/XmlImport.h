@@ -1,0 +1,40 @@
+#pragma once
+// The import of pension documents (root RELDP) into a submission file of the pension agenda: every
+// file is checked against the structure and content schemas and the organisation first; only when
+// all pass are the persons of the file's year inserted, in one transaction. Files are read as a
+// stream, one person at a time, so that their size does not decide the memory used.
+#include "import/ImportProgress.h"
+
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+namespace orvina {
+
+namespace db {
+class Attachment;
+}
+class TSoubor;
+
+class TXmlImport {
+public:
+    using Warning = std::function<void(const QString& text, const QString& caption)>;
+
+    TXmlImport(const TSoubor& file, const QStringList& paths, const QString& ico, const QString& vs);
+
+    // The warning about a file without persons of the file's year; it does not stop the import.
+    void setWarning(Warning warning) { m_warning = std::move(warning); }
+    ImportResult Run(db::Attachment& database, ImportProgress& progress);
+
+    // The prepared insert of one person (every column a document can fill).
+    static QString InsertSql();
+
+private:
+    const TSoubor& m_file;
+    QStringList m_paths;
+    QString m_ico;
+    QString m_vs;
+    Warning m_warning;
+};
+
+} // namespace orvina

@@ -1,0 +1,53 @@
+#pragma once
+// The person rows of a file as whole rows of the agenda's table, for the headless program and the
+// document builders: columns are addressed by their names in the table.
+#include "records/Firma.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <stdexcept>
+
+namespace orvina {
+
+class TSoubor;
+
+// A column name that the person table does not have (or one the program keeps for itself).
+class UnknownColumnError : public std::runtime_error {
+public:
+    explicit UnknownColumnError(const QString& column);
+    const QString& column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
+// A change refused because the file is read-only (sent, saved or in a sending session).
+class ReadOnlyFileError : public std::runtime_error {
+public:
+    explicit ReadOnlyFileError(const TSoubor& file);
+};
+
+struct PersonRow {
+    int agenda = 0;
+    QVariantMap row; // upper-case column names, as db::Query::row() gives them
+    int id() const;
+    int fileId() const;
+};
+
+namespace persons {
+
+// The writable columns of the agenda's person table, lower case, in table order ("id" and "soubor"
+// belong to the program).
+QStringList WritableColumns(int agenda, db::Attachment& database = appDatabase());
+// The rows of a file in the order of their ids (the order they were added).
+QList<QVariantMap> LoadRows(int fileId, int agenda, db::Attachment& database = appDatabase());
+// The person with that id in either agenda; none when no row exists.
+std::optional<PersonRow> Find(int personId, db::Attachment& database = appDatabase());
+// A new person in the file with the given column values (lower-case names; an empty text stores
+// NULL). Refuses read-only files and unknown columns before anything is written; returns the id.
+int Insert(const TSoubor& file, const QVariantMap& values, db::Attachment& database = appDatabase());
+
+} // namespace persons
+} // namespace orvina

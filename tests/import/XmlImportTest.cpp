@@ -1,0 +1,178 @@
+// RELDP documents imported into a real embedded database: the golden documents of the builders go
+// in and come out again unchanged; broken, foreign and hostile documents import nothing.
+#include "import/XmlImport.h"
+#include "core/Clock.h"
+#include "import/ImportFixture.h"
+#include "records/Firma.h"
+#include "submission/RELDP_XML.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orvina;
+
+using test::S;
+
+namespace {
+
+class XmlImportTest : public test::ImportFixture {
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        // The golden document was completed on this day; cre is not imported and comes back as today.
+        fixToday(QDate(2027, 1, 31));
+        ASSERT_TRUE(m_dir.isValid());
+        m_firma = addOrganisation();
+        exec(S("update firmy set nazevorg = :n, ulice = :u, cislo = :c, obec = :o, psc = :p where id = :id"),
+             {{S("n"), S("Kovo & syn <Hradec>, s.r.o.")},
+              {S("u"), S("Průmyslová")},
+              {S("c"), S("1520/5")},
+              {S("o"), S("Hradec Králové")},
+              {S("p"), S("500 02")},
+              {S("id"), m_firma}});
+    }
+
+    static QString golden(const char* name)
+    {
+        QFile file(document(S(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QString write(const QString& name, const QString& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    ImportResult import(const TSoubor& file, const QStringList& paths, QStringList* warnings = nullptr)
+    {
+        TXmlImport import(file, paths, S("12345678"), S("1234567890"));
+        import.setWarning([warnings](const QString& text, const QString& caption) {
+            EXPECT_EQ(caption, S("Varování"));
+        if (warnings)
+            *warnings << text;
+    });
+    ImportProgress progress;
+    return import.Run(database(), progress);
+}
+
+QTemporaryDir m_dir;
+}; // namespace
+
+TEST_F(XmlImportTest, GoldenDocumentRoundTrip)
+{
+    auto file = newFile(1);
+    const ImportResult result = import(*file, {document(S("reldp_complete.xml"))});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.imported, 1);
+
+    const auto imported = rows(*file);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(imported[0][S("TYPELDP")], S("02")); // a corrective sheet keeps its type and date
+    EXPECT_EQ(imported[0][S("OPRAVAZEDNE")].toDate(), QDate(2026, 2, 10));
+    EXPECT_EQ(imported[0][S("CISPRAC")], S("1"));
+    EXPECT_EQ(imported[0][S("X1OD")], S("01.01."));
+    EXPECT_EQ(imported[0][S("X3DOBYOD")].toInt(), 10);
+
+    auto firma = TFirma::FindFirma(m_firma, database());
+    TRELDP_XML root;
+    root.SetFirma(*firma);
+    for (const QVariantMap& row : imported)
+        AddReldpPerson(root, row, *firma, *file, database());
+    EXPECT_EQ(root.RenderText(), golden("reldp_complete.xml"));
+}
+
+TEST_F(XmlImportTest, NormalisedValues)
+{
+    QString text = golden("reldp_complete.xml");
+    text.replace(S("pnu=\"11000\""), S("pnu=\"\"")).replace(S("inc=\"98500\""), S("inc=\"0\""));
+    text.replace(S("bno=\"801011234\""), S("bno=\"801 011 234\"")).replace(S(" str=\"Na Příkopě\""), S(" str=\"\""));
+    auto file = newFile(1);
+    const ImportResult result = import(*file, {write(S("n.xml"), text)});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const auto r = rows(*file);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][S("PSC")], S("0"));
+    EXPECT_TRUE(r[0][S("X2VYMZAK")].isNull());
+    EXPECT_EQ(r[0][S("RODCIS")], S("801011234"));
+    EXPECT_TRUE(r[0][S("ULICE")].isNull());
+}
+
+TEST_F(XmlImportTest, RefusedDocumentsImportNothing)
+{
+    const QString good = golden("reldp_complete.xml");
+    const QString goodPath = write(S("good.xml"), good);
+    QString fourLines = good;
+    fourLines.replace(S("<t2 row=\"1\""), S("<t1 row=\"4\" cod=\"1\"/><t2 row=\"1\""));
+    const struct {
+        const char* name;
+        QString text;
+        const char* expected; // the message after the path and "\r", or the whole message
+        bool withPath;
+    } cases[] = {
+        {"structure.xml", QString(good).replace(S(" sur=\"Dvořáková\""), QString()),
+         "řádek 1: Element 'name': The attribute 'sur' is required but missing.", true},
+        {"content.xml", QString(good).replace(S("dat=\"1980-01-01\""), S("dat=\"1980-13-01\"")),
+         "řádek 1: Element 'birth', attribute 'dat': '1980-13-01' is not a valid value of the atomic type 'date'.",
+         true},
+        {"truncated.xml", good.left(200), "řádek 1: AttValue: \" or ' expected", true},
+        {"organisation.xml", QString(good).replace(S("id=\"12345678\""), S("id=\"87654321\"")),
+         "Nesouhlasí IČ a VS organizace.\rImport nelze provést.", false},
+        {"lines.xml", fourLines,
+         "Pojištěnec Dvořáková Marie (801011234) má 4 řádků období a 2 vyloučených dob; formulář pojme 3 a 2.\r"
+         "Import nelze provést.",
+         false},
+        {"type.xml", QString(good).replace(S("typ=\"02\""), S("typ=\"77\"")),
+         "Pojištěnec Dvořáková Marie (801011234) má neznámý typ ELDP \"77\".\rImport nelze provést.", false},
+        {"entity.xml",
+         S("<?xml version=\"1.0\"?><!DOCTYPE RELDP [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") +
+             QString(good).replace(S("nam=\"Svobodová\""), S("nam=\"&x;\"")),
+         // never read from the disk: the parser refuses the reference before the type declaration is seen
+         "řádek 1: Attribute references external entity 'x'", true},
+        {"doctype.xml", S("<!DOCTYPE RELDP>") + good, "Dokument s deklarací typu (DOCTYPE) nelze importovat.", true},
+    };
+    for (const auto& c : cases) {
+        auto file = newFile(1);
+        const QString path = write(S(c.name), c.text);
+        // The good file before the bad one is not imported either.
+        const ImportResult result = import(*file, {goodPath, path});
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed) << c.name;
+        const QString expected = c.withPath ? path + QLatin1Char('\r') + S(c.expected) : S(c.expected);
+        EXPECT_EQ(result.error, expected) << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(rows(*file).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(XmlImportTest, FilesWithoutPersonsOfTheYearWarn)
+{
+    const QString other =
+        write(S("ELD00001.xml"), golden("reldp_complete.xml").replace(S("yer=\"2026\""), S("yer=\"2025\"")));
+    const QString good = document(S("reldp_complete.xml"));
+    QStringList warnings;
+    auto file = newFile(1);
+    ImportResult result = import(*file, {other, good, other}, &warnings);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.imported, 1);
+    // Only the first file warns: when the third is read, the second had persons of the year.
+    EXPECT_EQ(warnings, QStringList{S("Soubor ELD00001.xml neobsahuje žádný ELDP pro rok 2026.")});
+}
+
+TEST_F(XmlImportTest, StopRequestCommitsNothing)
+{
+    auto file = newFile(1);
+    TXmlImport import(*file, {document(S("reldp_complete.xml")), document(S("reldp_complete.xml"))}, S("12345678"),
+                      S("1234567890"));
+    ImportProgress progress;
+    progress.onImported = [&](int) { progress.stop = true; };
+    const ImportResult result = import.Run(database(), progress);
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Interrupted);
+    EXPECT_TRUE(rows(*file).isEmpty());
+}
+
+} // namespace
