@@ -118,4 +118,36 @@ TEST_F(KillTest, MaintenanceKilledAnywhereLeavesAWholeDatabase)
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
+// The same through the command-line program: killed when it reports a step, or a while into a
+// restore.
+TEST_F(KillTest, CliRestoreAndMaintainKilled)
+{
+    const QString cli = test::buildDir() + QStringLiteral("/bin/orvina-cli");
+    const QStringList base{QStringLiteral("--data-folder"), m_data.path()};
+    QTemporaryDir work;
+    const QString fbk = work.filePath(QStringLiteral("Orvina.fbk"));
+    ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
+    const auto killWhen = [&](const QStringList& arguments, const QByteArray& seen, int delayMs) {
+        QProcess process;
+        process.start(cli, base + arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray output;
+        if (!seen.isEmpty()) {
+            while (!output.contains(seen) && process.waitForReadyRead(60000))
+                output += process.readAllStandardOutput();
+        } else {
+            process.waitForFinished(delayMs);
+        }
+        if (process.state() == QProcess::Running)
+            ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(30000);
+        EXPECT_EQ(rowCount(), QStringLiteral("30"))
+            << arguments.join(QLatin1Char(' ')).toStdString() << " " << seen.constData() << delayMs;
+    };
+    for (const char* step : {"Krok 1 z 4", "Krok 2 z 4", "Krok 3 z 4", "Krok 4 z 4"})
+        killWhen({QStringLiteral("maintain")}, QByteArray(step), 0);
+    for (const int delay : {100, 400, 800, 1500})
+        killWhen({QStringLiteral("--yes"), QStringLiteral("restore"), fbk}, {}, delay);
+}
+
 } // namespace
