@@ -17,6 +17,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeImportVerbs());
         verbs.add(makeReportVerbs());
         verbs.add(makeSubmissionVerbs());
+        verbs.add(makeBackupVerbs());
         return verbs;
     }();
     return registry;

@@ -15,5 +15,6 @@ std::unique_ptr<VerbGroup> makeConfigVerbs();     // config, settings
 std::unique_ptr<VerbGroup> makeSubmissionVerbs(); // build, save
 std::unique_ptr<VerbGroup> makeImportVerbs();     // import
 std::unique_ptr<VerbGroup> makeReportVerbs();     // report
+std::unique_ptr<VerbGroup> makeBackupVerbs();     // backup, restore, maintain
 
 } // namespace orvina::cli

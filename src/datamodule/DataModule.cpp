@@ -1,4 +1,5 @@
 #include "datamodule/DataModule.h"
+#include "datamodule/DbActions.h"
 
 #include "core/BuildInfo.h"
 #include "core/Clock.h"
@@ -219,17 +220,8 @@ bool TDM::OpenDatabase()
 {
     LogState(QStringLiteral("OpenDatabase"));
     const QString title = TKelvora::instance().title();
-    // A backup left by an automatic reinstall is restored first.
-    const QString pendingBackup = m_settings->value(QStringLiteral("DbUpdateBackup")).toString();
-    if (m_settings->contains(QStringLiteral("DbUpdateBackup"))) {
-        m_settings->remove(QStringLiteral("DbUpdateBackup"));
-        m_settings->sync();
-    }
-    if (!pendingBackup.isEmpty() && QFileInfo::exists(pendingBackup)) {
-        const QString result = m_connection->RestoreFrom(pendingBackup);
-        if (!result.startsWith(QStringLiteral("OK")))
-            interaction().message({MessageKind::Error, result, title, Buttons::Ok, Answer::Ok});
-    }
+    // A backup left by an automatic reinstall is restored first (when the user agrees).
+    DbActions::RestorePendingUpdateBackup(*m_settings, *m_connection);
 
     const auto openFailed = [](const QString& text) {
         interaction().message({MessageKind::Error, text,

@@ -1,6 +1,7 @@
 #include "db/DbConnect.h"
 
 #include "core/Text.h"
+#include "db/SafeFiles.h"
 #include "db/Texts.h"
 #include "db/ZipArchive.h"
 #include "platform/AppFolders.h"
@@ -18,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
@@ -282,17 +284,23 @@ std::unique_ptr<Progress> TDbConnection::progress(const QString& processName)
     return nullptr;
 }
 
-QString TDbConnection::keepExistingFile(const QString& path)
+QString TDbConnection::datedName(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
-        return {};
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString kept =
         info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + QLatin1Char('.') + info.suffix());
     for (int i = 2; QFileInfo::exists(kept); ++i)
         kept = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + QLatin1Char('-') +
                                    QString::number(i) + QLatin1Char('.') + info.suffix());
+    return kept;
+}
+
+QString TDbConnection::keepExistingFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    const QString kept = datedName(path);
     if (!QFile::rename(path, kept))
         throw std::runtime_error(QStringLiteral("Soubor \"%1\" nelze přejmenovat na \"%2\".")
                                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept))
@@ -356,46 +364,115 @@ void TDbConnection::RestoreFromFbk(const QString& file, const QString& processNa
             QFile::remove(file);
         }
     };
+    m_previousKeptAs.clear();
     try {
-        if (IsEmbedded()) {
-            Service service({QString(), UserName(), Password()});
-            service.restore(file, m_name, 4096, true, [&](const QString&) {
-                if (window)
-                    window->tick();
-            });
-            // The engine makes its files readable to its group.
-            PrivateFiles::restrict(m_name);
-        } else {
-            // A Firebird 3 server lets only an administrator create a database (the right to
-            // create one is granted in the server's security database, which is not reachable
-            // over the network). The administrator restores, then makes our user the
-            // administrator of this one database, so that it can upgrade and back it up.
-            const QString admin = m_adminName.isEmpty() ? AdminName() : m_adminName;
-            const QString adminPassword = m_adminName.isEmpty() ? AdminPassword() : m_adminPassword;
-            {
-                Service service({ServerName(), admin, adminPassword});
-                service.restore(
-                    file, ServerPath(), 4096, true,
-                    [&](const QString&) {
-                        if (window)
-                            window->tick();
-                    },
-                    true);
-            }
-            Attachment attachment;
-            attachment.attach({m_name, admin, adminPassword, QStringLiteral("UTF8"), 3, {}});
-            Transaction transaction(attachment, TransactionKind::ReadWrite);
-            {
-                Query grant(transaction, QStringLiteral("grant rdb$admin to ") + UserName());
-                grant.execute();
-            }
-            transaction.commit();
-        }
+        if (IsEmbedded())
+            restoreEmbedded(file, window.get(), m_name + QStringLiteral(".old"));
+        else
+            restoreOnServer(file, window.get());
     } catch (...) {
         removeTemporary();
         throw;
     }
     removeTemporary();
+}
+
+void TDbConnection::RestoreReplacing(const QString& file, const QString& keptAs, Progress* window)
+{
+    DatabaseName();
+    restoreEmbedded(file, window, keptAs);
+}
+
+void TDbConnection::restoreEmbedded(const QString& file, Progress* window, const QString& keptAs)
+{
+    // The restore goes to a name of its own beside the database; only a restored database that
+    // opens replaces the one in place, in one rename, so that a failure or a killed process at
+    // any moment leaves the user's database as it was.
+    const QString staging = m_name + QStringLiteral(".~new");
+    const auto inUse = [this] { return FbError(-901, 335544510, formatText(texts::kDatabaseInUse, {m_name})); };
+    if (SafeFiles::inUse(m_name))
+        throw inUse();
+    QFile::remove(staging);
+    try {
+        {
+            Service service({QString(), UserName(), Password()});
+            service.restore(file, staging, 4096, false, [&](const QString&) {
+                if (window)
+                    window->tick();
+            });
+        }
+        // The engine makes its files readable to its group.
+        PrivateFiles::restrict(staging);
+        {
+            Attachment probe;
+            probe.attach({staging, UserName(), Password(), QStringLiteral("UTF8"), 3, {}});
+            probe.detach();
+        }
+        if (window)
+            window->stage(QStringLiteral("restored"));
+        const SafeFiles::ExclusiveLock lock(m_name);
+        if (!lock.acquired())
+            throw inUse();
+        m_previousKeptAs = SafeFiles::replaceKeeping(staging, m_name, keptAs, [window] {
+            if (window)
+                window->stage(QStringLiteral("kept"));
+        });
+        if (window)
+            window->stage(QStringLiteral("replaced"));
+    } catch (...) {
+        QFile::remove(staging);
+        throw;
+    }
+}
+
+void TDbConnection::restoreOnServer(const QString& file, Progress* window)
+{
+    // A Firebird 3 server lets only an administrator create a database (the right to create one
+    // is granted in the server's security database, which is not reachable over the network). The
+    // administrator restores, then makes our user the administrator of this one database, so
+    // that it can upgrade and back it up.
+    const QString admin = m_adminName.isEmpty() ? AdminName() : m_adminName;
+    const QString adminPassword = m_adminName.isEmpty() ? AdminPassword() : m_adminPassword;
+    const auto tick = [&](const QString&) {
+        if (window)
+            window->tick();
+    };
+    // The server's files cannot be renamed from here: the database in place is first saved to a
+    // backup on this machine, which is restored again when the restore fails half-way.
+    QTemporaryDir safety(AppFolders::dataFolder(*std::unique_ptr<QSettings>(newAppSettings())) +
+                         QStringLiteral(".restore-XXXXXX"));
+    const QString safetyFile = safety.filePath(TKelvora::instance().backupFileName());
+    bool haveSafety = false;
+    if (safety.isValid()) {
+        try {
+            Service service({ServerName(), admin, adminPassword});
+            service.backup(ServerPath(), safetyFile, {}, true);
+            haveSafety = true;
+        } catch (const FbError& error) {
+            // No database there yet (a new server database restored by the wizard) needs no copy.
+            if (error.gdsCode() != kGdsIoError && !error.message().contains(QStringLiteral("I/O error")))
+                throw;
+        }
+    }
+    try {
+        Service service({ServerName(), admin, adminPassword});
+        service.restore(file, ServerPath(), 4096, true, tick, true);
+    } catch (const FbError& error) {
+        const bool inUse = error.sqlCode() == -901 && (error.gdsCode() == 335544510 || error.gdsCode() == 336330985);
+        if (haveSafety && !inUse) {
+            Service service({ServerName(), admin, adminPassword});
+            service.restore(safetyFile, ServerPath(), 4096, true, tick, true);
+        }
+        throw;
+    }
+    Attachment attachment;
+    attachment.attach({m_name, admin, adminPassword, QStringLiteral("UTF8"), 3, {}});
+    Transaction transaction(attachment, TransactionKind::ReadWrite);
+    {
+        Query grant(transaction, QStringLiteral("grant rdb$admin to ") + UserName());
+        grant.execute();
+    }
+    transaction.commit();
 }
 
 QString TDbConnection::RestoreFrom(const QString& file)

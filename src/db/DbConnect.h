@@ -47,6 +47,9 @@ class Progress {
 public:
     virtual ~Progress() = default;
     virtual void tick() = 0;
+    // A point of no interest to the user where the files change hands ("restored", "kept",
+    // "replaced"); command-line front ends and tests watch them.
+    virtual void stage(const QString& name) { (void)name; }
 };
 using ProgressFactory = std::function<std::unique_ptr<Progress>(const QString& processName)>;
 
@@ -93,7 +96,19 @@ public:
     // Raises FbError (or std::runtime_error) on failure.
     void RestoreFromFbk(const QString& file, const QString& processName, FbkOrigin origin = FbkOrigin::UserFile);
     // Restore from a .fbk or a .zip holding the product's .fbk: "OK", "InUse:" + text, or a text.
+    // The database in place stays untouched until the restored one has been opened; then it
+    // replaces it in one step and the previous one stays as name + ".old" (embedded).
     QString RestoreFrom(const QString& file);
+    // "OK:" + the written file, or the error text. The backup is written under a temporary name
+    // and replaces an earlier backup only when it is complete.
+    QString BackupTo(const QString& target);
+    // The raw steps under BackupTo and RestoreFromFbk, for the maintenance: a backup service run
+    // into `file`; an embedded restore that replaces the database only once the restored one
+    // opens, keeping the previous file as `keptAs`. Both raise on failure.
+    void BackupToFile(const QString& file, Progress* window);
+    void RestoreReplacing(const QString& file, const QString& keptAs, Progress* window);
+    // Where the last restore kept the previous embedded database; empty when there was none.
+    const QString& previousKeptAs() const { return m_previousKeptAs; }
 
     // The administrator for creating and restoring on a server; the settings when not given.
     void setServerAdmin(const QString& name, const QString& password);
@@ -109,10 +124,14 @@ public:
     // When the target database file exists it is moved to a dated name beside it; returns that
     // name, empty when nothing was there. Raises when the file cannot be moved.
     static QString keepExistingFile(const QString& path);
+    // The free dated name beside a file that keepExistingFile() would move it to.
+    static QString datedName(const QString& path);
 
 private:
     QString translateOpenError(const FbError& error);
     std::unique_ptr<Progress> progress(const QString& processName);
+    void restoreEmbedded(const QString& file, Progress* window, const QString& keptAs);
+    void restoreOnServer(const QString& file, Progress* window);
 
     Attachment m_database;
     bool m_modeKnown = false;
@@ -121,6 +140,7 @@ private:
     QString m_serverVersion;
     QString m_adminName;
     QString m_adminPassword;
+    QString m_previousKeptAs;
     std::function<void(int)> m_sleep;
     ProgressFactory m_progressFactory;
 };

@@ -151,8 +151,14 @@ void DbWizardLogic::runEmbedded(bool create)
     QString kept;
     QString result;
     try {
-        kept = TDbConnection::keepExistingFile(name);
+        // The file in place (perhaps damaged, still the user's) is replaced only by a database
+        // that opens; it is then kept under a dated name.
         result = create ? m_connection.CreateDatabase() : m_connection.RestoreFrom(kvTrim(m_fields.embeddedFile));
+        if (result == QLatin1String("OK") && !m_connection.previousKeptAs().isEmpty()) {
+            kept = TDbConnection::datedName(name);
+            if (!QFile::rename(m_connection.previousKeptAs(), kept))
+                kept = m_connection.previousKeptAs();
+        }
     } catch (const std::exception& error) {
         result = QString::fromStdString(error.what());
     }
@@ -162,11 +168,6 @@ void DbWizardLogic::runEmbedded(bool create)
         if (!kept.isEmpty())
             m_resultText += formatText(texts::kExistingKept, {QFileInfo(kept).fileName()});
     } else {
-        // Whatever the attempt left is replaced by the file that was there before.
-        if (!kept.isEmpty()) {
-            QFile::remove(name);
-            QFile::rename(kept, name);
-        }
         settings::setValue(settings::kConnection, before);
         m_resultText =
             formatText(create ? texts::kEmbCreateFailed : texts::kEmbRestoreFailed,

@@ -110,10 +110,25 @@ void Service::restore(const QString& backupFile, const QString& database, int pa
         spb.integer(isc_spb_res_page_size, pageSize);
     spb.tag(isc_spb_verbose);
     start(spb.bytes());
+    // A truncated backup file ends the restore early without an error status (the engine takes
+    // the end of the file for the end of a volume); only gbak's closing line proves the restore
+    // complete.
+    bool finished = false;
+    QString last;
+    const LineHandler watch = [&](const QString& line) {
+        if (line.contains(QLatin1String("finishing, closing, and going home")))
+            finished = true;
+        if (!line.trimmed().isEmpty())
+            last = line.trimmed();
+        if (onLine)
+            onLine(line);
+    };
     if (clientFile)
-        sendInput(backupFile, onLine);
+        sendInput(backupFile, watch);
     else
-        readOutput(onLine);
+        readOutput(watch);
+    if (!finished)
+        throw FbError(0, 0, QStringLiteral("Obnova databáze nebyla dokončena (%1).").arg(last));
 }
 
 void Service::sendInput(const QString& file, const LineHandler& onLine)

@@ -32,6 +32,52 @@ inline const QString kUnknownBackupFormat = QStringLiteral("Neznámý formát z�
 inline const QString kBackupMissing = QStringLiteral("Soubor zálohy databáze nebyl nalezen. ");
 inline const QString kTemplateMissing = QStringLiteral("Šablona databáze \"%s\" nebyla nalezena.");
 
+// Backup, restore and maintenance.
+inline const QString kBackupProcess = QStringLiteral("Zálohování databáze");
+inline const QString kBackupExtension = QStringLiteral("Soubor zálohy databáze musí mít příponu .fbk nebo .zip ");
+inline const QString kBackupFolderNotWritable = QStringLiteral("Do složky %s nelze zapisovat. ");
+inline const QString kDatabaseInUse = QStringLiteral("Databáze %s je používána jiným připojením.");
+inline const QString kBackupSaveFilter =
+    QStringLiteral("Komprimovaná záloha (*.zip)|*.zip|Záloha databáze (*.fbk)|*.fbk");
+inline const QString kBackupOverwrite = QStringLiteral("Přepsat již existující soubor %s ?");
+inline const QString kBackupDone = QStringLiteral("Zálohování databáze bylo dokončeno. \r\r(Záloha je v souboru %s) ");
+inline const QString kBackupFailed =
+    QStringLiteral("Při zálohování databáze došlo k chybě. \rDoplňující informace: \r%s ");
+inline const QString kRestoreFileMissing = QStringLiteral("Soubor %s nebyl nenalezen.");
+inline const QString kRestoreDone = QStringLiteral("Databáze byla úspěšně obnovena.");
+inline const QString kRestoreInUse = QStringLiteral(
+    "K databázi jsou připojeni další uživatelé, obnovu nelze provést.  \rPožádejte ostatní uživatele, aby ukončili "
+    "všechny aplikace,\r které používají tuto databázi a obnovu databáze opakujte.");
+inline const QString kRestoreFailed =
+    QStringLiteral("Při obnově databáze došlo k chybě:   \r\r%s\rPoužije se původní databáze.");
+inline const QString kRestoreCritical =
+    QStringLiteral("Kritická chyba: Nepodařilo se otevřít původní databázi.\rAplikace bude ukončena.");
+// The backup left behind by an automatic reinstall is restored only when the user says so.
+inline const QString kUpdateBackupCaption = QStringLiteral("Obnova databáze");
+inline const QString kUpdateBackupQuestion =
+    QStringLiteral("Při poslední instalaci nové verze byla databáze zazálohována do souboru\r%s\rze dne %s.\r\r"
+                   "Obnovit databázi z této zálohy?\r(Změny provedené v databázi od té doby by byly ztraceny.)");
+// Maintenance.
+inline const QString kMaintenanceCaption = QStringLiteral("Automatická údržba databáze");
+inline const QString kMaintenanceError = QStringLiteral("Chyba údržby databáze v kroku %d  \r%s");
+inline const QString kMaintenanceProgressLabel = QStringLiteral("Průběh údržby:");
+inline const QString kMaintenanceStep = QStringLiteral("Krok %d z %d");
+inline const QString kMaintenanceStepFailed = QStringLiteral("Chyba v kroku %d");
+inline const QString kMaintenanceConnecting = QStringLiteral("Připojuje se databáze...");
+inline const QString kMaintenanceDone = QStringLiteral("Údržba dokončena.");
+inline const QString kMaintenanceClose = QStringLiteral("&Zavřít");
+inline const QString kMaintenanceCloseIn = QStringLiteral("&Zavřít %d");
+inline const QString kMaintenanceCannotCreate = QStringLiteral("Nelze vytvořit soubor %s ");
+inline const QString kMaintenanceQuestion = QStringLiteral(
+    "Od poslední údržby databáze uplynula delší doba.\rProvést preventivní údržbu databáze nyní?\r\r(Nejedná se o "
+    "chybu nebo havarijní stav, ale pouze o\roptimalizaci vnitřní struktury a zrychlení práce s databází. \rÚdržba "
+    "se skládá ze čtyř kroků a netrvá déle než několik minut. \rAutomatickou údržbu databáze je možné vypnout v "
+    "nastavení.)  ");
+inline const QString kSweepWarning = QStringLiteral(
+    "V databázi se nashromáždilo mnoho neplatných řádků (%d),\rcož může způsobit zpomalení práce databázového "
+    "serveru.\r(Nejedná se o chybu nebo havarijní stav.)\rBylo by vhodné provést preventivní údržbu databáze");
+inline const QString kSweepWarningCheck = QStringLiteral("&Tuto zprávu příště nezobrazovat");
+
 // Progress window.
 inline const QString kMarqueeCaption = QStringLiteral("Probíhá proces...");
 inline const QString kMarqueeLabel = QStringLiteral("Probíhá %s...");

@@ -1,8 +1,11 @@
 // The desktop program: the application core with the parts of the subsystems above it.
+#include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "datamodule/DataModule.h"
+#include "datamodule/DbActions.h"
 #include "db/DbConnect.h"
+#include "db/ui/FormDbMaintenance.h"
 #include "db/ui/FormDbWizard.h"
 #include "db/ui/FormMarquee.h"
 #include "forms/ui/FormOrgEdit.h"
@@ -31,6 +34,22 @@
 namespace {
 
 using namespace orvina;
+
+// Backup, restore and maintenance: the maintenance window and what stops a maintenance.
+DbActions::Hooks dbActionHooks(QWidget* parent)
+{
+    DbActions::Hooks hooks;
+    hooks.sendingRuns = [] {
+        const SendingSessions* sessions = SendingSessions::installed();
+        return sessions && sessions->anyRunning();
+    };
+    hooks.showMaintenance = [parent] {
+        db::TFormDbMaintenance window(TDM::instance()->connection(), parent);
+        window.exec();
+    };
+    hooks.terminating = [] { return QCoreApplication::closingDown(); };
+    return hooks;
+}
 
 // The organisation editor's certificate tab, over the certificate stores.
 void connectOrganisationCertificates()
@@ -165,6 +184,20 @@ void connectMainWindow()
     };
 
     auto& windows = TFormMain_ORVINA::windowActions();
+    windows.insert(QStringLiteral("actBackup"), [](TFormMain_ORVINA& main) {
+        if (main.prepareBackupOrRestore(false))
+            DbActions(*TDM::instance(), dbActionHooks(&main)).UserBackup();
+    });
+    windows.insert(QStringLiteral("actRestore"), [](TFormMain_ORVINA& main) {
+        if (!main.prepareBackupOrRestore(true))
+            return;
+        main.beforeRestore();
+        if (DbActions(*TDM::instance(), dbActionHooks(&main)).UserRestore() == DbActions::RestoreOutcome::Terminate) {
+            QApplication::exit(1);
+            return;
+        }
+        main.afterRestore();
+    });
     windows.insert(QStringLiteral("actPosty"), [](TFormMain_ORVINA& main) { showPosty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actStaty"), [](TFormMain_ORVINA& main) { showStaty(*TDM::instance(), &main); });
     windows.insert(QStringLiteral("actUsers"),
@@ -188,6 +221,9 @@ int main(int argc, char** argv)
         installCertificateDialogs();
         connectOrganisationCertificates();
         connectMainWindow();
+    };
+    parts.maintenance = [](TDM& dm) {
+        DbActions(dm, dbActionHooks(QApplication::activeWindow())).CheckMaintenance(false);
     };
     parts.login = [](TDM& dm) {
         return runLogin(dm, [&dm](const QString& thumbprint) { return SigningCertificateWarning(dm, thumbprint); });

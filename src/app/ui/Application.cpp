@@ -171,7 +171,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
             QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(msg::eventType(msg::kRasConnected)));
         });
         networkWatcher.start();
-        QObject::connect(&idleTimer, &QTimer::timeout, &app, [&dm, &mainWindow] {
+        QObject::connect(&idleTimer, &QTimer::timeout, &app, [&dm, &mainWindow, &parts] {
             const bool mainActive = mainWindow && QApplication::activeWindow() == mainWindow.get();
             switch (dm.idleJobs().take(QApplication::applicationState() == Qt::ApplicationActive, mainActive, false)) {
             case IdleJobs::Job::VersionChecked:
@@ -187,6 +187,9 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
                 dm.CheckWeb(false, true);
                 break;
             case IdleJobs::Job::Maintenance:
+                if (parts.maintenance)
+                    parts.maintenance(dm);
+                break;
             case IdleJobs::Job::None:
                 break;
             }

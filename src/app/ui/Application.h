@@ -14,6 +14,7 @@ struct ApplicationParts {
     std::function<bool(db::TDbConnection&)> runWizard; // the connection wizard; true: finished with OK
     std::function<bool(TDM&)> login;                   // false: cancelled
     std::function<void(TDM&)> createObjects;           // shared objects of the subsystems
+    std::function<void(TDM&)> maintenance;             // the automatic maintenance, once requested
 };
 
 // The desktop program from start to end.

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace orvina::db {
@@ -32,7 +31,7 @@ TFormMarquee::TFormMarquee(const QString& processName, QWidget* parent) : QDialo
 
 void TFormMarquee::tick()
 {
-    QThread::msleep(5);
+    // The service output paces the bar; no pause of our own slows the work down.
     QCoreApplication::processEvents();
     int value = m_bar->value() + m_step;
     if (value >= 100) {

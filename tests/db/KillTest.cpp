@@ -1,0 +1,153 @@
+// A restore or a maintenance killed at any point leaves a database that opens with all its rows:
+// the driver runs the real logic in its own process and stops at the chosen point, where it is
+// killed with SIGKILL.
+#include "DbTestSupport.h"
+#include "db/Fb.h"
+
+#include <QDir>
+#include <QProcess>
+#include <csignal>
+#include <cstdlib>
+
+using namespace orvina;
+using namespace orvina::db;
+
+namespace {
+
+// Killed processes leave the engine's shared lock files behind: this test and the processes it
+// kills keep theirs in a folder of their own, never in the one every other embedded user shares.
+const bool g_privateLocks = [] {
+    char folder[] = "/tmp/orvina-kill-locks-XXXXXX";
+    if (::mkdtemp(folder))
+        ::setenv("FIREBIRD_LOCK", folder, 1);
+    return true;
+}();
+
+class KillTest : public test::EmbeddedDbTest {
+protected:
+    void SetUp() override
+    {
+        test::EmbeddedDbTest::SetUp();
+        createAndOpen();
+        test::exec(m_connection.database(), QStringLiteral("create table t_rows (name varchar(40))"));
+        for (int i = 0; i < 30; ++i)
+            test::exec(m_connection.database(), QStringLiteral("insert into t_rows values ('row %1')").arg(i));
+        m_connection.Close();
+    }
+    // Runs the driver up to the stage and kills it there; false when it never got there.
+    bool killAt(const QStringList& arguments, const QString& stage)
+    {
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"),
+                     arguments + QStringList{QStringLiteral("--pause-at"), stage});
+        if (!driver.waitForStarted())
+            return false;
+        QByteArray output;
+        while (!output.contains("PAUSE") && driver.state() == QProcess::Running && driver.waitForReadyRead(60000))
+            output += driver.readAllStandardOutput();
+        const bool paused = output.contains("PAUSE " + stage.toUtf8());
+        if (driver.state() == QProcess::Running)
+            ::kill(pid_t(driver.processId()), SIGKILL);
+        driver.waitForFinished(30000);
+        EXPECT_TRUE(paused) << stage.toStdString() << ": " << output.constData();
+        return paused;
+    }
+    QString rowCount()
+    {
+        const QString opened = m_connection.Open();
+        EXPECT_EQ(opened, QStringLiteral("OK"));
+        if (opened != QStringLiteral("OK"))
+            return {};
+        const QString count = test::readText(m_connection.database(), QStringLiteral("select count(*) from t_rows"));
+        m_connection.Close();
+        return count;
+    }
+};
+
+TEST_F(KillTest, RestoreKilledAnywhereLeavesAWholeDatabase)
+{
+    QTemporaryDir work;
+    const QString fbk = work.filePath(QStringLiteral("Orvina.fbk"));
+    ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    test::exec(m_connection.database(), QStringLiteral("delete from t_rows where name <> 'row 0'"));
+    m_connection.Close();
+    // Up to the rename the database in place is the one before the restore (1 row); from it on,
+    // the restored one (30 rows).
+    const struct {
+        const char* stage;
+        const char* rows;
+    } points[] = {{"first-line", "1"}, {"restored", "1"}, {"kept", "1"}, {"replaced", "30"}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.stage);
+        if (!killAt({QStringLiteral("restore"), fbk}, QString::fromLatin1(point.stage)))
+            continue;
+        EXPECT_EQ(rowCount(), QString::fromLatin1(point.rows));
+        // Start from the one-row database again.
+        if (QString::fromLatin1(point.rows) == QStringLiteral("30")) {
+            ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+            test::exec(m_connection.database(), QStringLiteral("delete from t_rows where name <> 'row 0'"));
+            m_connection.Close();
+        }
+    }
+    // After all that, a restore runs through and leaves no staging file behind.
+    QProcess driver;
+    driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"), {QStringLiteral("restore"), fbk});
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
+    EXPECT_EQ(rowCount(), QStringLiteral("30"));
+    EXPECT_FALSE(QFile::exists(m_connection.DatabaseName() + QStringLiteral(".~new")));
+}
+
+TEST_F(KillTest, MaintenanceKilledAnywhereLeavesAWholeDatabase)
+{
+    for (const char* stage : {"first-line", "step2", "step3", "restored", "kept", "replaced", "step4"}) {
+        SCOPED_TRACE(stage);
+        if (killAt({QStringLiteral("maintain")}, QString::fromLatin1(stage)))
+            EXPECT_EQ(rowCount(), QStringLiteral("30"));
+    }
+    // The next maintenance clears what the killed ones left.
+    QProcess driver;
+    driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"), {QStringLiteral("maintain")});
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
+    EXPECT_EQ(rowCount(), QStringLiteral("30"));
+    const QStringList left =
+        QDir(m_data.path()).entryList({QStringLiteral("Orvina.~*"), QStringLiteral("*.~new")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+// The same through the command-line program: killed when it reports a step, or a while into a
+// restore.
+TEST_F(KillTest, CliRestoreAndMaintainKilled)
+{
+    const QString cli = test::buildDir() + QStringLiteral("/bin/orvina-cli");
+    const QStringList base{QStringLiteral("--data-folder"), m_data.path()};
+    QTemporaryDir work;
+    const QString fbk = work.filePath(QStringLiteral("Orvina.fbk"));
+    ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
+    const auto killWhen = [&](const QStringList& arguments, const QByteArray& seen, int delayMs) {
+        QProcess process;
+        process.start(cli, base + arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray output;
+        if (!seen.isEmpty()) {
+            while (!output.contains(seen) && process.waitForReadyRead(60000))
+                output += process.readAllStandardOutput();
+        } else {
+            process.waitForFinished(delayMs);
+        }
+        if (process.state() == QProcess::Running)
+            ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(30000);
+        EXPECT_EQ(rowCount(), QStringLiteral("30"))
+            << arguments.join(QLatin1Char(' ')).toStdString() << " " << seen.constData() << delayMs;
+    };
+    for (const char* step : {"Krok 1 z 4", "Krok 2 z 4", "Krok 3 z 4", "Krok 4 z 4"})
+        killWhen({QStringLiteral("maintain")}, QByteArray(step), 0);
+    for (const int delay : {100, 400, 800, 1500})
+        killWhen({QStringLiteral("--yes"), QStringLiteral("restore"), fbk}, {}, delay);
+}
+
+} // namespace
