@@ -1,7 +1,8 @@
 // The desktop program: the application core with the parts of the subsystems above it.
-#include "datamodule/DataModule.h"
+#include "PersonsPage.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/ui/FormDbWizard.h"
 #include "db/ui/FormMarquee.h"
@@ -81,6 +82,8 @@ void connectMainWindow()
         panel->SetAgenda(agenda);
         panel->SetFirma(firma);
     };
+
+    connectPersonsPage();
 
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actPosty"), [](TFormMain_ORVINA& main) { showPosty(*TDM::instance(), &main); });
