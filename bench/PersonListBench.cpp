@@ -1,5 +1,6 @@
 // The person list of a 10,000-person file: read into the list model (statement from the layout,
 // value objects, sorted by name) against a plain select of the same rows in the same run.
+#include "BenchDatabase.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
@@ -53,24 +54,13 @@ int makeFile(db::Attachment& database)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    bench::PrivateHome home;
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    if (ResourceLibrary::instance().load(bin + QStringLiteral("/ovres.rcc"), QStringLiteral("7.0")) !=
-        ResourceLibrary::LoadResult::Ok) {
-        std::fprintf(stderr, "ovres.rcc not found beside the program\n");
+    const std::unique_ptr<TDM> opened = bench::openDatabase();
+    if (!opened)
         return 1;
-    }
-    TDM dm(CommandLine{}, bin);
-    if (dm.connection().CreateDatabase() != QStringLiteral("OK") || dm.connection().Open() != QStringLiteral("OK")) {
-        std::fprintf(stderr, "the database could not be made\n");
-        return 1;
-    }
+    TDM& dm = *opened;
     db::Attachment& database = dm.connection().database();
     const int file = makeFile(database);
 

@@ -1,5 +1,6 @@
 // How much a section object saves against single settings reads: N values read one by one (one
 // stored-procedure call and transaction each) against the same N values read as one section.
+#include "BenchDatabase.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
@@ -15,23 +16,12 @@ using namespace orvina;
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    bench::PrivateHome home;
     QCoreApplication app(argc, argv);
-    TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    if (ResourceLibrary::instance().load(bin + QStringLiteral("/ovres.rcc"), QStringLiteral("7.0")) !=
-        ResourceLibrary::LoadResult::Ok) {
-        std::fprintf(stderr, "ovres.rcc not found beside the program\n");
+    const std::unique_ptr<TDM> opened = bench::openDatabase();
+    if (!opened)
         return 1;
-    }
-    TDM dm(CommandLine{}, bin);
-    if (dm.connection().CreateDatabase() != QStringLiteral("OK") || dm.connection().Open() != QStringLiteral("OK")) {
-        std::fprintf(stderr, "the database could not be made\n");
-        return 1;
-    }
+    TDM& dm = *opened;
     TFIBCfgTree& tree = dm.cfg();
     const int count = 200;
     {
