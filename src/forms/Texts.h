@@ -180,4 +180,63 @@ inline const QString kProdhlBulk = QStringLiteral("Hromadný sběr seznamu\r\nza
 inline const QString kProdhlActPrint = QStringLiteral("&Tisk formuláře...");
 inline const QString kProdhlUnknownCode = QStringLiteral("?");
 
+// Person list.
+inline const QString kLideActNew = QStringLiteral("Nový");
+inline const QString kLideActEdit = QStringLiteral("Upravit");
+inline const QString kLideActDelete = QStringLiteral("Odstranit");
+inline const QString kLideActMove = QStringLiteral("Přesunout");
+inline const QString kLideActCopy = QStringLiteral("Kopírovat");
+inline const QString kLideActForm = QStringLiteral("Formulář");
+inline const QString kLideActPrint = QStringLiteral("Tisk formuláře...");
+inline const QString kLideActModif = QStringLiteral("Příznak");
+inline const QString kLideActList = QStringLiteral("Seznam");
+inline const QString kLideActDetail = QStringLiteral("Podrobnosti");
+inline const QString kLideActColumns = QStringLiteral("Sloupce...");
+inline const QString kLidePendingForm = QStringLiteral("formulář pojištěnce");
+inline const QString kLidePendingPrint = QStringLiteral("tisk formulářů");
+inline const QString kLideDeleteOne = QStringLiteral("Opravdu pojištěnce trvale odstranit ?");
+inline const QString kLideDeleteMany = QStringLiteral("Opravdu trvale odstranit %1 pojištěnců? ");
+inline const QString kLideDeleteCaption = QStringLiteral("Odstranění pojištěnce");
+inline const QString kLideCopyMoveQuestion = QStringLiteral("Opravdu %1 pojištěnce do souboru %2? ");
+inline const QString kLideVerbCopy = QStringLiteral("zkopírovat");
+inline const QString kLideVerbMove = QStringLiteral("přesunout");
+inline const QString kLideNoFile = QStringLiteral("FSoubor is NULL");
+inline const QString kCopyMoveEmplLabel = QStringLiteral("%1 pojištěnce do souboru:");
+
+// Column editor.
+inline const QString kColCaption = QStringLiteral("Sloupce");
+inline const QString kColUp = QStringLiteral("Přesu&nout nahoru");
+inline const QString kColDown = QStringLiteral("Přesunout do&lů");
+inline const QString kColShow = QStringLiteral("&Zobrazit");
+inline const QString kColHide = QStringLiteral("&Skrýt");
+inline const QString kColRestore = QStringLiteral("&Obnovit");
+inline const QString kColWidth = QStringLiteral("Šířka vybraného sloupce:");
+inline const QString kColPixels = QStringLiteral("pi&xelů");
+inline const QString kColDefaultNumber = QStringLiteral("Číslo");
+inline const QString kColDefaultName = QStringLiteral("Jméno");
+inline const QString kColDefaultRodcis = QStringLiteral("Rodné číslo");
+inline const QString kColDefaultPrint = QStringLiteral("Tisk");
+
+// Person editor.
+inline const QString kZamCaption = QStringLiteral("Pojištěnec");
+inline const QString kZamTabBasic = QStringLiteral("Základní údaje");
+inline const QString kZamTabNote = QStringLiteral("Poznámka");
+inline const QString kZamReadOnly =
+    QStringLiteral("Základní údaje jsou pouze pro čtení, ale poznámku je možné upravovat.");
+inline const QString kZamRequiredPrijmeni = QStringLiteral("Příjmení");
+inline const QString kZamCisprac = QStringLiteral("Číslo zaměstnance:");
+inline const QString kZamPrijmeni = QStringLiteral("Příjmení:");
+inline const QString kZamJmeno = QStringLiteral("Jméno:");
+inline const QString kZamTitul = QStringLiteral("Titul:");
+inline const QString kZamRodcis = QStringLiteral("Rodné číslo:");
+inline const QString kZamDatumnar = QStringLiteral("Datum narození:");
+inline const QString kZamMistonar = QStringLiteral("Místo narození:");
+inline const QString kZamRodprijm = QStringLiteral("Rodné příjmení:");
+inline const QString kZamPpv = QStringLiteral("PPV:");
+inline const QString kZamUlice = QStringLiteral("Ulice:");
+inline const QString kZamCp = QStringLiteral("Číslo domu:");
+inline const QString kZamObec = QStringLiteral("Obec:");
+inline const QString kZamPscPension = QStringLiteral("PSČ/stát:");
+inline const QString kZamPscSickness = QStringLiteral("PSČ/post code:");
+
 } // namespace orvina::texts

@@ -1,4 +1,5 @@
 // The desktop program: the application core with the parts of the subsystems above it.
+#include "PersonsPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -182,6 +183,8 @@ void connectMainWindow()
         panel->SetAgenda(agenda);
         panel->SetFirma(firma);
     };
+
+    connectPersonsPage();
 
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actBackup"), [](TFormMain_ORVINA& main) {

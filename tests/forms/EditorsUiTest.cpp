@@ -1,6 +1,7 @@
 // The organisation and file editors, the organisation panel, the target chooser and the OSSZ page,
 // driven with QTest on a real database.
 #include "FormsFixture.h"
+#include "UiTestSupport.h"
 
 #include "datamodule/CfgTree.h"
 #include "forms/Texts.h"
@@ -36,25 +37,8 @@ using namespace orvina;
 
 namespace {
 
-void screenshot(QWidget* widget, const QString& name)
-{
-    widget->grab().save(test::screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-// Acts on the next modal dialog once it is shown.
-void onModal(QObject* owner, std::function<void(QDialog*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
+using test::onModal;
+using test::screenshot;
 
 class EditorsUiTest : public test::FormsFixture {
 protected:

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -17,6 +19,15 @@ QDialogButtonBox* okCancelButtons(QDialog* dialog)
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+QLineEdit* lineEdit(QWidget* parent, int maxLength, bool digitsOnly)
+{
+    auto* line = new QLineEdit(parent);
+    line->setMaxLength(maxLength);
+    if (digitsOnly)
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+    return line;
 }
 
 void addTabKeys(QDialog* dialog, QTabWidget* tabs)

@@ -30,14 +30,6 @@
 namespace orvina {
 
 namespace {
-QLineEdit* edit(QWidget* parent, int maxLength, bool digitsOnly = false)
-{
-    auto* line = new QLineEdit(parent);
-    line->setMaxLength(maxLength);
-    if (digitsOnly)
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
-    return line;
-}
 
 QString columnsPath(const QString& formName)
 {
@@ -70,12 +62,12 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
 
     auto* name = new QWidget;
     auto* nameForm = new QFormLayout(name);
-    EditOrgNazev = edit(name, 50);
-    EditOrgNazevOrg = edit(name, 50);
-    EditOrgUlice = edit(name, 35);
-    EditOrgCislo = edit(name, 15);
-    EditOrgObec = edit(name, 35);
-    EditOrgPsc = edit(name, 5, true);
+    EditOrgNazev = lineEdit(name, 50);
+    EditOrgNazevOrg = lineEdit(name, 50);
+    EditOrgUlice = lineEdit(name, 35);
+    EditOrgCislo = lineEdit(name, 15);
+    EditOrgObec = lineEdit(name, 35);
+    EditOrgPsc = lineEdit(name, 5, true);
     QAction* pick =
         EditOrgPsc->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setToolTip(texts::kCisPostyHint);
@@ -94,9 +86,9 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
     auto* identLayout = new QVBoxLayout(ident);
     auto* identForm = new QFormLayout;
     ComboStatIco = new TCis4ComboBox(ident);
-    ComboIco = edit(ident, 8, true);
-    EditOrgVS = edit(ident, 10, true);
-    EditOssz = edit(ident, 50);
+    ComboIco = lineEdit(ident, 8, true);
+    EditOrgVS = lineEdit(ident, 10, true);
+    EditOssz = lineEdit(ident, 50);
     ComboOkres = new TCis4ComboBox(ident);
     identForm->addRow(texts::kOrgStatIco, ComboStatIco);
     identForm->addRow(texts::kOrgIco, ComboIco);
@@ -107,7 +99,7 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
     PanelJesenik = new QWidget(ident);
     auto* jesenik = new QFormLayout(PanelJesenik);
     jesenik->setContentsMargins(0, 0, 0, 0);
-    EditOrgVsJes = edit(PanelJesenik, 10);
+    EditOrgVsJes = lineEdit(PanelJesenik, 10);
     jesenik->addRow(texts::kOrgVsJes, EditOrgVsJes);
     auto* note = new QLabel(displayText(texts::kOrgJesenikNote), PanelJesenik);
     note->setObjectName(QStringLiteral("LabelJesenik"));

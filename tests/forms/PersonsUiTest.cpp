@@ -1,0 +1,380 @@
+// The persons panel, the column editor, the person editor and the copy/move target dialog, driven
+// with QTest on a real database.
+#include "FormsFixture.h"
+#include "UiTestSupport.h"
+
+#include "forms/ui/FormColumns.h"
+#include "forms/ui/FormCopyMoveEmpl.h"
+#include "forms/ui/FormZamEdit.h"
+#include "forms/ui/FrameLide.h"
+#include "platform/ScriptedInteraction.h"
+#include "records/Soubor.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace orvina;
+
+namespace {
+
+using test::onModal;
+using test::screenshot;
+
+class PersonsUiTest : public test::FormsFixture {
+protected:
+    void SetUp() override
+    {
+        FormsFixture::SetUp();
+        firma = addFirma(QStringLiteral("Alfa"));
+        fileId = addFile(firma, 1, QStringLiteral("Mzdy 2026"));
+        for (const char* name : {"Novák", "adam", "Černý", "Dvořák"})
+            ids.append(addPerson(fileId, 1, QString::fromUtf8(name), QStringLiteral("Jan")));
+        exec(QStringLiteral("update p_eldp set modif = 1, rodcis = '8001011234' where id = %1").arg(ids.at(0)));
+        frame = std::make_unique<TFrameLide>(dm());
+        tester = std::make_unique<QAbstractItemModelTester>(frame->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        frame->resize(640, 360);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        TFrameLide::hooks() = {};
+        tester.reset();
+        frame.reset();
+        FormsFixture::TearDown();
+    }
+    TSoubor loadFile(int id)
+    {
+        TSoubor file;
+        file.id = id;
+        file.Refresh(database());
+        file.personCount = TSoubor::CountPersons(id, file.typ, database());
+        return file;
+    }
+    void show(int id)
+    {
+        shown = loadFile(id);
+        frame->ShowFile(&shown);
+    }
+    QStringList names()
+    {
+        QStringList list;
+        const int column = frame->model()->layout().indexOfTag(2) + 1;
+        for (int row = 0; row < frame->model()->rowCount(); ++row)
+            list.append(frame->model()->index(row, column).data().toString().section(QLatin1Char(' '), 0, 0));
+        return list;
+    }
+    void selectRows(const QList<int>& personIds)
+    {
+        frame->view()->selectionModel()->clearSelection();
+        for (const int id : personIds)
+            frame->view()->selectionModel()->select(frame->model()->index(frame->model()->rowOfId(id), 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        frame->view()->selectionModel()->setCurrentIndex(
+            frame->model()->index(frame->model()->rowOfId(personIds.first()), 0), QItemSelectionModel::NoUpdate);
+    }
+    void clickHeader(int section)
+    {
+        QHeaderView* header = frame->view()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
+    }
+
+    int firma = 0;
+    int fileId = 0;
+    QList<int> ids;
+    TSoubor shown;
+    std::unique_ptr<TFrameLide> frame;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(PersonsUiTest, ListLoadsSortsByHeaderAndStoresLayoutAndSettings)
+{
+    QSignalSpy counts(frame.get(), &TFrameLide::countChanged);
+    QSignalSpy focused(frame.get(), &TFrameLide::personFocused);
+    show(fileId);
+    ASSERT_EQ(frame->model()->rowCount(), 4);
+    EXPECT_EQ(counts.last().at(0).toInt(), 4);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Novák"), QStringLiteral("adam"), QStringLiteral("Černý"),
+                                    QStringLiteral("Dvořák")})); // by id: the icon column
+    EXPECT_EQ(frame->focusedId(), ids.at(0));
+    EXPECT_FALSE(frame->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(focused.wait(1000));
+    EXPECT_EQ(focused.last().at(0).toInt(), ids.at(0));
+    EXPECT_TRUE(frame->actModif->isChecked());
+    EXPECT_TRUE(frame->actModif->isEnabled());
+    EXPECT_FALSE(frame->actForm->isEnabled()); // the agenda forms are not connected yet
+    EXPECT_TRUE(frame->actForm->toolTip().startsWith(QStringLiteral("Bude doplněno")));
+
+    const int name = frame->model()->layout().indexOfTag(2) + 1;
+    clickHeader(name);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("adam"), QStringLiteral("Černý"), QStringLiteral("Dvořák"),
+                                    QStringLiteral("Novák")}));
+    clickHeader(name);
+    EXPECT_EQ(names().first(), QStringLiteral("Novák"));
+    const QString path = ListSettings::path(TFrameLide::kOwner, TFrameLide::kListName, 1);
+    ListSettings settings = ListSettings::load(dm().cfg(), path);
+    EXPECT_EQ(settings.sortedColumnTag, 2);
+    EXPECT_FALSE(settings.sortedAscending);
+    clickHeader(frame->model()->layout().indexOfTag(11) + 1); // another column keeps the direction
+    EXPECT_EQ(frame->model()->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(frame->model()->idAt(0), ids.at(0)); // the only birth number, descending
+    screenshot(frame.get(), QStringLiteral("persons_detail"));
+
+    // Resize and drag, then another file: the layout is stored.
+    QHeaderView* header = frame->view()->header();
+    header->resizeSection(name, 230);
+    EXPECT_TRUE(frame->layoutDirty());
+    header->moveSection(header->visualIndex(name), 1);
+    header->moveSection(header->visualIndex(name), 0); // never before the icon column
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    const int other = addFile(firma, 1, QStringLiteral("Jiný"));
+    show(other);
+    EXPECT_FALSE(frame->layoutDirty());
+    EXPECT_EQ(scalar(QStringLiteral("select width from columns1 where typ = 1 and tag = 2")).toInt(), 230);
+    EXPECT_EQ(scalar(QStringLiteral("select placing from columns1 where typ = 1 and tag = 2")).toInt(), 1);
+    EXPECT_EQ(frame->model()->rowCount(), 0);
+
+    // The sort column hidden meanwhile: back to the icon column, ascending.
+    exec(QStringLiteral("update columns1 set visible = 0 where typ = 1 and tag = 11"));
+    show(fileId);
+    EXPECT_EQ(frame->model()->sortColumn(), 0);
+    EXPECT_EQ(frame->model()->sortOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(frame->layoutDirty());
+    EXPECT_EQ(frame->focusedId(), ids.at(0)); // the person last focused in this file
+
+    frame->actList->trigger();
+    EXPECT_TRUE(frame->view()->isHeaderHidden());
+    EXPECT_EQ(frame->model()->sortColumn(), frame->model()->layout().indexOfTag(2) + 1);
+    EXPECT_FALSE(ListSettings::load(dm().cfg(), path).report);
+    screenshot(frame.get(), QStringLiteral("persons_list"));
+    frame->actDetail->trigger();
+    EXPECT_FALSE(frame->view()->isHeaderHidden());
+}
+
+TEST_F(PersonsUiTest, DeleteKeepsASelectionAndResetClearsTheMark)
+{
+    ScopedScriptedInteraction script;
+    show(fileId);
+    frame->view()->setFocus();
+    selectRows({ids.at(1)});
+    script.pushAnswer(Answer::No);
+    QTest::keyClick(frame->view(), Qt::Key_Delete);
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Opravdu pojištěnce trvale odstranit ?"));
+    EXPECT_EQ(frame->model()->rowCount(), 4);
+
+    script.pushAnswer(Answer::Yes);
+    QTest::keyClick(frame->view(), Qt::Key_Delete);
+    EXPECT_EQ(frame->model()->rowCount(), 3);
+    EXPECT_EQ(frame->focusedId(), ids.at(2)); // the row after the deleted one
+
+    selectRows({ids.at(2), ids.at(3)});
+    script.pushAnswer(Answer::Yes);
+    frame->actDelete->trigger();
+    EXPECT_EQ(script.messages().last().text, QStringLiteral("Opravdu trvale odstranit 2 pojištěnců? "));
+    EXPECT_EQ(script.messages().last().caption, QStringLiteral("Odstranění pojištěnce"));
+    EXPECT_EQ(frame->model()->rowCount(), 1);
+    EXPECT_EQ(frame->focusedId(), ids.at(0)); // nothing after them: the last row
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(fileId)).toInt(), 1);
+
+    ASSERT_TRUE(frame->actModif->isEnabled());
+    frame->actModif->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select modif from p_eldp where id = %1").arg(ids.at(0))).toInt(), 0);
+    EXPECT_FALSE(frame->actModif->isChecked());
+    EXPECT_TRUE(frame->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+}
+
+TEST_F(PersonsUiTest, CopyAndMoveGoThroughTheTargetDialogAndTheDrop)
+{
+    ScopedScriptedInteraction script;
+    const int target = addFile(firma, 1, QStringLiteral("Cíl"));
+    const int locked = addFile(firma, 1, QStringLiteral("Odeslaný"), 3);
+    TFrameLide::hooks().targets = [&] {
+        return QList<TargetFirma>{{QStringLiteral("Alfa"),
+                                   {{fileId, QStringLiteral("Mzdy 2026"), 1, false},
+                                    {locked, QStringLiteral("Odeslaný"), 1, true},
+                                    {target, QStringLiteral("Cíl"), 1, false},
+                                    {999, QStringLiteral("Nem"), 2, false}}}};
+    };
+    QByteArray dragged;
+    TFrameLide::hooks().dragData = [&](int file, const QList<int>& persons) {
+        auto* data = new QMimeData;
+        dragged = QByteArray::number(file) + ':' + QByteArray::number(persons.size());
+        return data;
+    };
+    show(fileId);
+    QSignalSpy moved(frame.get(), &TFrameLide::personsMoved);
+    selectRows({ids.at(2), ids.at(1)});
+    bool okOnOwn = true, okOnLocked = true, okOnOtherAgenda = true;
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* chooser = static_cast<TFormCopyMoveEmpl*>(dialog);
+        okOnOwn = chooser->okEnabled(); // the first file, the list's own
+        QTreeWidgetItem* alfa = chooser->Tree->topLevelItem(0);
+        chooser->Tree->setCurrentItem(alfa->child(1));
+        okOnLocked = chooser->okEnabled();
+        chooser->Tree->setCurrentItem(alfa->child(3));
+        okOnOtherAgenda = chooser->okEnabled();
+        chooser->Tree->setCurrentItem(alfa->child(2));
+        screenshot(chooser, QStringLiteral("persons_copy_move"));
+        chooser->Buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    script.pushAnswer(Answer::Yes);
+    frame->actMove->trigger();
+    EXPECT_FALSE(okOnOwn);
+    EXPECT_FALSE(okOnLocked);
+    EXPECT_FALSE(okOnOtherAgenda);
+    EXPECT_EQ(script.lastMessageText(), QStringLiteral("Opravdu přesunout pojištěnce do souboru Cíl? "));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.last().at(0).toInt(), target);
+    EXPECT_EQ(frame->model()->rowCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(target)).toInt(), 2);
+
+    // A drop on a file of the tree copies; a busy target takes nothing.
+    TSoubor drop = loadFile(target);
+    selectRows({ids.at(0)});
+    script.pushAnswer(Answer::Yes);
+    frame->dropPersons(frame->selectedIds(), drop, true);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(target)).toInt(), 3);
+    EXPECT_EQ(frame->model()->rowCount(), 2);
+    drop.SetBusy(true);
+    frame->dropPersons(frame->selectedIds(), drop, true);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(target)).toInt(), 3);
+    EXPECT_EQ(moved.size(), 2);
+}
+
+TEST_F(PersonsUiTest, ColumnEditorRestoresAndWritesTheLayout)
+{
+    ScopedScriptedInteraction script;
+    exec(QStringLiteral("update columns1 set visible = 1, width = 44 where typ = 1 and tag = 13"));
+    show(fileId);
+    {
+        TFormColumns columns(dm(), 1, frame.get());
+        TFormColumns* editor = &columns;
+        editor->show();
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Sloupce"));
+        EXPECT_FALSE(editor->List->item(0)->flags() & Qt::ItemIsEnabled); // fixed
+        editor->ButtonRestore->click();
+        ASSERT_GT(editor->layout().items().size(), 4);
+        EXPECT_EQ(editor->layout().items().at(4).tag, 13);
+        EXPECT_FALSE(editor->layout().items().at(4).visible);
+        editor->List->setCurrentRow(4);
+        editor->ButtonShow->click();
+        editor->ButtonUp->click();
+        editor->EditWidth->setText(QStringLiteral("99"));
+        screenshot(editor, QStringLiteral("columns"));
+        editor->accept();
+        EXPECT_EQ(editor->result(), QDialog::Accepted) << script.lastMessageText().toStdString();
+    }
+    frame->reload();
+    EXPECT_EQ(scalar(QStringLiteral("select placing || '/' || visible || '/' || width from columns1 "
+                                    "where typ = 1 and tag = 13"))
+                  .toString(),
+              QStringLiteral("4/1/99"));
+    EXPECT_EQ(frame->model()->layout().indexOfTag(13), 3); // the list was read again
+}
+
+TEST_F(PersonsUiTest, PersonEditorNewEditAndReadOnlyNote)
+{
+    ScopedScriptedInteraction script;
+    show(fileId);
+    frame->view()->setFocus();
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        EXPECT_EQ(editor->LabelPsc->text(), QStringLiteral("PSČ/stát:"));
+        EXPECT_EQ(editor->EditDatumnar->text().trimmed(), QString()); // no birth date by default
+        editor->EditPrijmeni->setText(QStringLiteral("Beneš"));
+        editor->EditPsc->setText(QStringLiteral("1001"));
+        editor->Tabs->setCurrentIndex(1);
+        editor->Memo->setPlainText(QStringLiteral("nový"));
+        editor->accept();
+    });
+    QTest::keyClick(frame->view(), Qt::Key_Insert);
+    ASSERT_EQ(frame->model()->rowCount(), 5);
+    const int created = frame->focusedId();
+    EXPECT_FALSE(ids.contains(created));
+    EXPECT_EQ(scalar(QStringLiteral("select psc || '/' || poznamka from p_eldp where id = %1").arg(created)).toString(),
+              QStringLiteral("01001/nový"));
+    EXPECT_TRUE(scalar(QStringLiteral("select datumnar from p_eldp where id = %1").arg(created)).isNull());
+
+    // Another workstation changes the person while the editor is open: the error is shown and
+    // everything typed stays.
+    bool stayedOpen = false;
+    QString typed;
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        EXPECT_EQ(editor->EditPsc->text(), QStringLiteral("01001"));
+        editor->EditPsc->setText(QStringLiteral("203"));
+        emit editor->EditPsc->editingFinished();
+        editor->EditJmeno->setText(QStringLiteral("Karel"));
+        exec(QStringLiteral("update p_eldp set jmeno = 'Cizí' where id = %1").arg(created));
+        editor->accept();
+        stayedOpen = editor->isVisible();
+        typed = editor->EditJmeno->text() + QLatin1Char('/') + editor->EditPsc->text();
+        screenshot(editor, QStringLiteral("person_edit"));
+        editor->reject();
+    });
+    QTest::keyClick(frame->view(), Qt::Key_F2);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(typed, QStringLiteral("Karel/203"));
+    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("jiný uživatel")))
+        << script.lastMessageText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select jmeno from p_eldp where id = %1").arg(created)).toString(),
+              QStringLiteral("Cizí"));
+
+    // Saved the second time, and the row shows it.
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        editor->EditPsc->setText(QStringLiteral("203"));
+        editor->accept();
+    });
+    frame->actEdit->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select psc from p_eldp where id = %1").arg(created)).toString(),
+              QStringLiteral("203"));
+}
+
+TEST_F(PersonsUiTest, SentFileOpensTheEditorReadOnlyButTheNoteCanBeSaved)
+{
+    ScopedScriptedInteraction script;
+    exec(QStringLiteral("update soubory set stav = 3 where id = %1").arg(fileId));
+    show(fileId);
+    EXPECT_FALSE(frame->actNew->isEnabled());
+    EXPECT_FALSE(frame->actDelete->isEnabled());
+    EXPECT_TRUE(frame->actCopy->isEnabled());
+    EXPECT_FALSE(frame->actModif->isEnabled());
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        EXPECT_TRUE(editor->LabelReadOnly->isVisibleTo(editor));
+        EXPECT_FALSE(editor->Tabs->widget(0)->isEnabled());
+        EXPECT_EQ(editor->Tabs->currentIndex(), 1);
+        editor->Memo->setPlainText(QStringLiteral("poznámka k odeslanému"));
+        editor->accept();
+    });
+    frame->actEdit->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from p_eldp where id = %1").arg(ids.at(0))).toString(),
+              QStringLiteral("poznámka k odeslanému"));
+
+    // The last person gone, the file returns to editing when its list is read.
+    const int empty = addFile(firma, 1, QStringLiteral("Prázdný"), 3);
+    QSignalSpy changed(frame.get(), &TFrameLide::fileChanged);
+    show(empty);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(empty)).toInt(), 0);
+}
+
+} // namespace
