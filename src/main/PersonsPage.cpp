@@ -4,6 +4,7 @@
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/MainTreeModel.h"
 #include "datamodule/DataModule.h"
+#include "forms/ui/FormsEntry.h"
 #include "forms/ui/FrameLide.h"
 #include "records/Soubor.h"
 
@@ -30,6 +31,9 @@ QList<TargetFirma> treeTargets(const TFormMain_ORVINA& main)
 void connectPersonsPage()
 {
     TFrameLide::hooks().dragData = &MainTreeModel::personsMimeData;
+    TFrameLide::hooks().openForm = [](QWidget* parent, const TSoubor& file, int personId) {
+        (file.typ == 1 ? openEldpForm : openProdhlForm)(*TDM::instance(), file, personId, file.readOnly(), parent);
+    };
     auto& page = TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Lide);
     page.create = [](QWidget* parent) -> QWidget* {
         auto* frame = new TFrameLide(*TDM::instance(), parent);

@@ -492,8 +492,12 @@ void TFrameLide::dropPersons(const QList<int>& ids, TSoubor& target, bool copy)
 
 void TFrameLide::openForm()
 {
-    if (hooks().openForm && focusedId())
-        hooks().openForm(this, file(), focusedId());
+    const int id = focusedId();
+    if (!hooks().openForm || !id)
+        return;
+    hooks().openForm(this, file(), id);
+    // The form may have saved the person or changed its check mark.
+    load(id);
 }
 
 void TFrameLide::printForms()
