@@ -262,21 +262,21 @@ void TFormMain_ORVINA::updateActions()
     };
     for (const auto& [name, enabled] : rules)
         action(QString::fromLatin1(name))->setEnabled(enabled);
-    // The file reports, once a report module has connected them.
-    for (const char* report : {"actReportProtokolSouboru", "actReportOpisSouboru"}) {
-        if (windowActions().contains(QLatin1String(report)))
-            action(QLatin1String(report))->setEnabled(file != nullptr);
-    }
-    // Saving a submission, once the submission module has connected it.
-    if (windowActions().contains(QStringLiteral("actPodaniSave")))
-        action(QStringLiteral("actPodaniSave"))->setEnabled(idle);
-    // Only the administrator manages users.
-    if (windowActions().contains(QStringLiteral("actUsers")))
-        action(QStringLiteral("actUsers"))->setEnabled(m_dm.userId() == 0);
-    // The imports of the toolbar's import menu go into the selected file while it can be edited.
-    for (const char* name : {"actImportDbf", "actImportXml"})
+    // Actions that other modules connect follow these rules once they are connected: the file reports,
+    // saving a submission, the users (the administrator only) and the imports into a file that can be
+    // edited.
+    const bool editable = file && !file->readOnly();
+    const std::pair<const char*, bool> connectedRules[] = {
+        {"actReportProtokolSouboru", file != nullptr},
+        {"actReportOpisSouboru", file != nullptr},
+        {"actPodaniSave", idle},
+        {"actUsers", m_dm.userId() == 0},
+        {"actImportDbf", editable},
+        {"actImportXml", editable},
+    };
+    for (const auto& [name, enabled] : connectedRules)
         if (windowActions().contains(QString::fromLatin1(name)))
-            action(QString::fromLatin1(name))->setEnabled(file && !file->readOnly());
+            action(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
 void TFormMain_ORVINA::updateStatusBar()
