@@ -15,6 +15,7 @@
 #include "submission/Certificates.h"
 #include "submission/Cms.h"
 #include "submission/Generator.h"
+#include "submission/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     settings.submissionsLimit = kPersons;
     settings.passphrase = [](const Certificate&) { return std::optional<QString>(QStringLiteral("heslo")); };
 
+    double buildSeconds = 0;
     auto buildOnce = [&](bool saveXml) {
         TSoubor file;
         file.id = fileId;
@@ -152,9 +154,19 @@ int main(int argc, char** argv)
         GeneratorSettings s = settings;
         s.saveXml = saveXml;
         QElapsedTimer timer;
+        qint64 untilStoring = 0;
+        // The generator announces the storing: up to there it has built, signed and encrypted.
+        const GeneratorRunner runner = [&](SubmissionGenerator& generator) {
+            QObject::connect(&generator, &SubmissionGenerator::status, [&](const QString& text) {
+                if (text == texts::kGenStatusStoring)
+                    untilStoring = timer.nsecsElapsed();
+            });
+            RunHeadless(generator);
+        };
         timer.start();
-        const int result = BuildSubmission(file, signingFirma, RunHeadless, s, database);
+        const int result = BuildSubmission(file, signingFirma, runner, s, database);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        buildSeconds = untilStoring / 1e9;
         if (result != kBuildStored) {
             std::fprintf(stderr, "build failed (%d): %s\n", result, qPrintable(script.lastMessageText()));
             std::exit(1);
@@ -172,18 +184,21 @@ int main(int argc, char** argv)
                                     .filePath(signerThumbprint + QStringLiteral(".p12"));
     const auto key = CertificateStores::openPrivateKey(signerCertificate, QStringLiteral("heslo"));
 
-    double program = 1e9, floor = 1e9;
+    double program = 1e9, built = 1e9, floor = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         program = std::min(program, buildOnce(false));
+        built = std::min(built, buildSeconds);
         floor = std::min(floor, floorSeconds(documentText, signer.der, key.get(), agency.der));
     }
     std::printf("persons: %d, document: %lld characters (%lld bytes signed)\n", kPersons,
                 static_cast<long long>(documentText.size()), static_cast<long long>(documentText.size() * 2));
-    std::printf("program (walk + document + sign + encrypt + store): %.3f s, %.0f persons/s\n", program,
+    std::printf("program, build (walk + document + sign + encrypt): %.3f s, %.0f persons/s\n", built, kPersons / built);
+    std::printf("program, build and store (the database commits the envelope): %.3f s, %.0f persons/s\n", program,
                 kPersons / program);
     std::printf("floor (libxml2 copy + serialise, CMS sign + encrypt): %.3f s, %.0f persons/s\n", floor,
                 kPersons / floor);
-    std::printf("ratio=%.3f\n", floor / program);
+    std::printf("ratio=%.3f (build against the floor)\n", floor / built);
+    std::printf("ratio_with_store=%.3f\n", floor / program);
     setInteraction(nullptr);
     dm.connection().Close();
     return 0;

@@ -1,6 +1,9 @@
 #include "db/FbValues.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 using namespace Firebird;
 
@@ -87,6 +90,9 @@ struct Query::Impl {
     Message output;
     QStringList columns; // upper-case aliases
     QHash<QString, int> columnIndex;
+    // The columns in name order (the last of equal names), made on the first row(): a whole row as a
+    // map is then filled by appending instead of a search per column.
+    std::vector<int> rowOrder;
     QVariantList values;
     quint64 rowsAffected = 0;
 };
@@ -264,9 +270,21 @@ QVariant Query::value(int index) const
 
 QVariantMap Query::row() const
 {
+    if (d->rowOrder.empty() && !d->columns.isEmpty()) {
+        std::vector<int> order(d->columns.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return d->columns[a] < d->columns[b]; });
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && d->columns[order[i]] == d->columns[order[i + 1]])
+                continue;
+            d->rowOrder.push_back(order[i]);
+        }
+    }
     QVariantMap result;
-    for (int i = 0; i < d->columns.size() && i < d->values.size(); ++i)
-        result.insert(d->columns[i], d->values[i]);
+    for (const int i : d->rowOrder) {
+        if (i < d->values.size())
+            result.insert(result.cend(), d->columns[i], d->values[i]);
+    }
     return result;
 }
 

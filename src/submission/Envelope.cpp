@@ -114,10 +114,19 @@ void TCSSZEnvelope::SetContent(const QString& documentText)
     m_hasContent = true;
 }
 
-void TCSSZEnvelope::setText(xmlNodePtr target, const QString& text)
+void TCSSZEnvelope::setBase64(xmlNodePtr target, const QByteArray& der)
 {
-    // Base64 needs no escaping; xmlNodeSetContent would still escape it correctly.
-    xmlNodeSetContent(target, xml(text.toUtf8().constData()));
+    // One text node made from the bytes as they are: base64 holds nothing to escape, and setting it as
+    // content would scan megabytes for entity references.
+    const QByteArray text = der.toBase64();
+    xmlNodeSetContent(target, nullptr);
+    xmlNodePtr node = xmlNewDocTextLen(m_doc, xml(text.constData()), static_cast<int>(text.size()));
+    if (!node)
+        throw std::bad_alloc();
+    if (!xmlAddChild(target, node)) {
+        xmlFreeNode(node);
+        throw std::bad_alloc();
+    }
 }
 
 void TCSSZEnvelope::Sign(const Certificate& signer, EVP_PKEY* key)
@@ -126,7 +135,7 @@ void TCSSZEnvelope::Sign(const Certificate& signer, EVP_PKEY* key)
         return;
     xmlNodePtr target = requireNode(signaturePath());
     try {
-        setText(target, Base64Text(CmsSignDetached(DocumentBytes(m_content), signer.der, key)));
+        setBase64(target, CmsSignDetached(DocumentBytes(m_content), signer.der, key));
     } catch (const CmsError& e) {
         throw EnvelopeError(texts::kEnvelopeSignFailed.arg(e.message()));
     }
@@ -138,7 +147,7 @@ void TCSSZEnvelope::Encrypt(const Certificate& recipient, ContentCipher cipher)
         return;
     xmlNodePtr target = requireNode(bodyPath());
     try {
-        setText(target, Base64Text(CmsEncrypt(DocumentBytes(m_content), recipient.der, cipher)));
+        setBase64(target, CmsEncrypt(DocumentBytes(m_content), recipient.der, cipher));
     } catch (const CmsError& e) {
         throw EnvelopeError(texts::kEnvelopeEncryptFailed.arg(e.message()));
     }

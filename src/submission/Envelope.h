@@ -54,7 +54,7 @@ private:
     xmlNodePtr node(const QString& path) const; // none when missing
     xmlNodePtr requireNode(const QString& path) const;
     void setVendorAttribute(const char* name, const QString& value, QString& last);
-    void setText(xmlNodePtr node, const QString& text);
+    void setBase64(xmlNodePtr node, const QByteArray& der);
 
     QString m_templateName;
     QString m_root; // "/ns1:RELDPMessage"

@@ -285,7 +285,9 @@ std::optional<Certificate> SubmissionGenerator::resolveSigner(bool& userCertific
 bool SubmissionGenerator::buildAndStore()
 {
     const QString documentText = m_root->RenderText();
-    toWin1250(documentText); // the agency reads the code page: a character outside it is an error here
+    // The agency reads the code page: a character outside it is an error here (named by the conversion).
+    if (!fitsWin1250(documentText))
+        toWin1250(documentText);
 
     const QString target =
         QDir(m_settings.dataFolder).filePath(QString::number(m_soubor.id) + QStringLiteral("/podani.xml"));

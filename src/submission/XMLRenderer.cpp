@@ -6,9 +6,13 @@
 
 namespace orvina {
 
+namespace {
+const QString kIsoDate = QStringLiteral("yyyy-mm-dd");
+}
+
 TXMLRenderer::TXMLRenderer()
 {
-    m_format.shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    m_format.shortDateFormat = kIsoDate;
     m_format.longDateFormat = QStringLiteral("yyyy-mm-dd");
     m_format.dateSeparator = QLatin1Char('-');
     m_format.shortTimeFormat.clear();
@@ -45,6 +49,21 @@ QString TXMLRenderer::RenderText()
 
 QString TXMLRenderer::DateText(const QDate& date) const
 {
+    // The documents' own notation, written directly: a large file has tens of thousands of dates.
+    if (m_format.shortDateFormat == kIsoDate && date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+        const int year = date.year(), month = date.month(), day = date.day();
+        const QChar text[] = {QChar(u'0' + year / 1000),
+                              QChar(u'0' + year / 100 % 10),
+                              QChar(u'0' + year / 10 % 10),
+                              QChar(u'0' + year % 10),
+                              QChar(u'-'),
+                              QChar(u'0' + month / 10),
+                              QChar(u'0' + month % 10),
+                              QChar(u'-'),
+                              QChar(u'0' + day / 10),
+                              QChar(u'0' + day % 10)};
+        return QString(text, 10);
+    }
     return formatDate(m_format.shortDateFormat, date, m_format);
 }
 

@@ -536,7 +536,7 @@ TEST_F(CliTest, ReportsAsPdf)
          QStringLiteral("Soubor podání 999999 neexistuje.")},
         {"no output named", args({"report", "copy", "--file", "{file}"}), 2, {}, QStringLiteral("--pdf")},
         {"unwritable output",
-         args({"report", "copy", "--file", "{file}", "--pdf", "/nonexistent/x.pdf"}),
+         args({"report", "copy", "--file", "{file}", "--pdf", "/dev/null/x.pdf"}),
          1,
          {},
          QStringLiteral("Nelze zapsat soubor PDF")},

@@ -48,6 +48,17 @@ TEST(CodePage, CzechTextRoundTripsAndForeignCharactersAreRefused)
     EXPECT_TRUE(fitsWin1250(czech));
     EXPECT_FALSE(fitsWin1250(QStringLiteral("€ and 中")));
     EXPECT_THROW(toWin1250(QStringLiteral("abc 中")), CodePageError);
+    EXPECT_FALSE(fitsWin1250(QString(QChar(0xD800)))); // a lone surrogate
+
+    // Every byte the converter defines comes back as itself.
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray one(1, char(byte));
+        try {
+            EXPECT_EQ(toWin1250(fromWin1250(one)), one) << byte;
+        } catch (const CodePageError&) {
+            EXPECT_GE(byte, 0x80);
+        }
+    }
 }
 
 TEST(DateTimeFormat, ProgramNotationTable)

@@ -112,6 +112,17 @@ TEST_F(FbTest, TypedValuesNullAndBlobsRoundTrip)
         EXPECT_TRUE(select.value(QString::fromLatin1(column)).isNull()) << column;
     EXPECT_FALSE(select.next());
     EXPECT_THROW(select.value(QStringLiteral("name")), FbError);
+
+    // A whole row by name: every column once, the last of equal names, on every row of the cursor.
+    Query both(transaction, QStringLiteral("select id as b, 'x' as a, id * 10 as b, name from t_values order by id"));
+    both.execute();
+    for (const int id : {1, 2}) {
+        ASSERT_TRUE(both.next());
+        const QVariantMap row = both.row();
+        EXPECT_EQ(row.keys(), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("NAME")}));
+        EXPECT_EQ(row.value(QStringLiteral("B")).toInt(), id * 10);
+        EXPECT_EQ(row.value(QStringLiteral("A")).toString(), QStringLiteral("x"));
+    }
 }
 
 TEST_F(FbTest, CharacterOutsideWin1250IsRefusedNotReplaced)
