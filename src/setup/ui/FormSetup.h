@@ -1,0 +1,41 @@
+#pragma once
+// "Nastavení": the program's settings dialog with its pages, and the ways other windows open it.
+#include "setup/ui/KvSetupForm.h"
+
+namespace orvina {
+
+class TDM;
+
+// What the program lends the dialog: the help window and the data folder dialog.
+struct SetupHooks {
+    std::function<void(const QString& topic)> showHelp;
+    std::function<void(QWidget* parent)> openDataFolder;
+};
+SetupHooks& setupHooks();
+
+class TFormSetup : public TKvSetupForm {
+    Q_OBJECT
+public:
+    explicit TFormSetup(TDM& dm, QWidget* parent = nullptr);
+
+    // The printer that the print-position pages preselect (the print dialog passes its own).
+    void SetPrinterName(const QString& name) { m_printerName = name; }
+    const QString& printerName() const { return m_printerName; }
+
+    // The pages in tree order; the dialog shows each one on first selection.
+    QList<SetupPageEntry> pageList();
+
+private:
+    TDM& m_dm;
+    QString m_printerName;
+};
+
+// The openers; each returns whether the dialog was closed with saving.
+// The main window's "Nastavení": the first page.
+bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName = {});
+// The print dialog's "Nastavení": the print page of the agenda with the printer preselected.
+bool OpenPrintSetup(TDM& dm, QWidget* parent, int agenda, const QString& printerName);
+// The information feed window's "Nastavení": the feed's page.
+bool OpenFeedSetup(TDM& dm, QWidget* parent);
+
+} // namespace orvina
