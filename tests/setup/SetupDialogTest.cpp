@@ -8,11 +8,14 @@
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
 #include "platform/TuningSettings.h"
+#include "portal/GatewaySimulator.h"
 #include "records/PasswordCipher.h"
+#include "records/Texts.h"
 #include "records/User.h"
 #include "records/ui/SetupFrameUser.h"
 #include "setup/Texts.h"
 #include "setup/ui/FormSetup.h"
+#include "setup/ui/KvSetupForm.h"
 #include "setup/ui/SetupFrameInternet.h"
 #include "setup/ui/SetupFramePodani.h"
 #include "setup/ui/SetupFramesGeneral.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -408,6 +412,95 @@ TEST_F(SetupDialogTest, EveryPageOpensWithItsHelpAnchorAndScreenshot)
     dialog->SelectPage(QStringLiteral("Nothing"));
     EXPECT_EQ(dialog->currentPageName(), dialog->pageList().last().name);
     setupHooks().showHelp = nullptr;
+}
+
+TEST_F(SetupDialogTest, APageThatCannotSaveKeepsTheDialogOpenWithWhatWasTyped)
+{
+    const int eva = addUser(QStringLiteral("Eva"));
+    loginAs(eva);
+    auto dialog = open(QStringLiteral("User"));
+    auto* user = page<TSetupFrameUser>(*dialog, QStringLiteral("User"));
+    QTest::keyClicks(user->EditUid, QStringLiteral("eva01"));
+    auto* podani = page<TSetupFramePodani>(*dialog, QStringLiteral("Podani"));
+    QTest::keyClicks(podani->EditMisto, QStringLiteral("Tabor"));
+    // The administrator removes the user at another workstation.
+    exec(QStringLiteral("delete from uziv where id = %1").arg(eva));
+
+    ScopedScriptedInteraction script;
+    QTest::mouseClick(dialog->ButtonSave, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->currentPageName(), QStringLiteral("User"));
+    EXPECT_TRUE(script.lastMessageText().startsWith(texts::kUserSaveFailed.section(QLatin1Char(':'), 0, 0)));
+    EXPECT_TRUE(user->IsModified());
+    EXPECT_EQ(user->EditUid->text(), QStringLiteral("eva01"));
+    EXPECT_TRUE(m_flags.isEmpty()); // nothing stored while a page refuses
+
+    script.pushAnswer(Answer::No);
+    dialog->reject();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(SetupDialogTest, TheConnectionTestReportsTheFirstPageThatAnswers)
+{
+    test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    TuningSettings& tuning = TuningSettings::current();
+    const TuningSettings saved = tuning;
+    auto dialog = open(QStringLiteral("Internet"));
+    auto* internet = page<TSetupFrameInternet>(*dialog, QStringLiteral("Internet"));
+    const struct {
+        QString web, product;
+        bool ok;
+    } cases[] = {
+        {QStringLiteral("http://127.0.0.1:1/"), sim.baseUrl() + QStringLiteral("/control/health"), true},
+        {QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("http://127.0.0.1:1/x"), false},
+    };
+    for (const auto& c : cases) {
+        tuning.urlPVSWeb = c.web;
+        tuning.urlOrvina = c.product;
+        QSignalSpy finished(internet, &TSetupFrameInternet::testFinished);
+        QTest::mouseClick(internet->ButtonTest, Qt::LeftButton);
+        EXPECT_FALSE(internet->ButtonTest->isEnabled());
+        EXPECT_EQ(internet->LabelTest->text(), t::kPingRunning);
+        ASSERT_TRUE(finished.wait(25000));
+        EXPECT_TRUE(internet->ButtonTest->isEnabled());
+        const QString expected = c.ok ? t::kPingOk.section(QLatin1Char('%'), 0, 0) : t::kPingFailed.arg(-1);
+        EXPECT_TRUE(internet->LabelTest->text().startsWith(expected)) << internet->LabelTest->text().toStdString();
+    }
+    EXPECT_FALSE(internet->IsModified()); // a test changes no setting
+    tuning = saved;
+}
+
+// The dialog takes any list of pages: one entry adds a page where its parent is, and a page larger
+// than the page area widens the dialog.
+TEST(KvSetupFormTest, OneEntryAddsAPageAndALargePageWidensTheDialog)
+{
+    QString printerSeen;
+    TKvSetupForm dialog;
+    const QString printer = QStringLiteral("Laser 2");
+    dialog.setPages({
+        {QStringLiteral("Forms"), QStringLiteral("Formuláře"), {}, 0, [](QWidget* o) { return new SetupPage(o); }},
+        {QStringLiteral("FormDuch"), QStringLiteral("Důchodové pojištění"), QStringLiteral("Forms"), 2,
+         [&](QWidget* o) {
+             printerSeen = printer;
+             auto* page = new SetupPage(o);
+             page->setMinimumSize(1100, 300);
+             return page;
+         }},
+    });
+    dialog.show();
+    const int width = dialog.width();
+    EXPECT_EQ(dialog.TreeView->topLevelItem(0)->child(0)->text(0), QStringLiteral("Důchodové pojištění"));
+    dialog.SelectPage(QStringLiteral("FormDuch"));
+    EXPECT_EQ(printerSeen, printer);
+    EXPECT_GT(dialog.width(), width);
+    EXPECT_GE(dialog.PanelFrame->width(), 1100 + 8);
+    dialog.frame(QStringLiteral("FormDuch"))->SetModified(true);
+    int flags = -1;
+    dialog.writeSettings = [&flags](int f) { flags = f; };
+    dialog.accept();
+    EXPECT_EQ(flags, 2);
 }
 
 } // namespace

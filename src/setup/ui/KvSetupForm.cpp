@@ -207,7 +207,7 @@ void TKvSetupForm::showPage(QTreeWidgetItem* node)
 void TKvSetupForm::placeFrame(Page& page)
 {
     SetupPage* frame = page.frame;
-    const QSize wanted = frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    const QSize wanted = frame->sizeHint().expandedTo(frame->minimumSizeHint()).expandedTo(frame->minimumSize());
     const int missingWidth = wanted.width() + kFrameMargin - PanelFrame->width();
     const int missingHeight = kFrameTop + wanted.height() + kFrameMargin - PanelFrame->height();
     if (isVisible() && (missingWidth > 0 || missingHeight > 0)) {
