@@ -2,6 +2,7 @@
 // round trip and a screenshot of every page.
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
+#include "forms/UiTestSupport.h"
 
 #include "forms/ui/SetupFrameOSSZ.h"
 #include "import/ui/SetupFrameImport.h"
@@ -406,8 +407,7 @@ TEST_F(SetupDialogTest, EveryPageOpensWithItsHelpAnchorAndScreenshot)
         EXPECT_LE(frame->geometry().right(), dialog->PanelFrame->width());
         QTest::keyClick(dialog.get(), Qt::Key_F1);
         EXPECT_EQ(topics.last(), QStringLiteral("setup.htm#") + entry.name);
-        dialog->grab().save(test::screenshotDir() + QStringLiteral("/setup_") + entry.name.toLower() +
-                            QStringLiteral(".png"));
+        test::screenshot(dialog.get(), QStringLiteral("setup_") + entry.name.toLower());
     }
     dialog->SelectPage(QStringLiteral("Nothing"));
     EXPECT_EQ(dialog->currentPageName(), dialog->pageList().last().name);
