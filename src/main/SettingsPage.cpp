@@ -5,6 +5,7 @@
 #include "app/ui/HelpWindow.h"
 #include "datamodule/DataModule.h"
 #include "db/ui/FormAppStore.h"
+#include "records/ui/SetupOpener.h"
 #include "setup/ui/FormSetup.h"
 
 namespace orvina {
@@ -23,6 +24,9 @@ void connectSettingsPage()
         storeHooks.reopen = [&dm] { dm.OpenDatabase(); };
         db::TFormAppStore dialog(dm.connection(), dm.userId(), storeHooks, parent);
         dialog.exec();
+    };
+    setupOpener() = [](QWidget* parent, const QString& pageName, const QString& printerName) {
+        return OpenSetup(*TDM::instance(), parent, pageName, printerName);
     };
     TFormMain_ORVINA::windowActions().insert(QStringLiteral("actSetup"), [](TFormMain_ORVINA& main) {
         TDM& dm = *TDM::instance();

@@ -6,6 +6,7 @@
 #include "common/DatabaseFixture.h"
 #include "forms/UiTestSupport.h"
 #include "platform/ScriptedInteraction.h"
+#include "records/ui/SetupOpener.h"
 #include "setup/ui/FormSetup.h"
 #include "setup/ui/SetupFramesGeneral.h"
 
@@ -38,6 +39,7 @@ protected:
         m_window.reset();
         TFormMain_ORVINA::windowActions().remove(QStringLiteral("actSetup"));
         setupHooks() = {};
+        setupOpener() = {};
         m_dm->setResetRequested(false);
         DatabaseFixture::TearDown();
     }
@@ -90,6 +92,24 @@ TEST_F(SettingsPageTest, ARequestedResetEndsTheMainWindow)
     EXPECT_TRUE(m_dm->cfg().ReadBool(QStringLiteral("RESET"), false));
     QTest::qWait(50);
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(SettingsPageTest, ThePrintDialogAndTheFeedOpenTheirPages)
+{
+    QString page, printer;
+    auto record = [&](QDialog* modal) {
+        auto* dialog = qobject_cast<TFormSetup*>(modal);
+        ASSERT_TRUE(dialog);
+        page = dialog->currentPageName();
+        printer = dialog->printerName();
+        dialog->reject();
+    };
+    test::onModal(&m_watch, record);
+    EXPECT_FALSE(OpenFeedSetup(m_window.get()));
+    EXPECT_EQ(page, QStringLiteral("Direct"));
+    test::onModal(&m_watch, record);
+    OpenPrintSetup(m_window.get(), 2, QStringLiteral("Laser 2"));
+    EXPECT_EQ(printer, QStringLiteral("Laser 2"));
 }
 
 } // namespace

@@ -92,25 +92,13 @@ QList<SetupPageEntry> TFormSetup::pageList()
     };
 }
 
-bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName)
-{
-    TFormSetup dialog(dm, parent);
-    if (!pageName.isEmpty())
-        dialog.SelectPage(pageName);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool OpenPrintSetup(TDM& dm, QWidget* parent, int agenda, const QString& printerName)
+bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName, const QString& printerName)
 {
     TFormSetup dialog(dm, parent);
     dialog.SetPrinterName(printerName);
-    dialog.SelectPage(agenda == 2 ? QStringLiteral("FormNem") : QStringLiteral("FormDuch"));
+    if (!pageName.isEmpty())
+        dialog.SelectPage(pageName);
     return dialog.exec() == QDialog::Accepted;
-}
-
-bool OpenFeedSetup(TDM& dm, QWidget* parent)
-{
-    return OpenSetup(dm, parent, QStringLiteral("Direct"));
 }
 
 } // namespace orvina

@@ -30,12 +30,8 @@ private:
     QString m_printerName;
 };
 
-// The openers; each returns whether the dialog was closed with saving.
-// The main window's "Nastavení": the first page.
-bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName = {});
-// The print dialog's "Nastavení": the print page of the agenda with the printer preselected.
-bool OpenPrintSetup(TDM& dm, QWidget* parent, int agenda, const QString& printerName);
-// The information feed window's "Nastavení": the feed's page.
-bool OpenFeedSetup(TDM& dm, QWidget* parent);
+// Opens the dialog on a page (empty: the first) with a printer for the print pages; true when it
+// was closed with saving. The print dialog and the feed window reach it through setupOpener().
+bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName = {}, const QString& printerName = {});
 
 } // namespace orvina
