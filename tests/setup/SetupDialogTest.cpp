@@ -8,6 +8,7 @@
 #include "import/ui/SetupFrameImport.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
+#include "platform/Sound.h"
 #include "platform/TuningSettings.h"
 #include "portal/GatewaySimulator.h"
 #include "records/PasswordCipher.h"
@@ -167,9 +168,14 @@ TEST_F(SetupDialogTest, DefaultsTouchOnlyThePagesShown)
     putEntry(m_dm->cfg(), kPodani, QStringLiteral("Misto"), QStringLiteral("Brno"));
     putEntry(m_dm->cfg(), QStringLiteral("Settings\\OSSZ"), QStringLiteral("OSSZ"), QStringLiteral("Kladno"));
     auto dialog = open();
+    auto* env = page<TSetupFrameEnv>(*dialog, QStringLiteral("Env"));
     auto* podani = page<TSetupFramePodani>(*dialog, QStringLiteral("Podani"));
     EXPECT_EQ(podani->EditMisto->text(), QStringLiteral("Brno"));
     QTest::mouseClick(dialog->ButtonDefault, Qt::LeftButton);
+    // Without a sound device the sound stays off, defaults included.
+    EXPECT_EQ(env->CheckSound->isEnabled(), hasAudioOutput());
+    EXPECT_EQ(env->CheckSound->isChecked(), hasAudioOutput());
+    EXPECT_EQ(env->SpinHintPause->value(), 5);
     EXPECT_TRUE(podani->EditMisto->text().isEmpty());
     EXPECT_TRUE(podani->CheckSameDate->isChecked());
     EXPECT_TRUE(podani->IsModified());

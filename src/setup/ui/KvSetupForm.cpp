@@ -119,9 +119,13 @@ TKvSetupForm::TKvSetupForm(QWidget* parent) : QDialog(parent)
 
 void TKvSetupForm::setPages(const QList<SetupPageEntry>& pages)
 {
+    // The frames of an earlier list go with it.
+    for (Page& page : m_pages)
+        delete page.frame;
+    m_current = nullptr;
     m_pages.clear();
-    m_pages.reserve(size_t(pages.size()));
     TreeView->clear();
+    m_pages.reserve(size_t(pages.size()));
     QHash<QString, QTreeWidgetItem*> nodes;
     for (const SetupPageEntry& entry : pages) {
         QTreeWidgetItem* parentNode = nodes.value(entry.parent);
