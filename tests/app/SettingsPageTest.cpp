@@ -4,6 +4,7 @@
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/HintHandler.h"
 #include "common/DatabaseFixture.h"
+#include "db/ui/FormAppStore.h"
 #include "forms/UiTestSupport.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/ui/SetupOpener.h"
@@ -14,8 +15,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -110,6 +113,32 @@ TEST_F(SettingsPageTest, ThePrintDialogAndTheFeedOpenTheirPages)
     test::onModal(&m_watch, record);
     OpenPrintSetup(m_window.get(), 2, QStringLiteral("Laser 2"));
     EXPECT_EQ(printer, QStringLiteral("Laser 2"));
+}
+
+TEST_F(SettingsPageTest, TheGeneralPageOpensTheDataFolderDialog)
+{
+    QString shownFolder;
+    // The data folder dialog opens from inside the settings dialog's own modal loop.
+    QTimer store;
+    store.setInterval(20);
+    QObject::connect(&store, &QTimer::timeout, &store, [&] {
+        if (auto* dialog = qobject_cast<db::TFormAppStore*>(QApplication::activeModalWidget())) {
+            store.stop();
+            shownFolder = dialog->edFolder->text();
+            dialog->reject();
+        }
+    });
+    test::onModal(&m_watch, [&store](QDialog* modal) {
+        auto* dialog = qobject_cast<TFormSetup*>(modal);
+        ASSERT_TRUE(dialog);
+        auto* general = static_cast<TSetupFrameGeneral*>(dialog->frame(QStringLiteral("General")));
+        store.start();
+        general->ButtonStore->click();
+        dialog->reject();
+    });
+    m_window->action(QStringLiteral("actSetup"))->trigger();
+    EXPECT_FALSE(shownFolder.isEmpty());
+    EXPECT_TRUE(m_dm->connection().IsConnected());
 }
 
 } // namespace
