@@ -335,18 +335,23 @@ void TDM::ReadSettings()
 
 void TDM::WriteSettings(int parts)
 {
-    if (parts & WebCheckFrequency) {
+    // The login password rule, the maintenance and the web-check schedule hold for every user: only
+    // the administrator's program writes them back, so that another user's stale copy never
+    // overwrites what the administrator set meanwhile.
+    const bool administrator = m_userId == 0;
+    if ((parts & WebCheckFrequency) && administrator) {
         TDataCfg direct(m_cfg, kDirect);
         direct.WriteInteger(QStringLiteral("Freq"), m_webCheck.freq);
     }
     if (parts & GeneralSwitchesPart) {
         TDataCfg general(m_cfg, kSettings);
-        general.WriteBool(QStringLiteral("PassReq"), m_switches.passReq);
+        if (administrator)
+            general.WriteBool(QStringLiteral("PassReq"), m_switches.passReq);
         general.WriteBool(QStringLiteral("Sound"), m_switches.sound);
         general.WriteBool(QStringLiteral("IETest"), m_switches.ieTest);
         general.WriteBool(QStringLiteral("BigToolbars"), m_switches.bigToolbars);
         general.WriteBool(QStringLiteral("PodaniDoneGoto"), m_switches.podaniDoneGoto);
-        if (isEmbedded())
+        if (administrator && isEmbedded())
             general.WriteBool(QStringLiteral("AutoMaintenance"), m_switches.autoMaintenance);
         general.WriteBool(QStringLiteral("ShowHint"), m_switches.showHint);
         general.WriteInteger(QStringLiteral("HintHidePause"), m_switches.hintHidePause);

@@ -1,18 +1,15 @@
 #include "datamodule/WebCheckScheduler.h"
 
-#include "core/Clock.h"
+#include <QtGlobal>
 
 namespace orvina {
 
 bool WebCheckScheduler::checkWeb(bool force, bool byRas)
 {
-    if (freq <= 0)
-        return false;
-    const bool doneToday = last.isValid() && last.date() == Clock::today();
-    bool run = force || !doneToday || freq == 2 || byRas;
-    if (byRas && !force && doneToday && freq == 1)
-        run = false;
-    if (!run)
+    // 1 is the settings page's "at start only": the forced check after the start runs, the timer's
+    // and the dial-up connection's do not. 2 adds those, whether or not a check ran today.
+    Q_UNUSED(byRas);
+    if (freq <= 0 || (freq == 1 && !force))
         return false;
     if (m_last == Check::Version) {
         m_last = Check::Feed;

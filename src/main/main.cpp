@@ -1,5 +1,6 @@
 // The desktop program: the application core with the parts of the subsystems above it.
 #include "PersonsPage.h"
+#include "SettingsPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
         installCertificateDialogs();
         connectOrganisationCertificates();
         connectMainWindow();
+        connectSettingsPage();
     };
     parts.maintenance = [](TDM& dm) {
         DbActions(dm, dbActionHooks(QApplication::activeWindow())).CheckMaintenance(false);

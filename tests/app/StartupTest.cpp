@@ -171,14 +171,15 @@ TEST(WebCheckTest, DecisionTable)
         QDateTime last;
         bool force, byRas, runs;
     } cases[] = {
-        {0, {}, true, false, false},                                        // never
-        {-1, {}, true, false, false},      {1, today, false, false, false}, // once a day, done
-        {1, today, true, false, true},                                      // the first timer forces it
-        {1, today, false, true, false}, // a dial-up connection on a day already done
-        {1, yesterday, false, true, true}, {1, yesterday, false, false, true},
-        {1, {}, false, false, true},    // never checked
-        {2, today, false, false, true}, // every opportunity
-        {2, today, false, true, true},
+        {0, {}, true, false, false},        // never
+        {-1, {}, true, false, false},       //
+        {1, {}, true, false, true},         // at start only: the first timer forces it
+        {1, today, true, false, true},      // also when a check ran today
+        {1, {}, false, false, false},       // the periodic timer does not
+        {1, yesterday, false, true, false}, // nor a dial-up connection
+        {2, today, false, false, true},     // also periodically, done today or not
+        {2, today, false, true, true},      // and on a dial-up connection
+        {2, yesterday, true, false, true},  //
     };
     for (const auto& c : cases) {
         WebCheckScheduler scheduler;

@@ -90,6 +90,8 @@ public:
     // Around a restore: the window forgets its tree and state, then starts over.
     void beforeRestore();
     void afterRestore();
+    // After the settings were saved: the toolbar size.
+    void applyToolbarSettings();
 
 signals:
     // 1213 for the file panel: progress of its sending session.
@@ -108,7 +110,6 @@ private:
     void createMenus();
     void createWidgets();
     void firstShow();
-    void applyToolbarSettings();
     QAction* makeAction(const QString& name, const QString& caption, const char* shortcut, const QString& pending);
 
     void onCurrentChanged();

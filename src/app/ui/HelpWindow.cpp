@@ -29,11 +29,15 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QTextBr
 
 void HelpWindow::showTopic(const QString& topic)
 {
-    const QString page = topic.isEmpty() ? QStringLiteral("index.htm") : topic;
+    // "page.htm#anchor" opens the page at the anchor.
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    const QString page = topic.isEmpty() ? QStringLiteral("index.htm") : topic.section(QLatin1Char('#'), 0, 0);
     QByteArray html = ResourceLibrary::instance().helpPage(page);
     if (html.isEmpty())
         html = ResourceLibrary::instance().helpPage(QStringLiteral("index.htm"));
     m_browser->setHtml(QString::fromUtf8(html));
+    if (!anchor.isEmpty())
+        m_browser->scrollToAnchor(anchor);
     show();
     raise();
     activateWindow();

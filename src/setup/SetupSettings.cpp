@@ -1,0 +1,116 @@
+#include "setup/SetupSettings.h"
+
+#include "core/Text.h"
+#include "datamodule/CfgTree.h"
+#include "platform/TuningSettings.h"
+#include "portal/ProxySettings.h"
+#include "records/PasswordCipher.h"
+
+namespace orvina::setup {
+
+namespace {
+const QString kReset = QStringLiteral("RESET");
+} // namespace
+
+bool mayChangeSharedSettings(int userId)
+{
+    return userId == 0;
+}
+
+bool RequestSettingsReset(TDataCfgTree& tree)
+{
+    tree.WriteBool(kReset, true);
+    return tree.ReadBool(kReset, false);
+}
+
+PodaniSettings PodaniSettings::Load(TDataCfgTree& tree)
+{
+    const TDataCfg section(tree, QString::fromLatin1(kPath));
+    PodaniSettings s;
+    s.ossz = section.ReadString(QStringLiteral("OSSZ"));
+    s.pracovnik = section.ReadString(QStringLiteral("Pracovnik"));
+    s.misto = section.ReadString(QStringLiteral("Misto"));
+    s.sameDate = section.ReadBool(QStringLiteral("SameDate"));
+    s.saveXml = section.ReadBool(QStringLiteral("SaveXML"));
+    return s;
+}
+
+PodaniSettings PodaniSettings::Defaults()
+{
+    PodaniSettings s;
+    s.sameDate = true;
+    return s;
+}
+
+void PodaniSettings::Save(TDataCfgTree& tree, const PodaniSettings& loaded, int edited) const
+{
+    TDataCfg section(tree, QString::fromLatin1(kPath));
+    const std::pair<Field, std::pair<const char*, const QString*>> texts[] = {
+        {Ossz, {"OSSZ", &ossz}}, {Pracovnik, {"Pracovnik", &pracovnik}}, {Misto, {"Misto", &misto}}};
+    for (const auto& [field, entry] : texts) {
+        if (edited & field)
+            section.WriteString(QLatin1String(entry.first), kvTrim(*entry.second));
+    }
+    if (sameDate != loaded.sameDate)
+        section.WriteBool(QStringLiteral("SameDate"), sameDate);
+    if (saveXml != loaded.saveXml)
+        section.WriteBool(QStringLiteral("SaveXML"), saveXml);
+}
+
+QString PvsSettings::defaultUrl()
+{
+    return TuningSettings::current().urlPVS;
+}
+
+PvsSettings PvsSettings::Load(TDataCfgTree& tree)
+{
+    const TDataCfg section(tree, QString::fromLatin1(kPath));
+    PvsSettings s;
+    s.url = section.ReadString(QStringLiteral("URL"), defaultUrl());
+    s.algorithm = section.ReadString(QStringLiteral("Algorithm"), QStringLiteral("3DES")) == QLatin1String("RC4")
+                      ? QStringLiteral("RC4")
+                      : QStringLiteral("3DES");
+    return s;
+}
+
+void PvsSettings::Save(TDataCfgTree& tree) const
+{
+    TDataCfg section(tree, QString::fromLatin1(kPath));
+    const QString trimmed = url.trimmed();
+    section.WriteString(QStringLiteral("URL"), trimmed.isEmpty() ? defaultUrl() : trimmed);
+    section.WriteString(QStringLiteral("Algorithm"), algorithm);
+}
+
+ProxyPageSettings ProxyPageSettings::Load(TDataCfgTree& tree)
+{
+    const TDataCfg section(tree, QString::fromLatin1(portal::TProxySettings::kPath));
+    ProxyPageSettings s;
+    s.active = section.ReadBool(QStringLiteral("Active"), false);
+    s.addr = section.ReadString(QStringLiteral("Addr"));
+    s.port = section.ReadString(QStringLiteral("Port"));
+    s.name = section.ReadString(QStringLiteral("Name"));
+    s.password = section.ReadString(QStringLiteral("Password"));
+    if (!s.password.isEmpty() && section.ReadBool(QStringLiteral("CipherPwd"), false))
+        s.password = PasswordCipher::instance().decode(s.password);
+    return s;
+}
+
+void ProxyPageSettings::Save(TDataCfgTree& tree, int edited) const
+{
+    TDataCfg section(tree, QString::fromLatin1(portal::TProxySettings::kPath));
+    section.WriteBool(QStringLiteral("Active"), active);
+    if (!active)
+        return;
+    const std::pair<Field, std::pair<const char*, const QString*>> texts[] = {
+        {Addr, {"Addr", &addr}}, {Port, {"Port", &port}}, {Name, {"Name", &name}}};
+    for (const auto& [field, entry] : texts) {
+        if (edited & field)
+            section.WriteString(QLatin1String(entry.first), entry.second->trimmed());
+    }
+    if (edited & Password) {
+        section.WriteString(QStringLiteral("Password"), PasswordCipher::instance().encode(password));
+        section.WriteBool(QStringLiteral("CipherPwd"), true);
+    }
+}
+
+} // namespace orvina::setup

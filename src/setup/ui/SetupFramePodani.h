@@ -1,0 +1,39 @@
+#pragma once
+// "Podání": the texts of the accompanying form and the logging of the portal conversations.
+#include "records/ui/SetupPage.h"
+#include "setup/SetupSettings.h"
+
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace orvina {
+
+class TDataCfgTree;
+
+class TSetupFramePodani : public SetupPage {
+    Q_OBJECT
+public:
+    explicit TSetupFramePodani(TDataCfgTree& tree, QWidget* parent = nullptr);
+
+    void Load() override;
+    bool Save() override;
+    void SetDefaults() override;
+
+    QLineEdit* EditOSSZ = nullptr;
+    QLineEdit* EditPracovnik = nullptr;
+    QLineEdit* EditMisto = nullptr;
+    QCheckBox* CheckSameDate = nullptr;
+    QCheckBox* CheckSaveXML = nullptr;
+
+private:
+    void show(const setup::PodaniSettings& values);
+
+    TDataCfgTree& m_tree;
+    setup::PodaniSettings m_loaded;
+    int m_edited = 0;
+    std::vector<std::pair<QLineEdit*, int>> m_fields; // each text field with its flag
+};
+
+} // namespace orvina
