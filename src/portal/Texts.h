@@ -67,4 +67,31 @@ inline const QString kConnectionTestFailed =
 // The caption of the proxy check box, for Linux: the environment takes the place of the Windows setting.
 inline const QString kProxyFromSystem = QStringLiteral("Převzít nastavení proxy z &prostředí systému");
 
+// The list of submissions on the portal: progress of one exchange.
+inline const QString kListDone = QStringLiteral("Komunikace ukončena");
+inline const QString kListBroken = QStringLiteral("Komunikace přerušena");
+inline const QString kListClosing = QStringLiteral("Ukončování spojení %1");
+inline const QString kListConnecting = QStringLiteral("Připojování...");
+inline const QString kListSending = QStringLiteral("Odesílání a čekání na odezvu %1");
+inline const QString kListQuerying = QStringLiteral("Dotazování...");
+inline const QString kListWaiting = QStringLiteral("Čekání %1 sekund");
+// Outcomes of an exchange of the list.
+inline const QString kListUnexpectedAnswer =
+    QStringLiteral("Neočekávaná odpověď Portálu veřejné správy.\r(Odpověď: %1.)");
+inline const QString kListErrorNumber = QStringLiteral("Chyba číslo %1: %2\r%3");
+inline const QString kListDecodeFailed = QStringLiteral("Chyba dekódování přijatého dokumentu");
+inline const QString kListInternalServerError = QStringLiteral("Internal Server Error");
+inline const QString kListTimeLimit =
+    QStringLiteral("Portál veřejné správy neukončil komunikaci v časovém limitu %1 minut.");
+inline const QString kListPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1, kterou vyvolal %2.");
+inline const QString kListHttpError = QStringLiteral("Chyba http č. %1\r%2");
+inline const QString kListStructureError =
+    QStringLiteral("Chyba 0x%1h ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
+inline const QString kListOtherError =
+    QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
+inline const QString kListUnknownPortalError = QStringLiteral("Neznámá chyba Portálu veřejné správy číslo %1.");
+inline const QString kListSummary = QStringLiteral("Celkem %1 podání, %2 přijato%3");
+inline const QString kListSummaryDeleted = QStringLiteral(", %1 vymazáno");
+inline const QString kListMatchFailed = QStringLiteral("Místní soubory nelze přiřadit: %1");
+
 } // namespace orvina::portal::texts
