@@ -1,5 +1,6 @@
 // The desktop program: the application core with the parts of the subsystems above it.
 #include "PersonsPage.h"
+#include "PortalListPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -208,6 +209,7 @@ void connectMainWindow()
     connectImports(windows);
     connectReports(windows);
     connectSubmissions(windows);
+    connectPortalList(windows);
 }
 
 } // namespace

@@ -94,4 +94,30 @@ inline const QString kListSummary = QStringLiteral("Celkem %1 podání, %2 přij
 inline const QString kListSummaryDeleted = QStringLiteral(", %1 vymazáno");
 inline const QString kListMatchFailed = QStringLiteral("Místní soubory nelze přiřadit: %1");
 
+// The window of the list of submissions on the portal.
+inline const QString kListWindowTitle = QStringLiteral("Přehled podání");
+inline const QString kListCaption = QStringLiteral("%1 - %2");
+inline const QString kActRefresh = QStringLiteral("&Načíst");
+inline const QString kActDetail = QStringLiteral("&Podrobnosti");
+inline const QString kActDelete = QStringLiteral("&Vymazat");
+inline const QString kActBreak = QStringLiteral("Přerušit");
+inline const QString kActXml = QStringLiteral("&XML");
+inline const QString kActReportList = QStringLiteral("Přehled podání");
+inline const QString kActReportDetail = QStringLiteral("Chybový protokol");
+inline const QString kActSound = QStringLiteral("Zvukové efekty");
+inline const QString kColumnDate = QStringLiteral("Datum podání");
+inline const QString kColumnStatus = QStringLiteral("Status");
+inline const QString kColumnCorrId = QStringLiteral("Korelační číslo");
+inline const QString kColumnFile = QStringLiteral("Soubor");
+inline const QString kColumnFirma = QStringLiteral("Organizace");
+inline const QString kColumnType = QStringLiteral("Typ");
+inline const QString kStatusPage = QStringLiteral("Status");
+inline const QString kTabDescription = QStringLiteral("Popis");
+inline const QString kTabDetail = QStringLiteral("Detail");
+inline const QString kDeleteQuestion =
+    QStringLiteral("Opravdu vymazat podání ze serveru Portálu veřejné správy?\r\r(Vymazáním odstraníte podání, dočasně "
+                   "uložené na serveru PVS.\r Vymazání nijak neovlivní podání ani jeho stav u ČSSZ.\r Pokud podání "
+                   "nevymažete, bude odstraněno automaticky\r asi za dva měsíce.)");
+inline const QString kAnswerNotWritten = QStringLiteral("Odpověď portálu nelze uložit do souboru: %1");
+
 } // namespace orvina::portal::texts

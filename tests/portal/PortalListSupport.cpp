@@ -61,4 +61,14 @@ ListDatabase fillListDatabase(const ExecStatement& exec, const std::function<int
     return ids;
 }
 
+void PortalListFixture::SetUp()
+{
+    DatabaseFixture::SetUp();
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    ASSERT_TRUE(preloadFiveSubmissions(sim));
+    ids = fillListDatabase([this](const QString& sql, const QVariantMap& p) { exec(sql, p); },
+                           [this] { return newId(); });
+}
+
 } // namespace orvina::test

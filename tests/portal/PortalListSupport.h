@@ -1,6 +1,7 @@
 #pragma once
 // The portal list of five submissions for the list tests of the logic, the command line and the
 // window: the portal holds them, the database holds the local files of some.
+#include "common/DatabaseFixture.h"
 #include "portal/GatewaySimulator.h"
 
 #include <QString>
@@ -30,5 +31,14 @@ struct ListDatabase {
 // `exec` runs a statement with parameters, `newId` gives an id; the user gets the id 7.
 using ExecStatement = std::function<void(const QString& sql, const QVariantMap& params)>;
 ListDatabase fillListDatabase(const ExecStatement& exec, const std::function<int()>& newId);
+
+// A database with the local files and a simulator holding the five submissions.
+class PortalListFixture : public DatabaseFixture {
+protected:
+    void SetUp() override;
+
+    GatewaySimulator sim{GatewaySimulator::Scheme::Http};
+    ListDatabase ids;
+};
 
 } // namespace orvina::test

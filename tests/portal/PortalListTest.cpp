@@ -28,21 +28,16 @@ using test::GatewaySimulator;
 
 namespace {
 
-class PortalList : public test::DatabaseFixture {
+class PortalList : public test::PortalListFixture {
 protected:
-    GatewaySimulator sim{GatewaySimulator::Scheme::Http};
     TransferSettings settings;
-    test::ListDatabase ids;
     TUser user;
 
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(sim.start(&error)) << error.toStdString();
-        ASSERT_TRUE(test::preloadFiveSubmissions(sim));
-        ids = test::fillListDatabase([this](const QString& sql, const QVariantMap& p) { exec(sql, p); },
-                                     [this] { return newId(); });
+        PortalListFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         settings.endPoint = sim.gatewayUrl();
         settings.socketTimeoutMs = 10000;
         settings.timeLimit = std::chrono::seconds(30);
