@@ -12,6 +12,8 @@
 #include "records/Firma.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +45,7 @@ protected:
     void TearDown() override
     {
         TFormPodaniList::hooks().printList = nullptr;
+        TFormPodaniList::hooks().openFile = nullptr;
         DatabaseFixture::TearDown();
     }
 
@@ -90,8 +93,17 @@ TEST_F(FormPodaniListTest, LoadsShowsTheRejectedDetailsAndDeletes)
     EXPECT_TRUE(window.descriptionText().startsWith(
         QStringLiteral("Chyba Portálu veřejné správy č. 51105, kterou vyvolal Department.")));
     EXPECT_EQ(window.protocolLineCount(), 4);
-    EXPECT_TRUE(window.action(QStringLiteral("actXml"))->isEnabled());
     screenshot(window, QStringLiteral("portal_list_status"));
+    // The raw answer opens from a file of its own.
+    QString opened;
+    TFormPodaniList::hooks().openFile = [&opened](const QString& path) { opened = path; };
+    ASSERT_TRUE(window.action(QStringLiteral("actXml"))->isEnabled());
+    window.action(QStringLiteral("actXml"))->trigger();
+    QFile answer(opened);
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly)) << opened.toStdString();
+    EXPECT_TRUE(answer.readAll().contains("51105"));
+    EXPECT_FALSE(opened.startsWith(QDir::tempPath() + QStringLiteral("/pvs_response.xml")));
+    answer.remove();
 
     // Delete: "No" keeps the submission, "Yes" removes it from the portal and from the list.
     window.list()->setCurrentIndex(window.model()->index(window.model()->rowOf(test::kCorrAccepted), 0));
@@ -106,7 +118,18 @@ TEST_F(FormPodaniListTest, LoadsShowsTheRejectedDetailsAndDeletes)
     EXPECT_EQ(window.model()->rowOf(test::kCorrAccepted), -1);
     EXPECT_EQ(window.summaryText(), QStringLiteral("Celkem 4 podání, 3 přijato, 1 vymazáno"));
     EXPECT_FALSE(window.statusPage()->isVisible());
+
+    // Sorting by the correlation id is kept for the next showing of the window.
+    header->setSortIndicatorShown(true);
+    emit header->sectionClicked(ColumnCorrId);
+    EXPECT_EQ(window.model()->itemAt(0)->corrid, test::kCorrDeletedFile);
     window.reject();
+    TFormPodaniList again(dm(), *firma, 1);
+    again.show();
+    ASSERT_TRUE(waitForRequest(again));
+    EXPECT_EQ(again.model()->itemAt(0)->corrid, test::kCorrDeletedFile);
+    EXPECT_EQ(again.list()->header()->sortIndicatorSection(), ColumnCorrId);
+    again.reject();
 }
 
 TEST_F(FormPodaniListTest, ClosingWhileLoadingOnlyAsksTheExchangeToStop)
