@@ -46,6 +46,7 @@ protected:
     {
         TFormPodaniList::hooks().printList = nullptr;
         TFormPodaniList::hooks().openFile = nullptr;
+        TFormPodaniList::hooks().printProtocol = nullptr;
         DatabaseFixture::TearDown();
     }
 
@@ -64,6 +65,10 @@ protected:
 
 TEST_F(FormPodaniListTest, LoadsShowsTheRejectedDetailsAndDeletes)
 {
+    std::pair<int, QByteArray> protocol;
+    TFormPodaniList::hooks().printProtocol = [&protocol](int fileId, const QByteArray& answer, QWidget*) {
+        protocol = {fileId, answer};
+    };
     TFormPodaniList window(dm(), *firma, 1);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pekárna Zlatý klas s.r.o. - Důchodové pojištění"));
     EXPECT_EQ(window.periodStart(), QDate::currentDate().addDays(-99));
@@ -94,6 +99,12 @@ TEST_F(FormPodaniListTest, LoadsShowsTheRejectedDetailsAndDeletes)
         QStringLiteral("Chyba Portálu veřejné správy č. 51105, kterou vyvolal Department.")));
     EXPECT_EQ(window.protocolLineCount(), 4);
     screenshot(window, QStringLiteral("portal_list_status"));
+    // "Chybový protokol" prints the protocol of the answer held, for the local file.
+    window.list()->setCurrentIndex(window.model()->index(window.model()->rowOf(test::kCorrRejected), 0));
+    ASSERT_TRUE(window.action(QStringLiteral("actReportDetail"))->isEnabled());
+    window.action(QStringLiteral("actReportDetail"))->trigger();
+    EXPECT_EQ(protocol.first, ids.rejectedFile);
+    EXPECT_TRUE(protocol.second.contains("Rodné číslo neodpovídá"));
     // The raw answer opens from a file of its own.
     QString opened;
     TFormPodaniList::hooks().openFile = [&opened](const QString& path) { opened = path; };
