@@ -1,6 +1,7 @@
 // The desktop program: the application core with the parts of the subsystems above it.
 #include "PersonsPage.h"
 #include "SettingsPage.h"
+#include "PortalListPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -209,6 +210,7 @@ void connectMainWindow()
     connectImports(windows);
     connectReports(windows);
     connectSubmissions(windows);
+    connectPortalList(windows);
 }
 
 } // namespace

@@ -31,6 +31,16 @@ QString className(const std::exception& error)
 
 } // namespace
 
+bool AcceptableEndPoint(const QString& portalAddress, const QString& address)
+{
+    const QUrl portal(portalAddress);
+    const QUrl next(address, QUrl::StrictMode);
+    const bool sameHost =
+        next.isValid() && !next.host().isEmpty() && next.host().compare(portal.host(), Qt::CaseInsensitive) == 0;
+    const bool schemeOk = next.scheme() == QLatin1String("https") || next.scheme() == portal.scheme();
+    return sameHost && schemeOk && next.userInfo().isEmpty();
+}
+
 TransferSettings TransferSettings::fromTuning(const TuningSettings& tuning)
 {
     TransferSettings settings;
@@ -40,6 +50,18 @@ TransferSettings TransferSettings::fromTuning(const TuningSettings& tuning)
     settings.retryCount = tuning.http500RetryCount;
     settings.retryWindow = std::chrono::seconds(tuning.http500RetryMaxTime);
     return settings;
+}
+
+HttpRequest TransferSettings::post(const QString& url, const QByteArray& body) const
+{
+    HttpRequest http;
+    http.url = url;
+    http.body = body;
+    http.contentType = kContentType;
+    http.idleTimeoutMs = socketTimeoutMs;
+    http.caFile = caFile;
+    http.proxy = proxy;
+    return http;
 }
 
 TFeeder::TFeeder(const TransferFile& file, const TPVSReq& request, const TransferSettings& settings, QObject* parent)
@@ -158,14 +180,7 @@ TFeeder::PostOutcome TFeeder::post(TPVSReq& request)
         if (request.MsgType == SUBMISSION_REQUEST && m_firstPass)
             report(StatusSending);
 
-        HttpRequest http;
-        http.url = endPoint;
-        http.body = body;
-        http.contentType = kContentType;
-        http.idleTimeoutMs = m_settings.socketTimeoutMs;
-        http.caFile = m_settings.caFile;
-        http.proxy = m_settings.proxy;
-        const HttpResult result = m_http.perform(http);
+        const HttpResult result = m_http.perform(m_settings.post(endPoint, body));
         if (stopped())
             return PostOutcome::Final;
         m_log.block(QStringLiteral("Headers"),
@@ -284,12 +299,7 @@ bool TFeeder::answer(TPVSReq& request, const QByteArray& body)
 
 bool TFeeder::acceptEndPoint(const QString& address)
 {
-    const QUrl portal(m_settings.endPoint);
-    const QUrl next(address, QUrl::StrictMode);
-    const bool sameHost =
-        next.isValid() && !next.host().isEmpty() && next.host().compare(portal.host(), Qt::CaseInsensitive) == 0;
-    const bool schemeOk = next.scheme() == QLatin1String("https") || next.scheme() == portal.scheme();
-    if (sameHost && schemeOk && next.userInfo().isEmpty()) {
+    if (AcceptableEndPoint(m_settings.endPoint, address)) {
         std::lock_guard guard(m_lock);
         m_endPoint = address;
         return true;

@@ -72,7 +72,13 @@ struct TransferSettings {
 
     // "SocketTimeout", "GatewayTimeout", "Http500RetryCount", "Http500RetryMaxTime" and "urlPVS".
     static TransferSettings fromTuning(const TuningSettings& tuning);
+    // A post of a message to the address with these settings' time-out, CA file and proxy.
+    HttpRequest post(const QString& url, const QByteArray& body) const;
 };
+
+// Whether a response end point named by the portal may receive the next message: the portal's own
+// host, HTTPS or the portal's scheme, no credentials in the address.
+bool AcceptableEndPoint(const QString& portal, const QString& address);
 
 class TFeeder : public QThread {
     Q_OBJECT

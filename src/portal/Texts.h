@@ -67,4 +67,57 @@ inline const QString kConnectionTestFailed =
 // The caption of the proxy check box, for Linux: the environment takes the place of the Windows setting.
 inline const QString kProxyFromSystem = QStringLiteral("Převzít nastavení proxy z &prostředí systému");
 
+// The list of submissions on the portal: progress of one exchange.
+inline const QString kListDone = QStringLiteral("Komunikace ukončena");
+inline const QString kListBroken = QStringLiteral("Komunikace přerušena");
+inline const QString kListClosing = QStringLiteral("Ukončování spojení %1");
+inline const QString kListConnecting = QStringLiteral("Připojování...");
+inline const QString kListSending = QStringLiteral("Odesílání a čekání na odezvu %1");
+inline const QString kListQuerying = QStringLiteral("Dotazování...");
+inline const QString kListWaiting = QStringLiteral("Čekání %1 sekund");
+// Outcomes of an exchange of the list.
+inline const QString kListUnexpectedAnswer =
+    QStringLiteral("Neočekávaná odpověď Portálu veřejné správy.\r(Odpověď: %1.)");
+inline const QString kListErrorNumber = QStringLiteral("Chyba číslo %1: %2\r%3");
+inline const QString kListDecodeFailed = QStringLiteral("Chyba dekódování přijatého dokumentu");
+inline const QString kListInternalServerError = QStringLiteral("Internal Server Error");
+inline const QString kListTimeLimit =
+    QStringLiteral("Portál veřejné správy neukončil komunikaci v časovém limitu %1 minut.");
+inline const QString kListPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1, kterou vyvolal %2.");
+inline const QString kListHttpError = QStringLiteral("Chyba http č. %1\r%2");
+inline const QString kListStructureError =
+    QStringLiteral("Chyba 0x%1h ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
+inline const QString kListOtherError =
+    QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
+inline const QString kListUnknownPortalError = QStringLiteral("Neznámá chyba Portálu veřejné správy číslo %1.");
+inline const QString kListSummary = QStringLiteral("Celkem %1 podání, %2 přijato%3");
+inline const QString kListSummaryDeleted = QStringLiteral(", %1 vymazáno");
+inline const QString kListMatchFailed = QStringLiteral("Místní soubory nelze přiřadit: %1");
+
+// The window of the list of submissions on the portal.
+inline const QString kListWindowTitle = QStringLiteral("Přehled podání");
+inline const QString kListCaption = QStringLiteral("%1 - %2");
+inline const QString kActRefresh = QStringLiteral("&Načíst");
+inline const QString kActDetail = QStringLiteral("&Podrobnosti");
+inline const QString kActDelete = QStringLiteral("&Vymazat");
+inline const QString kActBreak = QStringLiteral("Přerušit");
+inline const QString kActXml = QStringLiteral("&XML");
+inline const QString kActReportList = QStringLiteral("Přehled podání");
+inline const QString kActReportDetail = QStringLiteral("Chybový protokol");
+inline const QString kActSound = QStringLiteral("Zvukové efekty");
+inline const QString kColumnDate = QStringLiteral("Datum podání");
+inline const QString kColumnStatus = QStringLiteral("Status");
+inline const QString kColumnCorrId = QStringLiteral("Korelační číslo");
+inline const QString kColumnFile = QStringLiteral("Soubor");
+inline const QString kColumnFirma = QStringLiteral("Organizace");
+inline const QString kColumnType = QStringLiteral("Typ");
+inline const QString kStatusPage = QStringLiteral("Status");
+inline const QString kTabDescription = QStringLiteral("Popis");
+inline const QString kTabDetail = QStringLiteral("Detail");
+inline const QString kDeleteQuestion =
+    QStringLiteral("Opravdu vymazat podání ze serveru Portálu veřejné správy?\r\r(Vymazáním odstraníte podání, dočasně "
+                   "uložené na serveru PVS.\r Vymazání nijak neovlivní podání ani jeho stav u ČSSZ.\r Pokud podání "
+                   "nevymažete, bude odstraněno automaticky\r asi za dva měsíce.)");
+inline const QString kAnswerNotWritten = QStringLiteral("Odpověď portálu nelze uložit do souboru: %1");
+
 } // namespace orvina::portal::texts

@@ -3,6 +3,8 @@
 #include "db/DbConnect.h"
 #include "db/DbTestSupport.h"
 #include "db/Fb.h"
+#include "portal/PortalListSupport.h"
+#include "print/PdfText.h"
 #include "submission/CertTestSupport.h"
 #include "submission/DocumentData.h"
 
@@ -622,6 +624,85 @@ TEST_F(CliTest, SubmissionBuiltAndSaved)
     const QByteArray envelope = saved.readAll();
     EXPECT_TRUE(envelope.startsWith("<RELDPMessage xmlns=\"http://www.cssz.cz/XMLSchema/reldp/envelope\""));
     EXPECT_FALSE(envelope.contains("Novák")) << "the document travels encrypted only";
+}
+
+TEST_F(CliTest, PortalListDeleteAndPrintedOverview)
+{
+    test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    ASSERT_TRUE(test::preloadFiveSubmissions(sim));
+    ASSERT_EQ(run(args({"init"})).code, 0);
+    ASSERT_EQ(
+        run({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Settings\\PVS\\URL"), sim.gatewayUrl()})
+            .code,
+        0);
+    {
+        db::Attachment database;
+        database.attach(
+            {m_dataFolder + QStringLiteral("/Orvina.fdb"), QStringLiteral("SA"), db::settings::kDbPasswordDefault});
+        const auto exec = [&database](const QString& sql, const QVariantMap& params) {
+            db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+            db::Query query(transaction, sql);
+            for (auto it = params.begin(); it != params.end(); ++it)
+                query.setParam(it.key(), it.value());
+            query.execute();
+            transaction.commit();
+        };
+        const auto newId = [&database] {
+            db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+            db::Query query(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
+            query.execute();
+            return query.next() ? query.value(0).toInt() : 0;
+        };
+        const test::ListDatabase ids = test::fillListDatabase(exec, newId);
+        m_vars.insert(QStringLiteral("org"), QString::number(ids.firma));
+        m_vars.insert(QStringLiteral("foreign"), QString::number(ids.foreignFirma));
+        database.close();
+    }
+    m_vars.insert(QStringLiteral("pdf"), m_home + QStringLiteral("/podání.pdf"));
+
+    const Result listed = run(args({"--user", "7", "--json", "portal-list", "--org", "{org}", "--agenda", "1"}));
+    ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 5);
+    QMap<QString, QString> organisations;
+    for (const auto& row : rows)
+        organisations.insert(row[QStringLiteral("corrid")].toString(), row[QStringLiteral("organizace")].toString());
+    EXPECT_EQ(organisations.value(test::kCorrAccepted), QStringLiteral("Pekárna Zlatý klas s.r.o."));
+    EXPECT_EQ(organisations.value(test::kCorrForeign), QString()) << "another user's organisation stays hidden";
+
+    const std::vector<Step> steps = {
+        {"printed overview", args({"--user", "7", "portal-list", "--org", "{org}", "--pdf", "{pdf}"}), 0,
+         QStringLiteral("Celkem 5 podání, 4 přijato")},
+        {"another user's organisation",
+         args({"--user", "7", "portal-list", "--org", "{foreign}"}),
+         1,
+         {},
+         QStringLiteral("belongs to another user")},
+        {"bad agenda", args({"--user", "7", "portal-list", "--org", "{org}", "--agenda", "3"}), 2},
+        {"delete unconfirmed",
+         args({"--user", "7", "portal-delete", "--corrid", "K-PORTALONLY"}),
+         1,
+         {},
+         QStringLiteral("--yes")},
+        {"delete", args({"--user", "7", "--json", "portal-delete", "--corrid", "K-PORTALONLY", "--yes"}), 0,
+         QStringLiteral("\"deleted\":true")},
+        // The gateway answers "error" of "delete", a kind the messages do not name: told, never success.
+        {"unknown submission",
+         args({"--user", "7", "portal-delete", "--corrid", "K-NONE", "--yes"}),
+         1,
+         {},
+         QStringLiteral("Podání s tímto korelačním číslem neexistuje.")},
+        {"list after the delete", args({"--user", "7", "portal-list", "--org", "{org}"}), 0,
+         QStringLiteral("Celkem 4 podání, 3 přijato")},
+    };
+    runSteps(steps);
+    const QString pdf = test::pdfText(m_vars.value(QStringLiteral("pdf")));
+    for (const QString& expected : {QStringLiteral("Pekárna Zlatý klas s.r.o."), test::kCorrAccepted,
+                                    test::kCorrRejected, QStringLiteral("ELDP 2025 opravy")})
+        EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("Cizí strojírny")));
 }
 
 } // namespace

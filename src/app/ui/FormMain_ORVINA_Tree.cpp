@@ -273,6 +273,8 @@ void TFormMain_ORVINA::updateActions()
         {"actUsers", m_dm.userId() == 0},
         {"actImportDbf", editable},
         {"actImportXml", editable},
+        {"actPodaniSeznam", m_currentFirmaId != 0},
+        {"actReportPrehledPodani", m_currentFirmaId != 0},
     };
     for (const auto& [name, enabled] : connectedRules)
         if (windowActions().contains(QString::fromLatin1(name)))

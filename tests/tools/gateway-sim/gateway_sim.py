@@ -31,6 +31,7 @@ Options:
   okrows=N      protocol rows without error (default 0)
   dacks=N       delete acknowledgements before the delete response (default 0)
   listdates=iso|cz  how status records write their time stamp (default iso)
+  listfail=N    the first N list requests of the sender are answered with HTTP 500
 
 Requests are checked as the gateway checks them: the message must be well-formed, its Class one of the
 known classes (at most 32 characters), its Qualifier and Function a known pair, and the body at most
@@ -41,6 +42,10 @@ Control end points (JSON):
   GET  /control/requests   every request received so far, in order
   POST /control/scenario   {"sender": "...", "scenario": "..."}
   POST /control/reset      forget requests, conversations and scenarios
+  POST /control/preload    {"sender": "...", "class": "CSSZ_RELDP", "submissions": [{"correlationId": "...",
+                           "result": "accept|business|fatal", "daysAgo": 3, "scenario": "dacks=2"}, ...]}:
+                           submissions the sender
+                           made earlier, already answered; they are listed, polled and deleted like others
   GET  /control/canary     a request here means an entity was followed; it is recorded too
   GET  /control/health     "ok"
 
@@ -82,7 +87,7 @@ TRUNCATED = object()
 DEFAULTS = {
     "result": "accept", "acks": "1", "http500": "0", "pollfail": "0", "slow": "0", "poll": "1",
     "stamp": "iso", "errors": "1", "rows": "2", "okrows": "0", "dacks": "0", "listdates": "iso",
-    "endpoint": "own", "redirect": "0",
+    "endpoint": "own", "redirect": "0", "listfail": "0",
 }
 
 
@@ -120,6 +125,7 @@ class Scenario:
             self.listdates = values["listdates"]
             self.endpoint = values["endpoint"]
             self.redirect = int(values["redirect"])
+            self.listfail = int(values["listfail"])
         except ValueError as exc:
             raise ScenarioError(str(exc)) from exc
 
@@ -201,6 +207,7 @@ class Gateway:
         self.conversations = {}
         self.scenarios = {}
         self.submissions_by_sender = {}
+        self.lists_by_sender = {}
 
     def scenario_for(self, sender):
         if sender and sender.startswith("sim:"):
@@ -473,7 +480,11 @@ class Simulator:
     def listing(self, request):
         sender = request.get("senderId") or ""
         scenario = self.gateway.scenario_for(sender)
-        if scenario.result in ("malformed", "short", "entity", "bomb", "fatal"):
+        count = self.gateway.lists_by_sender.get(sender, 0) + 1
+        self.gateway.lists_by_sender[sender] = count
+        if count <= scenario.listfail:
+            return Answer(500, b"500 Internal Server Error", "http500", scenario.slow, "text/plain")
+        if scenario.result in ("malformed", "short", "entity", "bomb", "fatal", "noqualifier"):
             probe = Conversation(sender, request.get("class"), scenario)
             probe.acks_given = scenario.acks
             return self.result(probe)
@@ -501,6 +512,28 @@ class Simulator:
         payload = "<StatusReport><SenderID>%s</SenderID>%s</StatusReport>" % (escape(sender), "".join(records))
         body = envelope(request.get("class"), "response", "list", None, self.end_point, scenario.poll, body=payload)
         return Answer(200, body, "list-response", scenario.slow)
+
+
+PRELOADED_STATUS = {"accept": "SUBMISSION_RESPONSE", "business": "SUBMISSION_ERROR", "fatal": "SUBMISSION_ERROR"}
+
+
+def preload(gateway, data):
+    """Earlier submissions of a sender, already answered: a poll gives their result at once."""
+    sender, message_class = data["sender"], data.get("class", "CSSZ_RELDP")
+    if message_class not in KNOWN_CLASSES:
+        raise ValueError("unknown class: %r" % message_class)
+    for item in data["submissions"]:
+        result = item.get("result", "accept")
+        if result not in PRELOADED_STATUS:
+            raise ValueError("a preloaded submission is accepted or rejected: %r" % result)
+        extra = item.get("scenario", "")
+        conversation = Conversation(sender, message_class,
+                                    Scenario("result=%s,acks=0%s" % (result, "," + extra if extra else "")))
+        if item.get("correlationId"):
+            conversation.correlation_id = str(item["correlationId"])
+        conversation.status = PRELOADED_STATUS[result]
+        conversation.submitted -= datetime.timedelta(days=int(item.get("daysAgo", 0)))
+        gateway.conversations[conversation.correlation_id] = conversation
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -612,6 +645,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     gateway.scenarios[data["sender"]] = Scenario(data.get("scenario", ""))
                 elif self.path == "/control/reset":
                     gateway.reset()
+                elif self.path == "/control/preload":
+                    preload(gateway, data)
                 else:
                     return self.send(404, b"Not Found", "text/plain")
         except (ValueError, KeyError) as exc:

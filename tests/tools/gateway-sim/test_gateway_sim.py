@@ -142,6 +142,21 @@ class ConversationTest(unittest.TestCase):
         self.assertEqual(recorded[0]["keys"], [{"attributes": {"Type": "vars"}, "value": "1"}])
         self.assertEqual(recorded[0]["answer"], {"status": 200, "kind": "response"})
 
+    def test_preloaded_submissions_are_listed_polled_and_deleted(self):
+        control = json.dumps({"sender": "ORV1", "submissions": [
+            {"correlationId": "K1", "result": "accept", "daysAgo": 3},
+            {"correlationId": "K2", "result": "business", "scenario": "dacks=1"}]}).encode("utf-8")
+        with urllib.request.urlopen(self.server.base_url + "/control/preload", control, timeout=10) as answer:
+            self.assertEqual(answer.status, 200)
+        listed = ET.fromstring(self.post("/gateway", "request", "list", sender="ORV1")[1])
+        records = listed.findall("g:Body/g:StatusReport/g:StatusRecord", NS)
+        statuses = {r.findtext("{*}CorrelationID"): r.findtext("{*}Status") for r in records}
+        self.assertEqual(statuses, {"K1": "SUBMISSION_RESPONSE", "K2": "SUBMISSION_ERROR"})
+        self.assertEqual(self.kind(self.post("/poll", "poll", correlation="K2")[1])[0], "error")
+        self.assertEqual(self.kind(self.post("/poll", "request", "delete", correlation="K2")[1])[0], "acknowledgement")
+        self.assertEqual(self.kind(self.post("/poll", "request", "delete", correlation="K2")[1])[0], "response")
+        self.assertEqual(self.post("/gateway", "request", "list", sender="sim:listfail=1")[0], 500)
+
 
 if __name__ == "__main__":
     unittest.main()
