@@ -28,4 +28,21 @@ inline const QString kTitlePortalList = QStringLiteral("Přehled podání");
 inline const QString kSavePdf = QStringLiteral("Uložit jako PDF");
 inline const QString kPdfFilter = QStringLiteral("Dokument PDF (*.pdf)|*.pdf");
 
+// Form printing.
+inline const QString kNoLandscape = QStringLiteral("Tiskárna nepodporuje tisk na šířku.");
+inline const QString kPrinterError = QStringLiteral("Chyba tiskárny %1: \r%2 ");
+inline const QString kCannotStartPrint = QStringLiteral("Na tiskárnu nelze začít tisknout.");
+inline const QString kCannotAddPage = QStringLiteral("Tiskárna nepřijala další stránku.");
+inline const QString kNoPrinter = QStringLiteral("Nebyla nalezena žádná tiskárna.");
+inline const QString kNoPrinterPdf =
+    QStringLiteral("Nebyla nalezena žádná tiskárna. Formuláře můžete uložit jako PDF nebo si je prohlédnout.");
+inline const QString kPrintInterrupted = QStringLiteral("Tisk byl přerušen");
+inline const QString kPrintCaption = QStringLiteral("Tisk");
+inline const QString kFormPrintCaption = QStringLiteral("Tisk formuláře");
+inline const QString kNoMemory =
+    QStringLiteral("Nedostatek operační paměti.\rUkončete nepotřebné aplikace nebo snižte rozlišení tiskárny.");
+inline const QString kErrorCaption = QStringLiteral("Chyba");
+inline const QString kWorkTimeSlash = QStringLiteral("/");
+inline const QString kPersonNotFound = QStringLiteral("Pojištěnec %1 v souboru podání %2 není.");
+
 } // namespace orvina::print::texts
