@@ -102,6 +102,14 @@ std::unique_ptr<FormSheet> createSheet(const TSoubor& file, const TFirma* firma,
     return sheet;
 }
 
+void storePrintTimes(const TSoubor& file, const QList<int>& personIds, db::Attachment& database)
+{
+    const std::unique_ptr<FormSheet> sheet = createSheet(file, nullptr, database);
+    for (const int id : personIds)
+        if (sheet->load(id))
+            sheet->storePrintTime(Clock::now());
+}
+
 FormPrintRun::FormPrintRun(PrintJob& job, const FormPrintSetup& setup, const TSoubor& file, QList<int> personIds,
                            db::Attachment& database)
     : m_job(job), m_setup(setup), m_agenda(file.typ), m_ids(std::move(personIds)), m_database(database),
@@ -126,7 +134,8 @@ void FormPrintRun::printNext()
         throw std::runtime_error(texts::kPersonNotFound.arg(id).arg(m_sheet->fileId()).toStdString());
     prepareForPrint(*m_sheet);
     printSheet(m_job, m_setup, *m_sheet, formTitle(m_agenda, TZamestnanec::DisplayName(id, m_agenda, m_database)));
-    m_sheet->storePrintTime(Clock::now());
+    if (m_storePrintTime)
+        m_sheet->storePrintTime(Clock::now());
     ++m_next;
 }
 

@@ -46,6 +46,9 @@ void printSheet(PrintJob& job, const FormPrintSetup& setup, const FormSheet& she
 // The form of the agenda without a window, for a file and its organisation.
 std::unique_ptr<FormSheet> createSheet(const TSoubor& file, const TFirma* firma, db::Attachment& database);
 
+// Stores the print time of persons printed from a preview.
+void storePrintTimes(const TSoubor& file, const QList<int>& personIds, db::Attachment& database);
+
 // Prints persons of a file one at a time, so that a window can show progress and stop between
 // persons.
 class FormPrintRun {
@@ -62,6 +65,8 @@ public:
     // Loads, prints and stores the print time of the next person; raises on a printer or
     // database error (the person's print time is then not stored).
     void printNext();
+    // A preview paints without printing: no print time then.
+    void setStorePrintTime(bool store) { m_storePrintTime = store; }
 
 private:
     PrintJob& m_job;
@@ -69,6 +74,7 @@ private:
     int m_agenda;
     QList<int> m_ids;
     qsizetype m_next = 0;
+    bool m_storePrintTime = true;
     db::Attachment& m_database;
     std::unique_ptr<TFirma> m_firma;
     std::unique_ptr<FormSheet> m_sheet;

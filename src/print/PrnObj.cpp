@@ -3,6 +3,7 @@
 #include "forms/FormLayout.h"
 #include "print/Texts.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <cmath>
@@ -31,7 +32,7 @@ QImage sixteenColours(const QImage& picture)
 
 QSize formScaleBase(int agenda)
 {
-    return agenda == 2 ? QSize(890, 630) : QSize(870, 613);
+    return (agenda == 2 ? prodhlLayout() : eldpLayout()).printBase;
 }
 
 QRect PrnGeometry::map(const QRect& field, QPoint scroll) const
@@ -78,8 +79,15 @@ struct PdfFileDevice::Writer {
     QPdfWriter writer;
 };
 
-PdfFileDevice::PdfFileDevice(const QString& path, int dpi) : m_path(path), m_writer(std::make_unique<Writer>(path))
+PdfFileDevice::PdfFileDevice(const QString& path, int dpi) : m_path(path)
 {
+    // QPdfWriter reports no error of its own: check first that the file can be made.
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw PrinterError(texts::kCannotWritePdf.arg(path).toStdString());
+    }
+    m_writer = std::make_unique<Writer>(path);
     m_writer->writer.setResolution(dpi);
     m_writer->writer.setCreator(QStringLiteral("Orvina"));
 }

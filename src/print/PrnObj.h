@@ -68,7 +68,7 @@ public:
     virtual bool abortJob() { return false; }
 };
 
-// A PDF file written with the given resolution.
+// A PDF file written with the given resolution; raises PrinterError when the file cannot be made.
 class PdfFileDevice : public PrintDevice {
 public:
     explicit PdfFileDevice(const QString& path, int dpi = 600);
