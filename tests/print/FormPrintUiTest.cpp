@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -201,6 +202,37 @@ TEST_F(PrintWindows, SinglePrintInTwoOnA4ComesOutAtOnce)
     ASSERT_NE(surname, words.end());
     EXPECT_LT(surname->box.top(), 841.89 / 2);
     EXPECT_TRUE(printedOf(personId).isValid());
+}
+
+TEST_F(PrintWindows, PreviewStoresNothingAndAFailedOutputIsTold)
+{
+    ScopedScriptedInteraction scripted;
+    const std::unique_ptr<TFirma> firma = TFirma::FindFirma(firmaId, database());
+    const std::unique_ptr<FormSheet> sheet = createSheet(file(), firma.get(), database());
+    ASSERT_TRUE(sheet->load(personId));
+    int painted = 0;
+    auto body = [&](PrintJob& job, const FormPrintSetup& setup, bool) {
+        ++painted;
+        printSheet(job, setup, *sheet, QStringLiteral("ELDP - test"));
+    };
+    // The preview paints the form; closing it prints nothing.
+    FormPrintChoice choice;
+    choice.output = FormPrintChoice::Output::Preview;
+    QTimer::singleShot(0, [] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        preview->reject();
+    });
+    EXPECT_FALSE(printToChoice(dm(), choice, 1, QStringLiteral("ELDP - test"), body, nullptr));
+    EXPECT_GE(painted, 1);
+    EXPECT_TRUE(scripted.messages().isEmpty());
+
+    // A PDF that cannot be written is a printer error with its reason.
+    choice.output = FormPrintChoice::Output::Pdf;
+    scripted.pushFile(QStringLiteral("/dev/null/form.pdf"));
+    EXPECT_FALSE(printToChoice(dm(), choice, 1, QStringLiteral("ELDP - test"), body, nullptr));
+    EXPECT_EQ(scripted.lastMessageText(), QStringLiteral("Chyba tiskárny /dev/null/form.pdf: \rNelze zapsat soubor "
+                                                         "PDF /dev/null/form.pdf. "));
 }
 
 // The queue that scripts/services.d/cups.sh sets up (tests/print/cups-test.env).
