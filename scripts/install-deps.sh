@@ -20,6 +20,11 @@ PACKAGES=(
   tinyproxy
   # code lists and fonts for rendering
   iso-codes fonts-dejavu-core
+  # print fonts with the widths of the forms' fonts
+  fonts-liberation2
+  # a print queue for the printing tests (scripts/services.d/cups.sh)
+  cups
+  printer-driver-cups-pdf
 )
 
 missing=()

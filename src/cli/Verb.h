@@ -60,6 +60,7 @@ public:
     void noMoreThan(int count) const;
     bool isSet(const QString& name) const { return m_parser.isSet(name); }
     QString value(const QString& name) const { return m_parser.value(name); }
+    QStringList values(const QString& name) const { return m_parser.values(name); }
     int idValue(const QString& name) const;
     // The --set pairs in the order given (later ones win); names lower case.
     QList<std::pair<QString, QString>> sets() const;

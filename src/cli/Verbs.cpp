@@ -16,6 +16,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeConfigVerbs());
         verbs.add(makeImportVerbs());
         verbs.add(makeReportVerbs());
+        verbs.add(makePrintVerbs());
         verbs.add(makeSubmissionVerbs());
         verbs.add(makeBackupVerbs());
         verbs.add(makePortalVerbs());

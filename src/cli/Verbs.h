@@ -17,5 +17,6 @@ std::unique_ptr<VerbGroup> makeImportVerbs();     // import
 std::unique_ptr<VerbGroup> makeReportVerbs();     // report
 std::unique_ptr<VerbGroup> makeBackupVerbs();     // backup, restore, maintain
 std::unique_ptr<VerbGroup> makePortalVerbs();     // portal-list, portal-delete
+std::unique_ptr<VerbGroup> makePrintVerbs();      // print
 
 } // namespace orvina::cli

@@ -113,6 +113,7 @@ FormLayout makeEldpLayout()
 {
     FormLayout layout;
     layout.pictureSize = {827, 569};
+    layout.printBase = {870, 613};
     QList<FormField>& f = layout.fields;
     f.append(display(QStringLiteral("EditRok"), 0, {370, 40, 86, 20}, 4, kCentre, QStringLiteral("rok"),
                      QStringLiteral("Rok")));

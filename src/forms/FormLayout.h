@@ -1,6 +1,7 @@
 #pragma once
 // The boxes of an agency form over its picture: one table per form that the window places its
 // fields from, the check walks, the picture is drawn from and printing maps onto paper.
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -47,6 +48,7 @@ struct FormField {
 
 struct FormLayout {
     QSize pictureSize;
+    QSize printBase;         // form-area pixels that printing maps onto the page's width and height
     QList<FormField> fields; // in print order
 
     const FormField* byName(const QString& name) const;
@@ -62,6 +64,11 @@ const FormLayout& eldpLayout();
 
 // The PRODHL registration form: 850 x 1197 pixels.
 const FormLayout& prodhlLayout();
+
+// The outline of a printed page with the forms on it, for the print dialog's previews: the page
+// (A4 portrait with one or two forms, or A5 landscape), the form's boxes alone or its picture.
+enum class PreviewPage { A4, A4x2, A5 };
+QImage renderPrintPreview(const FormLayout& layout, const QImage& picture, PreviewPage page, int pageHeight = 120);
 
 // The name of the month box of a period row ("Edit21_05") and of the row's other fields ("Edit21Kod").
 QString eldpMonthField(int row, int month);

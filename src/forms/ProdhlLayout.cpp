@@ -93,6 +93,7 @@ FormLayout makeProdhlLayout()
 {
     FormLayout layout;
     layout.pictureSize = {850, 1197};
+    layout.printBase = {890, 630};
     for (const Row& row : kRows) {
         FormField f =
             formField(QString::fromLatin1(row.name), row.tag, {row.left, row.top, row.width, row.height}, row.kind,

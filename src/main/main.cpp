@@ -2,6 +2,7 @@
 #include "PersonsPage.h"
 #include "SettingsPage.h"
 #include "PortalListPage.h"
+#include "PrintingPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -187,6 +188,7 @@ void connectMainWindow()
     };
 
     connectPersonsPage();
+    connectPrinting();
 
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actBackup"), [](TFormMain_ORVINA& main) {

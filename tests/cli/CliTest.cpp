@@ -706,3 +706,54 @@ TEST_F(CliTest, PortalListDeleteAndPrintedOverview)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CliTest, FormsPrintedAsPdf)
+{
+    ASSERT_EQ(run(args({"init"})).code, 0);
+    m_vars.insert(QStringLiteral("org"),
+                  jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Pila Hrušov")},
+                                                                {"nazevorg", QStringLiteral("Pila")},
+                                                                {"ico", QStringLiteral("12345678")}}))))));
+    m_vars.insert(QStringLiteral("file"), jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "1",
+                                                           "--year", "2026", "--name", "Tisk"}))));
+    m_vars.insert(QStringLiteral("person"),
+                  jsonId(run(args({"--json", "person", "add", "--file", "{file}", "--set", "prijmeni=Žluťoučký"}))));
+    const Result second = run(args({"person", "add", "--file", "{file}", "--set", "prijmeni=Kůň"}));
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    m_vars.insert(QStringLiteral("pdf"), m_home + QStringLiteral("/formuláře.pdf"));
+    const std::vector<Step> steps = {
+        {"every person, one a page", args({"--json", "print", "--file", "{file}", "--pdf", "{pdf}"}), 0,
+         QStringLiteral("\"pages\":2")},
+        {"two on A4 with the picture",
+         args({"--json", "print", "--file", "{file}", "--pdf", "{pdf}", "--format", "A4x2", "--background", "--quality",
+               "2"}),
+         0, QStringLiteral("\"pages\":1")},
+        {"one person", args({"--json", "print", "--file", "{file}", "--person", "{person}", "--pdf", "{pdf}"}), 0,
+         QStringLiteral("\"persons\":1")},
+        {"a person of another file",
+         args({"print", "--file", "{file}", "--person", "999999", "--pdf", "{pdf}"}),
+         1,
+         {},
+         QStringLiteral("is not in file")},
+        {"no output named", args({"print", "--file", "{file}"}), 2, {}, QStringLiteral("--pdf")},
+        {"unknown format", args({"print", "--file", "{file}", "--pdf", "{pdf}", "--format", "A3"}), 2},
+        {"a printer that is not there",
+         args({"print", "--file", "{file}", "--printer", "Není-tu-žádná"}),
+         1,
+         {},
+         QStringLiteral("print: ")},
+        {"unwritable output",
+         args({"print", "--file", "{file}", "--pdf", "/dev/null/x.pdf"}),
+         1,
+         {},
+         QStringLiteral("Nelze zapsat soubor PDF")},
+    };
+    runSteps(steps);
+    QFile pdf(m_vars.value(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+}
+
+} // namespace

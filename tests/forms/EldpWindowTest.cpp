@@ -401,6 +401,34 @@ TEST_F(EldpWindowTest, LastPrintTimeIsShownOnlyWhenThereIsOne)
     EXPECT_EQ(qobject_cast<QLabel*>(window->Field(QStringLiteral("LabelPrint1")))->text(), texts::kEldpPrinted);
 }
 
+TEST_F(EldpWindowTest, PrintActionSavesWhatWasTypedWithoutACheckAndShowsThePrintTime)
+{
+    ScopedScriptedInteraction script;
+    exec(QStringLiteral("update p_eldp set modif = 1, datumvyhot = null where id = :id"),
+         {{QStringLiteral("id"), personId}});
+    EXPECT_FALSE(open()->actPrint->isEnabled()); // nothing connected: "Bude doplněno"
+    int printed = 0;
+    TFormSheetWindow::printHandler() = [&](TFormSheetWindow& window) {
+        if (window.SaveForPrint()) {
+            ++printed;
+            window.StorePrintTime();
+        }
+    };
+    auto window = open();
+    ASSERT_TRUE(window->actPrint->isEnabled());
+    // Still typing in the box when printing starts.
+    auto* days = edit(*window, "Edit21Dny");
+    test::typeInto(days, QStringLiteral("100"));
+    window->actPrint->trigger();
+    TFormSheetWindow::printHandler() = nullptr;
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(column(QStringLiteral("x1dny")).toInt(), 100);
+    EXPECT_EQ(column(QStringLiteral("modif")).toInt(), 0); // not checked in this window
+    EXPECT_TRUE(column(QStringLiteral("datumvyhot")).isNull());
+    EXPECT_EQ(qobject_cast<QLabel*>(window->Field(QStringLiteral("LabelPrint2")))->text(),
+              QStringLiteral("12.12.2026"));
+}
+
 TEST_F(EldpWindowTest, UnknownStoredTypeStaysInTheBoxMarkedAndIsSaved)
 {
     ScopedScriptedInteraction script;

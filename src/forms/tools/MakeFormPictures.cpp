@@ -1,9 +1,11 @@
 // Draws the form pictures of the resource bundle from the forms' field tables:
 //   orvina-formpictures <output folder>
 // writes ELDP_FORM.zbmp, PRODHL_FORM.zbmp (colour) and ELDP_FORM_BW.zbmp, PRODHL_FORM_BW.zbmp (1-bit), each a BMP in a
-// zlib stream.
+// zlib stream, and the print dialog's previews ELDP_A4, ELDP_A4X2, ELDP_A5, PRODHL_A4 + E (boxes only), G (grey
+// picture, for printers of one colour) or 0 (colour picture) as PNG.
 #include "forms/FormPicture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -48,6 +50,28 @@ int main(int argc, char* argv[])
              write(out.filePath(name + QStringLiteral(".zbmp")), packFormPicture(form.render(PictureInk::Colour, 1.0)));
         ok = ok && write(out.filePath(name + QStringLiteral("_BW.zbmp")),
                          packFormPicture(form.render(PictureInk::BlackAndWhite, 1.0)));
+    }
+    const struct {
+        const char* name;
+        const FormLayout& layout;
+        QImage picture;
+        PreviewPage page;
+    } previews[] = {{"ELDP_A4", eldpLayout(), renderEldpForm(PictureInk::Colour, 1.0), PreviewPage::A4},
+                    {"ELDP_A4X2", eldpLayout(), renderEldpForm(PictureInk::Colour, 1.0), PreviewPage::A4x2},
+                    {"ELDP_A5", eldpLayout(), renderEldpForm(PictureInk::Colour, 1.0), PreviewPage::A5},
+                    {"PRODHL_A4", prodhlLayout(), renderProdhlForm(PictureInk::Colour, 1.0), PreviewPage::A4}};
+    for (const auto& preview : previews) {
+        const QString name = QString::fromLatin1(preview.name);
+        const QImage grey = preview.picture.convertToFormat(QImage::Format_Grayscale8);
+        const QList<std::pair<QString, QImage>> kinds = {
+            {QStringLiteral("E"), QImage()}, {QStringLiteral("G"), grey}, {QStringLiteral("0"), preview.picture}};
+        for (const auto& [suffix, picture] : kinds) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            renderPrintPreview(preview.layout, picture, preview.page).save(&buffer, "PNG");
+            ok = ok && write(out.filePath(name + suffix + QStringLiteral(".png")), png);
+        }
     }
     return ok ? 0 : 1;
 }

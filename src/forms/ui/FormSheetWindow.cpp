@@ -120,9 +120,15 @@ void TFormSheetWindow::createActions()
     actErrors->setEnabled(false);
     // Printing, the person editor and the help window come with their own windows.
     for (QAction* pending : {actPrint, actPerson, actHelp}) {
+        if (pending == actPrint && printHandler())
+            continue;
         pending->setEnabled(false);
         pending->setToolTip(texts::kPending.arg(QString(pending->text()).remove(QLatin1Char('&'))));
     }
+    connect(actPrint, &QAction::triggered, this, [this] {
+        if (printHandler())
+            printHandler()(*this);
+    });
     connect(actSave, &QAction::triggered, this, [this] { SaveRecord(); });
     connect(actLock, &QAction::toggled, this, [this](bool locked) {
         for (const FormField& f : fieldTable().fields)
@@ -297,6 +303,16 @@ bool TFormSheetWindow::LoadPerson(int personId)
     const bool loaded = m_sheet->load(personId);
     pushTexts();
     enableRecordPart(loaded && personId != 0);
+    showPrinted();
+    refreshErrors();
+    personLoaded();
+    clearModified();
+    setChanged(false);
+    return loaded;
+}
+
+void TFormSheetWindow::showPrinted()
+{
     const QString printed = m_sheet->printedText();
     auto* label1 = static_cast<QLabel*>(m_widgets.value(QStringLiteral("LabelPrint1")));
     auto* label2 = static_cast<QLabel*>(m_widgets.value(QStringLiteral("LabelPrint2")));
@@ -304,11 +320,33 @@ bool TFormSheetWindow::LoadPerson(int personId)
     label2->setText(printed);
     label1->setVisible(!printed.isEmpty());
     label2->setVisible(!printed.isEmpty());
-    refreshErrors();
-    personLoaded();
+}
+
+std::function<void(TFormSheetWindow&)>& TFormSheetWindow::printHandler()
+{
+    static std::function<void(TFormSheetWindow&)> handler;
+    return handler;
+}
+
+bool TFormSheetWindow::SaveForPrint()
+{
+    if (!m_readOnly)
+        commitFocusedBox();
+    pullTexts();
+    if (m_readOnly || !m_sheet->recordLoaded())
+        return true;
+    if (!m_sheet->save(FormSheet::SaveKind::Print))
+        return false;
+    pushTexts();
     clearModified();
     setChanged(false);
-    return loaded;
+    return true;
+}
+
+void TFormSheetWindow::StorePrintTime()
+{
+    m_sheet->storePrintTime(Clock::now());
+    showPrinted();
 }
 
 void TFormSheetWindow::refreshErrors()

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,6 +49,15 @@ public:
 
     // The save action: checks, asks, and saves when the answers say so. True when saved.
     bool SaveRecord();
+
+    // What printing connects; without it the print action stays disabled.
+    static std::function<void(TFormSheetWindow&)>& printHandler();
+    // Before a print: the typed boxes into the form, then the print save (no check; nothing in
+    // read-only mode). False when the save failed (the user has been told).
+    bool SaveForPrint();
+    // After a print: stores the print time and shows it.
+    void StorePrintTime();
+    FormSheet& PrintedSheet() { return *m_sheet; }
 
     QWidget* Field(const QString& name) const { return m_widgets.value(name); }
     TFormErrorsList* ErrorsList() const { return m_errors; }
@@ -118,6 +128,7 @@ private:
     void selectCode(TCis4ComboBox* combo, const QString& code);
     bool isEnabledField(const FormField& field) const;
     void showHint(QWidget* focused);
+    void showPrinted();
 
     std::unique_ptr<FormSheet> m_sheet;
     SheetWindowTexts m_texts;

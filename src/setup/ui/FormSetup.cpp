@@ -3,6 +3,8 @@
 #include "datamodule/DataModule.h"
 #include "forms/ui/SetupFrameOSSZ.h"
 #include "import/ui/SetupFrameImport.h"
+#include "print/ui/SetupFrameFormDuch.h"
+#include "records/Agenda.h"
 #include "records/ui/SetupFrameUser.h"
 #include "records/ui/SetupFrameZiza.h"
 #include "setup/Texts.h"
@@ -45,8 +47,15 @@ QList<SetupPageEntry> TFormSetup::pageList()
         {QStringLiteral("Env"), t::kPageEnv, QStringLiteral("General"), general,
          [&dm](QWidget* owner) { return new TSetupFrameEnv(dm, owner); }},
         {QStringLiteral("Forms"), t::kPageForms, {}, 0, [](QWidget* owner) { return new TSetupFrameForms(owner); }},
-        // The print-position pages of both agendas ("FormDuch", "FormNem" under "Forms", change flag
-        // TDM::PrintFonts; their printer is printerName()) come here.
+        // The print positions and fonts of both agendas, for the printer the print dialog chose.
+        {QStringLiteral("FormDuch"), t::kPageFormDuch, QStringLiteral("Forms"), TDM::PrintFonts,
+         [this, &dm](QWidget* owner) {
+             return new print::TSetupFrameFormDuch(dm, Agenda::Pension, printerName(), owner);
+         }},
+        {QStringLiteral("FormNem"), t::kPageFormNem, QStringLiteral("Forms"), TDM::PrintFonts,
+         [this, &dm](QWidget* owner) {
+             return new print::TSetupFrameFormDuch(dm, Agenda::Sickness, printerName(), owner);
+         }},
         {QStringLiteral("User"),
          t::kPageUser,
          {},
