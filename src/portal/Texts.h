@@ -67,4 +67,41 @@ inline const QString kConnectionTestFailed =
 // The caption of the proxy check box, for Linux: the environment takes the place of the Windows setting.
 inline const QString kProxyFromSystem = QStringLiteral("Převzít nastavení proxy z &prostředí systému");
 
+// The sending session: the progress line of each status and the texts of its outcome.
+inline const QString kProgressStarted = QStringLiteral("Inicializace");
+inline const QString kProgressConnecting = QStringLiteral("Připojování k %1");
+inline const QString kProgressSending = QStringLiteral("Odesílání podání (%1kB/%2kB)");
+inline const QString kProgressWaiting = QStringLiteral("Čekání na odpověď");
+inline const QString kProgressRetrying = QStringLiteral("Opakování pokusu po chybě http č. %1");
+inline const QString kProgressPollIn = QStringLiteral("Opakování dotazu za %1 sekund");
+inline const QString kProgressAccepted = QStringLiteral("Podání bylo úspěšně převzato");
+inline const QString kProgressPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1");
+inline const QString kProgressHttpError = QStringLiteral("Chyba http č. %1");
+inline const QString kProgressBadAnswer = QStringLiteral("Chyba dekódování přijatého dokumentu");
+inline const QString kProgressException = QStringLiteral("Neočekávaná chyba");
+inline const QString kProgressTimeLimit = QStringLiteral("Vypršel časový limit %1 minut");
+inline const QString kProgressStopped = QStringLiteral("Spojení přerušeno uživatelem");
+inline const QString kDuration = QStringLiteral("%1:%2");
+inline const QString kSendingHint =
+    QStringLiteral("Pokud server Portálu veřejné správy delší dobu neodpovídá, můžete komunikaci přerušit a stav "
+                   "podání zjistit později nebo stav nastavit ručně.\rZatímco bude probíhat čekání na odpověď PVS, "
+                   "můžete upravovat jiný soubor podání a čekání na odpověď poběží v pozadí.");
+inline const QString kAcceptedWithStamp = QStringLiteral("Podání bylo úspěšně převzato s časovým razítkem %1.");
+inline const QString kUnknownPortalError = QStringLiteral("Neznámá chyba Portálu veřejné správy číslo %1.");
+inline const QString kAgencyError = QStringLiteral("Chyba číslo %1: %2\r%3");
+inline const QString kDocumentStructureError =
+    QStringLiteral("Chyba %1 ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
+inline const QString kUnexpectedError =
+    QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
+inline const QString kTimeLimitText = QStringLiteral("Při komunikaci s Portálem veřejné správy vypršel časový limit. "
+                                                     "Převzetí podání nebylo možné ověřit.");
+inline const QString kStoppedText = QStringLiteral("Komunikace s Portálem veřejné správy byla přerušena uživatelem. "
+                                                   "Převzetí podání nebylo možné ověřit.");
+// Starting a session and storing its outcome.
+inline const QString kNoStoredSubmission = QStringLiteral("Soubor podání \"%1\" nemá uložené podání.");
+inline const QString kStoredSubmissionBroken = QStringLiteral("Uložené podání souboru \"%1\" nelze přečíst.");
+inline const QString kNoCorrelationId = QStringLiteral("Soubor podání \"%1\" nemá korelační číslo.");
+inline const QString kOutcomeNotStored =
+    QStringLiteral("Výsledek komunikace s Portálem veřejné správy se nepodařilo uložit do databáze:\r%1");
+
 } // namespace orvina::portal::texts

@@ -9,6 +9,7 @@
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
+#include "portal/ErrorProtocol.h"
 #include "portal/PVSResp.h"
 #include "portal/ProtocolTable.h"
 #include "portal/ResponseInfo.h"
@@ -311,17 +312,7 @@ QByteArray TReport::StoredAnswer(int fileId)
 
 QString TReport::ErrorText(int number)
 {
-    try {
-        db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select text from pvs_err where id = :id"));
-        query.setParam(QStringLiteral("id"), number);
-        query.execute();
-        const QString text = query.next() ? query.value(0).toString() : QString();
-        transaction.commit();
-        return text;
-    } catch (const std::exception&) {
-        return {};
-    }
+    return portal::LookupErrorText(m_database, number);
 }
 
 } // namespace orvina::print
