@@ -1,15 +1,43 @@
 #include "portal/SendingSession.h"
 
 #include "core/Zlib.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "platform/Sound.h"
+#include "platform/TuningSettings.h"
 #include "portal/FeederList.h"
 #include "portal/Texts.h"
 #include "records/Podani.h"
 #include "records/Soubor.h"
+#include "records/User.h"
 
 #include <stdexcept>
 
 namespace orvina::portal {
+
+SessionCredentials SessionCredentialsOf(const TUser& user, const TFirma& firma, int agenda)
+{
+    return {user.PvsUid(), user.PvsPass(), user.PvsEmail(), agenda == 2 ? firma.GetVsForSickness() : firma.vs};
+}
+
+TransferSettings SessionTransferSettings(TDM& dm)
+{
+    const TuningSettings& tuning = TuningSettings::current();
+    TransferSettings settings = TransferSettings::fromTuning(tuning);
+    const TDataCfg pvs(dm.cfg(), QStringLiteral("Settings\\PVS\\"));
+    const QString url = pvs.ReadString(QStringLiteral("URL")).trimmed();
+    settings.endPoint = url.isEmpty() ? tuning.urlPVS : url;
+    const TDataCfg podani(dm.cfg(), QStringLiteral("Settings\\Podani"));
+    settings.log = podani.ReadString(QStringLiteral("SaveXML")) == QLatin1String("1");
+    settings.proxy = TProxySettings::Read(dm.cfg());
+    settings.dataFolder = dm.dataFolder();
+    return settings;
+}
+
+int TimeLimitMinutes(const TransferSettings& settings)
+{
+    return int(std::chrono::duration_cast<std::chrono::minutes>(settings.timeLimit).count());
+}
 
 TransferFile TransferFileOf(const TSoubor& file)
 {

@@ -11,8 +11,11 @@
 #include <memory>
 
 namespace orvina {
+class TDM;
+class TFirma;
 class TSoubor;
-}
+class TUser;
+} // namespace orvina
 
 namespace orvina::portal {
 
@@ -25,6 +28,13 @@ struct SessionCredentials {
     QString email;
     QString vars;
 };
+
+SessionCredentials SessionCredentialsOf(const TUser& user, const TFirma& firma, int agenda);
+
+// The portal's address ("Settings\PVS\URL", by default the tuning's), the logging of the exchanges
+// ("Settings\Podani\SaveXML"), the proxy, the tuning's limits and the data folder.
+TransferSettings SessionTransferSettings(TDM& dm);
+int TimeLimitMinutes(const TransferSettings& settings);
 
 // The request of a session for the file: a submission carries the file's stored envelope, a state
 // query the file's correlation id. `prototype` gives the template (the resource bundle's by
