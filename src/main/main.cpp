@@ -1,5 +1,6 @@
 // The desktop program: the application core with the parts of the subsystems above it.
 #include "PersonsPage.h"
+#include "SendingPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -185,6 +186,7 @@ void connectMainWindow()
     };
 
     connectPersonsPage();
+    connectSendingPage();
 
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actBackup"), [](TFormMain_ORVINA& main) {

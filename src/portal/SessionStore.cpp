@@ -3,6 +3,13 @@
 #include "core/Zlib.h"
 #include "portal/ErrorProtocol.h"
 #include "portal/Feeder.h"
+#include "portal/ProtocolTable.h"
+#include "portal/ResponseInfo.h"
+#include "portal/Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace orvina::portal {
 
@@ -137,6 +144,72 @@ FileSendState SessionStore::StoreOutcome(const TFeeder& feeder, SessionKind kind
     insert.execute();
     transaction.commit();
     return state;
+}
+
+QByteArray SessionStore::StoredAnswer(int fileId)
+{
+    db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select response, response_zip from submissions where soubor = :id"));
+    query.setParam(QStringLiteral("id"), fileId);
+    query.execute();
+    QByteArray answer;
+    if (query.next()) {
+        answer = query.value(0).toByteArray();
+        if (query.value(1).toInt() != 0)
+            answer = zlibDecompress(answer);
+    }
+    transaction.commit();
+    return answer;
+}
+
+std::optional<StatusView> SessionStore::StoredView(int fileId, int stav, const QDateTime& odeslano,
+                                                   int timeLimitMinutes, const ErrorTextLookup& lookup)
+{
+    if (stav == 4) {
+        StatusView view;
+        view.progress = texts::kProgressAccepted;
+        view.bold = true;
+        view.simple = texts::kAcceptedWithStamp.arg(StampText(odeslano));
+        return view;
+    }
+    if (stav == 5) {
+        const QByteArray answer = StoredAnswer(fileId);
+        TProtocolTable rows;
+        TResponseInfo info;
+        info.Rows = &rows;
+        TPVSResp resp;
+        resp.Info = &info;
+        resp.Parse(answer);
+        if (resp.ParseError)
+            return ParseErrorView(*resp.ParseError);
+        const int number = resp.Errors.isEmpty() ? 0 : resp.Errors.constFirst().Number;
+        return PortalErrorView(resp, info, number, lookup);
+    }
+    db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select feedstatus, simpleinfo, textinfo, textdetail "
+                                                "from submissione where soubor = :id"));
+    query.setParam(QStringLiteral("id"), fileId);
+    query.execute();
+    if (!query.next())
+        return std::nullopt;
+    StatusView view = StoredFailureView(query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                                        query.value(3).toString(), timeLimitMinutes, lookup);
+    transaction.commit();
+    return view;
+}
+
+QString WriteAnswerForViewing(const QByteArray& answer)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvina-answer-XXXXXX"));
+    if (!folder.isValid())
+        throw std::runtime_error(folder.errorString().toStdString());
+    folder.setAutoRemove(false);
+    const QString path = folder.filePath(QStringLiteral("podani.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(answer) != answer.size() || !file.flush())
+        throw std::runtime_error(file.errorString().toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
 }
 
 } // namespace orvina::portal

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace orvina::portal {
 
@@ -39,11 +40,22 @@ public:
     FileSendState StoreOutcome(const TFeeder& feeder, SessionKind kind, int agenda, const FileSendState& atStart,
                                const ErrorTextLookup& lookup);
 
+    // The stored answer as it was received; empty when there is none.
+    QByteArray StoredAnswer(int fileId);
+    // What the sending panel shows of a file without a running session: the stored rejection, the
+    // acceptance, or the stored outcome of the last failed session; none when there is nothing.
+    std::optional<StatusView> StoredView(int fileId, int stav, const QDateTime& odeslano, int timeLimitMinutes,
+                                         const ErrorTextLookup& lookup);
+
     // An answer of the agency: accepted, or rejected with a business error as its first error.
     static bool IsAgencyAnswer(const TFeeder& feeder, int status);
 
 private:
     db::Attachment& m_database;
 };
+
+// Writes the answer as "podani.xml" into a new folder of its own below the temporary folder, readable
+// by the user only, for the desktop's viewer; returns the file's path. Raises on failure.
+QString WriteAnswerForViewing(const QByteArray& answer);
 
 } // namespace orvina::portal

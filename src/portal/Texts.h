@@ -104,4 +104,26 @@ inline const QString kNoCorrelationId = QStringLiteral("Soubor podání \"%1\" n
 inline const QString kOutcomeNotStored =
     QStringLiteral("Výsledek komunikace s Portálem veřejné správy se nepodařilo uložit do databáze:\r%1");
 
+// The file panel and the sending panel.
+inline const QString kPanelProgress = QStringLiteral("Průběh podání");
+inline const QString kPanelDuration = QStringLiteral("Trvání");
+inline const QString kTabDescription = QStringLiteral("Popis");
+inline const QString kTabDetail = QStringLiteral("Detail");
+inline const QString kColumnMessage = QStringLiteral("Popis");
+inline const QString kFileName = QStringLiteral("Název");
+inline const QString kFileState = QStringLiteral("Stav");
+inline const QString kFileCorrid = QStringLiteral("Korelační číslo");
+inline const QString kFileYear = QStringLiteral("Za rok");
+inline const QString kFileCollection = QStringLiteral("Sběr");
+inline const QString kCorridUnknown = QStringLiteral("<nelze zjistit>");
+inline const QString kCorridNotYet = QStringLiteral("<dosud nepřiděleno>");
+inline const QString kStateEditing = QStringLiteral("v úpravě");
+inline const QString kActPrintProtocol = QStringLiteral("Chybový protokol");
+inline const QString kActPrintSupplement = QStringLiteral("Doplnění podání");
+inline const QString kActPrintOpis = QStringLiteral("Opis souboru podání");
+inline const QString kActPrintPrehled = QStringLiteral("Přehled souboru podání");
+inline const QString kActBreak = QStringLiteral("Přerušit");
+inline const QString kActShowXml = QStringLiteral("Odpověď PVS");
+inline const QString kPrintPending = QStringLiteral("Tisk této sestavy zatím není k dispozici.");
+
 } // namespace orvina::portal::texts
