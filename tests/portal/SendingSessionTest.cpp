@@ -5,6 +5,7 @@
 
 #include "common/DatabaseFixture.h"
 #include "core/Zlib.h"
+#include "portal/ErrorProtocol.h"
 #include "portal/FeederList.h"
 #include "portal/PortalTestSupport.h"
 #include "portal/ProtocolTable.h"
@@ -298,6 +299,63 @@ TEST_F(SendingSession, TwoFilesAtOnce)
     EXPECT_EQ(load(accepted).stav(), 4);
     EXPECT_EQ(load(rejected).stav(), 5);
     EXPECT_NE(load(accepted).corrid, load(rejected).corrid);
+}
+
+} // namespace
+
+namespace {
+
+// The protocol applied on its own: which rows mark whom and what p_errors keeps.
+class ErrorProtocolApplied : public test::DatabaseFixture {};
+
+TEST_F(ErrorProtocolApplied, RowsMarkByDigitsAndStoreEachNonEmptyLine)
+{
+    const int firma = addFirma(QStringLiteral("Firma"));
+    const int file = addFile(firma, 1, QStringLiteral("ELDP"));
+    auto person = [&](const QString& rodcis) {
+        const int id = addPerson(file, 1, QStringLiteral("Novák"));
+        exec(QStringLiteral("update p_eldp set rodcis = :r, modif = 1 where id = :id"),
+             {{QStringLiteral("r"), rodcis}, {QStringLiteral("id"), id}});
+        return id;
+    };
+    const int nine = person(QStringLiteral("755505123"));
+    const int spaced = person(QStringLiteral("8001011234"));
+    const int fine = person(QStringLiteral("7001011234"));
+    TProtocolTable rows;
+    rows.appendRow({{QStringLiteral("col1"), QStringLiteral("755505123")},
+                    {QStringLiteral("result"), QStringLiteral("CHYBA")},
+                    {QStringLiteral("errMsg"), QStringLiteral("první\r\n\r\ndruhá\r\ntřetí")}});
+    rows.appendRow({{QStringLiteral("col1"), QStringLiteral("800101 1234")},
+                    {QStringLiteral("result"), QStringLiteral("CHYBA")},
+                    {QStringLiteral("errMsg"), QString(kErrMsgLength + 20, QLatin1Char('x'))}});
+    rows.appendRow({{QStringLiteral("col1"), QStringLiteral("7001011234")},
+                    {QStringLiteral("result"), QStringLiteral("OK")},
+                    {QStringLiteral("errMsg"), QStringLiteral("nic")}});
+    TResponseInfo info;
+    info.Rows = &rows;
+    {
+        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
+        ApplyProtocol(transaction, info, file, 1);
+        transaction.commit();
+    }
+    auto modif = [&](int id) {
+        return scalar(QStringLiteral("select modif from p_eldp where id = :id"), {{QStringLiteral("id"), id}}).toInt();
+    };
+    EXPECT_EQ(modif(nine), 2);
+    EXPECT_EQ(modif(spaced), 2);
+    EXPECT_EQ(modif(fine), 1);
+    // A nine-digit number is kept with one trailing blank, as the form looks it up.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_errors where soubor = :s and rodcis = '755505123 '"),
+                     {{QStringLiteral("s"), file}})
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(QStringLiteral("select max(char_length(errmsg)) from p_errors where soubor = :s"),
+                     {{QStringLiteral("s"), file}})
+                  .toInt(),
+              kErrMsgLength);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_errors where soubor = :s"), {{QStringLiteral("s"), file}})
+                  .toInt(),
+              4);
 }
 
 } // namespace
