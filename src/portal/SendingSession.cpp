@@ -103,8 +103,9 @@ void SendingController::attach(TFeeder& feeder, SessionKind kind, TFeederList* l
 
 TFeeder* SendingController::Launch(std::unique_ptr<TFeeder> feeder, SessionKind kind, TFeederList& list)
 {
+    // Attached before the list takes it: a thread that cannot be followed is never listed.
+    attach(*feeder, kind, &list);
     TFeeder* running = list.Add(std::move(feeder));
-    attach(*running, kind, &list);
     running->start();
     return running;
 }

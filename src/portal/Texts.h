@@ -123,6 +123,14 @@ inline const QString kActPrintSupplement = QStringLiteral("Doplnění podání")
 inline const QString kActPrintOpis = QStringLiteral("Opis souboru podání");
 inline const QString kActPrintPrehled = QStringLiteral("Přehled souboru podání");
 inline const QString kActBreak = QStringLiteral("Přerušit");
+inline const QString kActNew = QStringLiteral("Nový");
+inline const QString kActEdit = QStringLiteral("Upravit");
+inline const QString kActDelete = QStringLiteral("Odstranit");
+inline const QString kActLock = QStringLiteral("Zamknout");
+inline const QString kActUnlock = QStringLiteral("Odemknout");
+inline const QString kActSend = QStringLiteral("Odeslání");
+inline const QString kActSave = QStringLiteral("Uložení");
+inline const QString kActState = QStringLiteral("Stav");
 inline const QString kActShowXml = QStringLiteral("Odpověď PVS");
 inline const QString kPrintPending = QStringLiteral("Tisk této sestavy zatím není k dispozici.");
 

@@ -55,17 +55,19 @@ TFrameSoubor::TFrameSoubor(db::Attachment& database, TFeederList& feeders, Error
         addAction(action);
         return action;
     };
-    actNewSoubor = make("actNewSoubor", QStringLiteral("Nový"), "Ins");
-    actEditSoubor = make("actEditSoubor", QStringLiteral("Upravit"), "F2");
-    actDelSoubor = make("actDelSoubor", QStringLiteral("Odstranit"), "Del");
-    actLock = make("actPodaniLock", QStringLiteral("Zamknout"), "Ctrl+L");
-    actUnlock = make("actPodaniUnlock", QStringLiteral("Odemknout"), "Ctrl+U");
+    // The window's own actions carry the keys of those the panel mirrors; the same key here would make
+    // it ambiguous.
+    actNewSoubor = make("actNewSoubor", texts::kActNew, "");
+    actEditSoubor = make("actEditSoubor", texts::kActEdit, "");
+    actDelSoubor = make("actDelSoubor", texts::kActDelete, "");
+    actLock = make("actPodaniLock", texts::kActLock, "");
+    actUnlock = make("actPodaniUnlock", texts::kActUnlock, "");
     actPrintDefault = make("actPrintDefault", texts::kActPrintSupplement, "");
     actPrintOpis = make("actPrintOpis", texts::kActPrintOpis, "");
     actPrintPrehled = make("actPrintPrehled", texts::kActPrintPrehled, "");
-    actPodaniSend = make("actPodaniSend", QStringLiteral("Odeslání"), "Ctrl+O");
-    actPodaniSave = make("actPodaniSave", QStringLiteral("Uložení"), "Ctrl+S");
-    actPodaniStav = make("actPodaniStav", QStringLiteral("Stav"), "Ctrl+T");
+    actPodaniSend = make("actPodaniSend", texts::kActSend, "");
+    actPodaniSave = make("actPodaniSave", texts::kActSave, "");
+    actPodaniStav = make("actPodaniStav", texts::kActState, "");
     actPodaniBreak = make("actPodaniBreak", texts::kActBreak, "Esc");
     actShowXML = make("actShowXML", texts::kActShowXml, "");
     for (QAction* action : {actPodaniSend, actPodaniStav, actPodaniBreak, actPodaniSave})
