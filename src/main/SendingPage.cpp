@@ -56,6 +56,11 @@ void connectWindow(TFormMain_ORVINA* main)
     QPointer<TFormMain_ORVINA> window(main);
     QObject::connect(&controller(), &SendingController::busyChanged, main,
                      [window](int fileId, bool busy) { post(window, msg::kPersonsChanged, busy ? 1 : 0, fileId); });
+    // The acknowledgement is in the database: the tree shows the file as sent from now on.
+    QObject::connect(&controller(), &SendingController::reported, main, [window](TFeeder* feeder, quint8 status) {
+        if (status == StatusCorrelationId)
+            post(window, msg::kFileChanged, 4, feeder->File().id);
+    });
     QObject::connect(&controller(), &SendingController::ended, main, [window](TFeeder*, const SessionEnd& end) {
         post(window, msg::kFileChanged, 5, end.fileId);
         post(window, msg::kPodaniDone, end.agenda, end.fileId);

@@ -705,6 +705,7 @@ TEST_F(CliTest, SendKilledAfterTheAcknowledgementIsFinishedByStatus)
     const QJsonObject killed =
         QJsonDocument::fromJson(run(args({"--json", "file", "show", "{file2}"})).out.toUtf8()).object();
     EXPECT_EQ(killed.value(QStringLiteral("stav")).toInt(), 3);
+    EXPECT_FALSE(killed.value(QStringLiteral("odeslano")).toString().isEmpty());
     const QString corrid = killed.value(QStringLiteral("corrid")).toString();
     EXPECT_EQ(corrid.size(), 32);
     EXPECT_TRUE(progress.contains(corrid));
