@@ -141,7 +141,9 @@ void TFrameSoubor::refresh()
     if (m_file) {
         TSoubor copy;
         copy.SetStav(shown.state);
-        state = copy.StateText().isEmpty() ? texts::kStateEditing : copy.StateText();
+        state = shown.state == m_file->stav() ? m_file->StateText() : copy.StateText();
+        if (state.isEmpty())
+            state = texts::kStateEditing;
         if (shown.sent.isValid())
             state += QLatin1Char(' ') + shown.sent.toString(QStringLiteral("d.M.yyyy"));
     }
