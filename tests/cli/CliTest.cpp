@@ -715,4 +715,24 @@ TEST_F(CliTest, SendKilledAfterTheAcknowledgementIsFinishedByStatus)
     const QJsonObject answer = QJsonDocument::fromJson(finished.out.toUtf8()).object();
     EXPECT_EQ(answer.value(QStringLiteral("stav")).toInt(), 4);
     EXPECT_EQ(answer.value(QStringLiteral("corrid")).toString(), corrid);
+
+    // --no-wait: back after the acknowledgement, the file sent and not confirmed.
+    runSteps({
+        {"third file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP 3"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file3")},
+        {"person",
+         args({"person", "add", "--file", "{file3}", "--set", "prijmeni=Malá", "--set", "datumnar=1981-02-02"}), 0},
+        {"slow portal", args({"user", "edit", "0", "--set", "pvs_uid=sim:acks=3"}), 0},
+        {"acknowledged",
+         args({"--json", "--yes", "send", "--file-id", "{file3}", "--no-wait", "--passphrase-env", "P12"}),
+         0,
+         QStringLiteral("\"stav\":3"),
+         {},
+         {},
+         key},
+    });
 }
