@@ -54,7 +54,7 @@ std::shared_ptr<const portal::ReqListResult> exchange(Session& session, const po
     if (outcome.show) {
         QString text = CliInteraction::plain(outcome.description);
         for (const portal::ProtocolLine& line : outcome.persons)
-            text += QStringLiteral("\n%1: %2").arg(line.col1, line.message);
+            text += QStringLiteral("\n%1: %2").arg(line.birthNumber, line.message);
         if (outcome.persons.isEmpty() && outcome.detailVisible)
             text += QLatin1Char('\n') + CliInteraction::plain(outcome.detail);
         throw Failure(text);

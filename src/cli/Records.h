@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace orvina {
 class TFirma;
@@ -22,5 +23,9 @@ std::unique_ptr<TSoubor> loadSoubor(Session& session, int id);
 // A signing certificate given by its thumbprint must be in the signing stores, as the windows offer
 // only those; an empty thumbprint (none) passes.
 void requireSigningCertificate(Session& session, const QString& thumbprint);
+// Builds the file's submission when needed (a read-only file keeps the stored one); Failure when
+// nothing could be stored. The signing key's passphrase as given, none when not given.
+void ensureStoredSubmission(Session& session, TSoubor& file, const TFirma& firma,
+                            const std::optional<QString>& passphrase);
 
 } // namespace orvina::cli

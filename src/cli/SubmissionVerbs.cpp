@@ -13,6 +13,16 @@ namespace orvina::cli {
 
 namespace {
 
+// Other failures were already written to stderr as the logic reported them.
+QString failureText(int result, bool keyWithoutPassphrase)
+{
+    if (result == kBuildNothing)
+        return texts::kNothingBuilt;
+    if (result > 0)
+        return texts::kPersonBlocksBuild.arg(result);
+    return keyWithoutPassphrase ? texts::kPassphraseNeeded : QString();
+}
+
 class SubmissionVerbs : public VerbGroup {
 public:
     QList<Verb> verbs() const override
@@ -50,15 +60,7 @@ public:
         const auto file = loadSoubor(session, args.idValue(QStringLiteral("file-id")));
         const auto firma = loadFirma(session, file->firma);
 
-        GeneratorSettings settings = GeneratorSettings::FromDataModule(dm);
-        bool keyWithoutPassphrase = false;
-        settings.passphrase = [&passphrase, &keyWithoutPassphrase](const Certificate&) {
-            keyWithoutPassphrase = !passphrase;
-            return passphrase;
-        };
-        const int built = BuildSubmission(*file, *firma, RunHeadless, settings, session.database());
-        if (built != kBuildStored)
-            throw Failure(failureText(built, keyWithoutPassphrase));
+        ensureStoredSubmission(session, *file, *firma, passphrase);
         if (!save) {
             session.output().object({{QStringLiteral("file"), file->id}, {QStringLiteral("stored"), true}});
             return kExitOk;
@@ -74,20 +76,23 @@ public:
                                  {QStringLiteral("persons"), saved.count}});
         return kExitOk;
     }
-
-private:
-    // Other failures were already written to stderr as the logic reported them.
-    static QString failureText(int result, bool keyWithoutPassphrase)
-    {
-        if (result == kBuildNothing)
-            return texts::kNothingBuilt;
-        if (result > 0)
-            return texts::kPersonBlocksBuild.arg(result);
-        return keyWithoutPassphrase ? texts::kPassphraseNeeded : QString();
-    }
 };
 
 } // namespace
+
+void ensureStoredSubmission(Session& session, TSoubor& file, const TFirma& firma,
+                            const std::optional<QString>& passphrase)
+{
+    GeneratorSettings settings = GeneratorSettings::FromDataModule(session.dm());
+    bool keyWithoutPassphrase = false;
+    settings.passphrase = [&passphrase, &keyWithoutPassphrase](const Certificate&) {
+        keyWithoutPassphrase = !passphrase;
+        return passphrase;
+    };
+    const int built = BuildSubmission(file, firma, RunHeadless, settings, session.database());
+    if (built != kBuildStored)
+        throw Failure(failureText(built, keyWithoutPassphrase));
+}
 
 std::unique_ptr<VerbGroup> makeSubmissionVerbs()
 {

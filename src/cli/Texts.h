@@ -69,4 +69,11 @@ inline const QString kPassphraseNeeded =
     QStringLiteral("The submission was not built: the passphrase of the signing key is read from the variable named by "
                    "--passphrase-env.");
 
+// Sending submissions and asking for their state.
+inline const QString kSendStateForbids =
+    QStringLiteral("The file is %1: only a file being edited or saved to a file can be sent.");
+inline const QString kNothingToAsk = QStringLiteral("The file has no correlation id: there is nothing to ask about.");
+inline const QString kAcknowledged = QStringLiteral("Acknowledged, correlation id %1.");
+inline const QString kNotAccepted = QStringLiteral("The submission was not accepted: %1");
+
 } // namespace orvina::cli::texts

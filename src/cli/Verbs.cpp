@@ -20,6 +20,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeSubmissionVerbs());
         verbs.add(makeBackupVerbs());
         verbs.add(makePortalVerbs());
+        verbs.add(makeSendVerbs());
         return verbs;
     }();
     return registry;

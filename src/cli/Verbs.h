@@ -18,5 +18,6 @@ std::unique_ptr<VerbGroup> makeReportVerbs();     // report
 std::unique_ptr<VerbGroup> makeBackupVerbs();     // backup, restore, maintain
 std::unique_ptr<VerbGroup> makePortalVerbs();     // portal-list, portal-delete
 std::unique_ptr<VerbGroup> makePrintVerbs();      // print
+std::unique_ptr<VerbGroup> makeSendVerbs();       // send, status
 
 } // namespace orvina::cli

@@ -3,6 +3,7 @@
 #include "SettingsPage.h"
 #include "PortalListPage.h"
 #include "PrintingPage.h"
+#include "SendingPage.h"
 #include "app/MainWindowState.h"
 #include "app/ui/Application.h"
 #include "app/ui/FormMain_ORVINA.h"
@@ -189,6 +190,7 @@ void connectMainWindow()
 
     connectPersonsPage();
     connectPrinting();
+    connectSendingPage();
 
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actBackup"), [](TFormMain_ORVINA& main) {

@@ -248,8 +248,12 @@ bool TFeeder::answer(TPVSReq& request, const QByteArray& body)
     const quint8 asked = request.MsgType;
     if (asked == SUBMISSION_REQUEST && !m_resp.CorrelationID.isEmpty()) {
         {
+            // The send time travels with the correlation id, so that whoever stores the one at this
+            // report stores the other too.
             std::lock_guard guard(m_lock);
             m_file.corrid = m_resp.CorrelationID;
+            if (!m_file.sent.isValid())
+                m_file.sent = m_info.StampTime.isValid() ? m_info.StampTime : m_resp.MsgTime;
         }
         report(StatusCorrelationId);
     }

@@ -39,10 +39,17 @@ TFeeder* TFeederList::Find(quint64 sessionId) const
 
 bool TFeederList::IsFileRunning(int fileId) const
 {
-    return std::any_of(m_feeders.begin(), m_feeders.end(), [fileId](const std::unique_ptr<TFeeder>& feeder) {
+    return RunningFor(fileId) != nullptr;
+}
+
+TFeeder* TFeederList::RunningFor(int fileId) const
+{
+    for (const auto& feeder : m_feeders) {
         const int status = feeder->LastStatus();
-        return feeder->File().id == fileId && status >= StatusStarted && status <= StatusWaiting;
-    });
+        if (feeder->File().id == fileId && status >= StatusStarted && status <= StatusWaiting)
+            return feeder.get();
+    }
+    return nullptr;
 }
 
 bool TFeederList::StopAll(const std::function<void()>& processEvents)

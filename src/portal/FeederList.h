@@ -22,6 +22,8 @@ public:
     TFeeder* Find(quint64 sessionId) const;
     // A thread carries a copy of the file and has not reported a final status.
     bool IsFileRunning(int fileId) const;
+    // That thread; null when none.
+    TFeeder* RunningFor(int fileId) const;
     bool Any() const { return !m_feeders.empty(); }
     int Count() const { return static_cast<int>(m_feeders.size()); }
 

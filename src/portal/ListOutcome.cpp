@@ -1,5 +1,6 @@
 #include "portal/ListOutcome.h"
 
+#include "portal/ErrorProtocol.h"
 #include "portal/Texts.h"
 
 namespace orvina::portal {
@@ -18,16 +19,7 @@ ListOutcome portalError(const ReqListResult& result, const ErrorTextLookup& look
                           portalErrorText(info.ErrNumber, resp, lookup);
     outcome.personCaption = info.CaptionCol1;
     if (info.Count > 0) {
-        for (int row = 0; row < result.rows.rowCount(); ++row) {
-            if (result.rows.text(row, QStringLiteral("result")) == QLatin1String("OK"))
-                continue;
-            const QString col1 = result.rows.text(row, QStringLiteral("col1"));
-            const QStringList lines = result.rows.text(row, QStringLiteral("errMsg")).split(QStringLiteral("\r\n"));
-            for (const QString& line : lines) {
-                if (!line.trimmed().isEmpty())
-                    outcome.persons.append({col1, line});
-            }
-        }
+        outcome.persons = ProtocolLines(result.rows);
         outcome.detailVisible = true;
     } else {
         outcome.detail = texts::kListErrorNumber.arg(info.AppErrNumber)
@@ -41,12 +33,7 @@ ListOutcome portalError(const ReqListResult& result, const ErrorTextLookup& look
 
 QString portalErrorText(int number, const TPVSResp& resp, const ErrorTextLookup& lookup)
 {
-    QString text = lookup ? lookup(number) : QString();
-    if (text.isEmpty() && !resp.Errors.isEmpty())
-        text = resp.Errors.constFirst().Text;
-    if (text.isEmpty())
-        text = texts::kListUnknownPortalError.arg(number);
-    return text;
+    return PortalErrorText(lookup ? lookup(number) : QString(), resp.Errors, number);
 }
 
 ListOutcome describeOutcome(const ReqListResult& result, const ErrorTextLookup& lookup)

@@ -2,17 +2,13 @@
 // What the Status page of the list window shows after an exchange: the description, and as detail
 // either the persons the agency's protocol names or a text.
 #include "portal/ReqList.h"
+#include "portal/SessionView.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
 namespace orvina::portal {
-
-struct ProtocolLine {
-    QString col1; // the birth number
-    QString message;
-};
 
 struct ListOutcome {
     bool show = false; // false: the Status page stays hidden
@@ -26,7 +22,6 @@ struct ListOutcome {
 
 // The error text of a portal error number: the looked-up sentence, else the first GovTalk error's
 // text, else "Neznámá chyba Portálu veřejné správy číslo %d.".
-using ErrorTextLookup = std::function<QString(int number)>;
 QString portalErrorText(int number, const TPVSResp& resp, const ErrorTextLookup& lookup);
 
 // The outcome of an ended exchange; a portal error (SUBMISSION_ERROR) fills the protocol.

@@ -1,24 +1,10 @@
 #include "portal/LocalFileMatch.h"
 
 #include "db/Fb.h"
+#include "portal/ErrorProtocol.h"
 #include "records/Firma.h"
 
 namespace orvina::portal {
-
-QString LookupPortalErrorText(int number, db::Attachment& database)
-{
-    try {
-        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select text from pvs_err where id = :id"));
-        query.setParam(QStringLiteral("id"), number);
-        query.execute();
-        const QString text = query.next() ? query.value(0).toString() : QString();
-        transaction.commit();
-        return text;
-    } catch (const std::exception&) {
-        return {};
-    }
-}
 
 LocalFileMatcher::LocalFileMatcher(db::Attachment& database, int userId) : m_database(database), m_userId(userId)
 {
@@ -67,7 +53,7 @@ std::shared_ptr<TFirma> LocalFileMatcher::firma(int id)
 
 QString LocalFileMatcher::errorText(int number)
 {
-    return LookupPortalErrorText(number, m_database);
+    return LookupErrorText(m_database, number);
 }
 
 } // namespace orvina::portal

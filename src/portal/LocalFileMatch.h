@@ -17,9 +17,6 @@ class Attachment;
 
 namespace orvina::portal {
 
-// The sentence of a portal error number ("pvs_err"); empty when none or the query fails.
-QString LookupPortalErrorText(int number, db::Attachment& database);
-
 class LocalFileMatcher {
 public:
     LocalFileMatcher(db::Attachment& database, int userId);

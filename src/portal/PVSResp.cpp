@@ -218,13 +218,15 @@ void TPVSResp::readErrors(const XPathQuery& query)
     }
     if (!Info || elements.isEmpty())
         return;
-    const TPVSError& last = Errors.constLast();
+    // The first error of the answer decides whether the submission was rejected; what is shown and
+    // printed is that same error.
+    const TPVSError& first = Errors.at(Errors.size() - elements.size());
     Info->CorrelationID = CorrelationID;
-    Info->ErrRaisedBy = last.RaisedBy;
-    Info->ErrNumber = last.Number;
-    Info->ErrTypeName = ErrorTypeName(last.Type);
-    Info->ErrTypeNameCz = ErrorTypeNameCz(last.Type);
-    Info->ErrText = last.Text;
+    Info->ErrRaisedBy = first.RaisedBy;
+    Info->ErrNumber = first.Number;
+    Info->ErrTypeName = ErrorTypeName(first.Type);
+    Info->ErrTypeNameCz = ErrorTypeNameCz(first.Type);
+    Info->ErrText = first.Text;
     readAgencyBody(query);
 }
 

@@ -89,7 +89,6 @@ inline const QString kListStructureError =
     QStringLiteral("Chyba 0x%1h ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
 inline const QString kListOtherError =
     QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
-inline const QString kListUnknownPortalError = QStringLiteral("Neznámá chyba Portálu veřejné správy číslo %1.");
 inline const QString kListSummary = QStringLiteral("Celkem %1 podání, %2 přijato%3");
 inline const QString kListSummaryDeleted = QStringLiteral(", %1 vymazáno");
 inline const QString kListMatchFailed = QStringLiteral("Místní soubory nelze přiřadit: %1");
@@ -119,5 +118,69 @@ inline const QString kDeleteQuestion =
                    "uložené na serveru PVS.\r Vymazání nijak neovlivní podání ani jeho stav u ČSSZ.\r Pokud podání "
                    "nevymažete, bude odstraněno automaticky\r asi za dva měsíce.)");
 inline const QString kAnswerNotWritten = QStringLiteral("Odpověď portálu nelze uložit do souboru: %1");
+
+// The sending session: the progress line of each status and the texts of its outcome.
+inline const QString kProgressStarted = QStringLiteral("Inicializace");
+inline const QString kProgressConnecting = QStringLiteral("Připojování k %1");
+inline const QString kProgressSending = QStringLiteral("Odesílání podání (%1kB/%2kB)");
+inline const QString kProgressWaiting = QStringLiteral("Čekání na odpověď");
+inline const QString kProgressRetrying = QStringLiteral("Opakování pokusu po chybě http č. %1");
+inline const QString kProgressPollIn = QStringLiteral("Opakování dotazu za %1 sekund");
+inline const QString kProgressAccepted = QStringLiteral("Podání bylo úspěšně převzato");
+inline const QString kProgressPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1");
+inline const QString kProgressHttpError = QStringLiteral("Chyba http č. %1");
+inline const QString kProgressBadAnswer = QStringLiteral("Chyba dekódování přijatého dokumentu");
+inline const QString kProgressException = QStringLiteral("Neočekávaná chyba");
+inline const QString kProgressTimeLimit = QStringLiteral("Vypršel časový limit %1 minut");
+inline const QString kProgressStopped = QStringLiteral("Spojení přerušeno uživatelem");
+inline const QString kDuration = QStringLiteral("%1:%2");
+inline const QString kSendingHint =
+    QStringLiteral("Pokud server Portálu veřejné správy delší dobu neodpovídá, můžete komunikaci přerušit a stav "
+                   "podání zjistit později nebo stav nastavit ručně.\rZatímco bude probíhat čekání na odpověď PVS, "
+                   "můžete upravovat jiný soubor podání a čekání na odpověď poběží v pozadí.");
+inline const QString kAcceptedWithStamp = QStringLiteral("Podání bylo úspěšně převzato s časovým razítkem %1.");
+inline const QString kUnknownPortalError = QStringLiteral("Neznámá chyba Portálu veřejné správy číslo %1.");
+inline const QString kAgencyError = QStringLiteral("Chyba číslo %1: %2\r%3");
+inline const QString kDocumentStructureError =
+    QStringLiteral("Chyba %1 ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
+inline const QString kUnexpectedError =
+    QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
+inline const QString kTimeLimitText = QStringLiteral("Při komunikaci s Portálem veřejné správy vypršel časový limit. "
+                                                     "Převzetí podání nebylo možné ověřit.");
+inline const QString kStoppedText = QStringLiteral("Komunikace s Portálem veřejné správy byla přerušena uživatelem. "
+                                                   "Převzetí podání nebylo možné ověřit.");
+// Starting a session and storing its outcome.
+inline const QString kNoStoredSubmission = QStringLiteral("Soubor podání \"%1\" nemá uložené podání.");
+inline const QString kStoredSubmissionBroken = QStringLiteral("Uložené podání souboru \"%1\" nelze přečíst.");
+inline const QString kNoCorrelationId = QStringLiteral("Soubor podání \"%1\" nemá korelační číslo.");
+inline const QString kOutcomeNotStored =
+    QStringLiteral("Výsledek komunikace s Portálem veřejné správy se nepodařilo uložit do databáze:\r%1");
+
+// The file panel and the sending panel.
+inline const QString kPanelProgress = QStringLiteral("Průběh podání");
+inline const QString kPanelDuration = QStringLiteral("Trvání");
+inline const QString kColumnMessage = QStringLiteral("Popis");
+inline const QString kFileName = QStringLiteral("Název");
+inline const QString kFileState = QStringLiteral("Stav");
+inline const QString kFileCorrid = QStringLiteral("Korelační číslo");
+inline const QString kFileYear = QStringLiteral("Za rok");
+inline const QString kFileCollection = QStringLiteral("Sběr");
+inline const QString kCorridUnknown = QStringLiteral("<nelze zjistit>");
+inline const QString kCorridNotYet = QStringLiteral("<dosud nepřiděleno>");
+inline const QString kStateEditing = QStringLiteral("v úpravě");
+inline const QString kActPrintProtocol = QStringLiteral("Chybový protokol");
+inline const QString kActPrintSupplement = QStringLiteral("Doplnění podání");
+inline const QString kActPrintOpis = QStringLiteral("Opis souboru podání");
+inline const QString kActPrintPrehled = QStringLiteral("Přehled souboru podání");
+inline const QString kActNew = QStringLiteral("Nový");
+inline const QString kActEdit = QStringLiteral("Upravit");
+inline const QString kActRemoveFile = QStringLiteral("Odstranit");
+inline const QString kActLock = QStringLiteral("Zamknout");
+inline const QString kActUnlock = QStringLiteral("Odemknout");
+inline const QString kActSend = QStringLiteral("Odeslání");
+inline const QString kActSave = QStringLiteral("Uložení");
+inline const QString kActState = QStringLiteral("Stav");
+inline const QString kActShowXml = QStringLiteral("Odpověď PVS");
+inline const QString kPrintPending = QStringLiteral("Tisk této sestavy zatím není k dispozici.");
 
 } // namespace orvina::portal::texts

@@ -1,7 +1,6 @@
 #include "print/Report.h"
 
 #include "core/BuildInfo.h"
-#include "core/Zlib.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
 #include "db/Fb.h"
@@ -9,10 +8,11 @@
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
-#include "portal/LocalFileMatch.h"
+#include "portal/ErrorProtocol.h"
 #include "portal/PVSResp.h"
 #include "portal/ProtocolTable.h"
 #include "portal/ResponseInfo.h"
+#include "portal/SessionStore.h"
 #include "print/Texts.h"
 #include "records/Agenda.h"
 #include "records/Firma.h"
@@ -292,19 +292,7 @@ PreparedReport TReport::Print(ReportKind kind, int fileId)
 QByteArray TReport::StoredAnswer(int fileId)
 {
     try {
-        db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction,
-                        QStringLiteral("select response, response_zip from submissions where soubor = :soubor"));
-        query.setParam(kFileParameter, fileId);
-        query.execute();
-        QByteArray answer;
-        if (query.next()) {
-            answer = query.value(0).toByteArray();
-            if (query.value(1).toInt() != 0)
-                answer = zlibDecompress(answer);
-        }
-        transaction.commit();
-        return answer;
+        return portal::SessionStore(m_database).StoredAnswer(fileId);
     } catch (const std::exception&) {
         return {}; // an unreadable answer prints as an empty protocol
     }
@@ -312,7 +300,7 @@ QByteArray TReport::StoredAnswer(int fileId)
 
 QString TReport::ErrorText(int number)
 {
-    return portal::LookupPortalErrorText(number, m_database);
+    return portal::LookupErrorText(m_database, number);
 }
 
 } // namespace orvina::print

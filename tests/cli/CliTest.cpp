@@ -5,11 +5,13 @@
 #include "db/Fb.h"
 #include "portal/PortalListSupport.h"
 #include "print/PdfText.h"
+#include "portal/GatewaySimulator.h"
 #include "submission/CertTestSupport.h"
 #include "submission/DocumentData.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace orvina;
 
@@ -60,6 +63,15 @@ protected:
     // Runs the program with the data folder of the test unless the arguments name a database.
     Result run(QStringList arguments, const QMap<QString, QString>& environment = {})
     {
+        QProcess process;
+        start(process, arguments, environment);
+        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(QLatin1Char(' ')).toStdString();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    void start(QProcess& process, QStringList arguments, const QMap<QString, QString>& environment = {})
+    {
         for (QString& argument : arguments)
             for (auto it = m_vars.begin(); it != m_vars.end(); ++it)
                 argument.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
@@ -73,12 +85,8 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
         for (auto it = environment.begin(); it != environment.end(); ++it)
             env.insert(it.key(), it.value());
-        QProcess process;
         process.setProcessEnvironment(env);
         process.start(test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
-        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(QLatin1Char(' ')).toStdString();
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
 
     void runSteps(const std::vector<Step>& steps)
@@ -107,6 +115,10 @@ protected:
             }
         }
     }
+
+    // An organisation with one person in a pension file, the signing and the agency certificates: a
+    // file whose submission can be built ({org}, {file}; the key's passphrase in $P12).
+    std::vector<Step> sendableFileSteps();
 
     // Ids taken from earlier JSON answers, put into later arguments as {name}.
     QMap<QString, QString> m_vars;
@@ -151,6 +163,46 @@ QStringList args(std::initializer_list<const char*> items)
     for (const char* item : items)
         list << QString::fromUtf8(item);
     return list;
+}
+
+std::vector<Step> CliTest::sendableFileSteps()
+{
+    test::TestCert signer;
+    m_vars.insert(QStringLiteral("p12"), test::writeFile(m_home, QStringLiteral("podpis.p12"),
+                                                         test::makePkcs12({}, QStringLiteral("Heslo-p12"), &signer)));
+    m_vars.insert(QStringLiteral("thumbprint"), signer.thumbprint);
+    test::CertOptions agencyOptions;
+    agencyOptions.commonName = QStringLiteral("CSSZ podání");
+    const test::TestCert agency = test::makeCertificate(agencyOptions);
+    m_vars.insert(QStringLiteral("agency"), test::writeFile(m_home, QStringLiteral("cssz.cer"), agency.der));
+    m_vars.insert(QStringLiteral("agency_thumbprint"), agency.thumbprint);
+    const QMap<QString, QString> key{{QStringLiteral("P12"), QStringLiteral("Heslo-p12")}};
+    return {
+        {"init", args({"init"}), 0},
+        {"organisation",
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")},
+                                            {"psc", QStringLiteral("11000")}}))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+        {"file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file")},
+        {"person",
+         "person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Novák")},
+                                                           {"datumnar", QStringLiteral("1980-05-01")}})))),
+         0},
+        {"signer", args({"cert", "import", "--store", "My", "{p12}", "--passphrase-env", "P12"}), 0, {}, {}, {}, key},
+        {"agency", args({"cert", "import", "--store", "CA", "{agency}"}), 0},
+        {"organisation signs", args({"org", "edit", "{org}", "--set", "certifikat={thumbprint}"}), 0},
+        {"agency certificate", args({"config", "set", "Settings\\PVS\\CertThumbprint", "{agency_thumbprint}"}), 0},
+    };
 }
 
 } // namespace
@@ -553,71 +605,45 @@ namespace {
 
 TEST_F(CliTest, SubmissionBuiltAndSaved)
 {
-    test::TestCert signer;
-    m_vars.insert(QStringLiteral("p12"), test::writeFile(m_home, QStringLiteral("podpis.p12"),
-                                                         test::makePkcs12({}, QStringLiteral("Heslo-p12"), &signer)));
-    m_vars.insert(QStringLiteral("thumbprint"), signer.thumbprint);
-    test::CertOptions agencyOptions;
-    agencyOptions.commonName = QStringLiteral("CSSZ podání");
-    const test::TestCert agency = test::makeCertificate(agencyOptions);
-    m_vars.insert(QStringLiteral("agency"), test::writeFile(m_home, QStringLiteral("cssz.cer"), agency.der));
-    m_vars.insert(QStringLiteral("agency_thumbprint"), agency.thumbprint);
     const QString out = m_home + QStringLiteral("/ELDP - Firma s.r.o.xml");
     m_vars.insert(QStringLiteral("out"), out);
     const QMap<QString, QString> key{{QStringLiteral("P12"), QStringLiteral("Heslo-p12")}};
-    const std::vector<Step> steps = {
-        {"init", args({"init"}), 0},
-        {"organisation",
-         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
-                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
-                                            {"ico", QStringLiteral("12345678")},
-                                            {"psc", QStringLiteral("11000")}}))),
-         0,
-         {},
-         {},
-         QStringLiteral("org")},
-        {"file",
-         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
-         0,
-         {},
-         {},
-         QStringLiteral("file")},
-        {"person",
-         "person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Novák")},
-                                                           {"datumnar", QStringLiteral("1980-05-01")}})))),
-         0},
-        {"signer", args({"cert", "import", "--store", "My", "{p12}", "--passphrase-env", "P12"}), 0, {}, {}, {}, key},
-        {"agency", args({"cert", "import", "--store", "CA", "{agency}"}), 0},
-        {"organisation signs", args({"org", "edit", "{org}", "--set", "certifikat={thumbprint}"}), 0},
-        {"agency certificate", args({"config", "set", "Settings\\PVS\\CertThumbprint", "{agency_thumbprint}"}), 0},
-        {"unchecked forms: the default answer is no",
-         args({"build", "--file-id", "{file}"}),
-         1,
-         {},
-         QStringLiteral("Nothing was built")},
-        {"no passphrase", args({"--yes", "build", "--file-id", "{file}"}), 1, {}, QStringLiteral("--passphrase-env")},
-        {"built",
-         args({"--json", "--yes", "build", "--file-id", "{file}", "--passphrase-env", "P12"}),
-         0,
-         QStringLiteral("\"stored\":true"),
-         {},
-         {},
-         key},
-        {"saved",
-         args({"--json", "--yes", "save", "--file-id", "{file}", "--out", "{out}", "--passphrase-env", "P12"}),
-         0,
-         QStringLiteral("\"persons\":1"),
-         {},
-         {},
-         key},
-        {"marked saved", args({"--json", "file", "show", "{file}"}), 0, QStringLiteral("\"stav\":1")},
-        // Saved: the stored submission is reused without a key; the existing file is kept without --yes.
-        {"existing file kept",
-         args({"save", "--file-id", "{file}", "--out", "{out}"}),
-         1,
-         {},
-         QStringLiteral("Přepsat již existující soubor")},
-    };
+    std::vector<Step> steps = sendableFileSteps();
+    steps.insert(
+        steps.end(),
+        {
+            {"unchecked forms: the default answer is no",
+             args({"build", "--file-id", "{file}"}),
+             1,
+             {},
+             QStringLiteral("Nothing was built")},
+            {"no passphrase",
+             args({"--yes", "build", "--file-id", "{file}"}),
+             1,
+             {},
+             QStringLiteral("--passphrase-env")},
+            {"built",
+             args({"--json", "--yes", "build", "--file-id", "{file}", "--passphrase-env", "P12"}),
+             0,
+             QStringLiteral("\"stored\":true"),
+             {},
+             {},
+             key},
+            {"saved",
+             args({"--json", "--yes", "save", "--file-id", "{file}", "--out", "{out}", "--passphrase-env", "P12"}),
+             0,
+             QStringLiteral("\"persons\":1"),
+             {},
+             {},
+             key},
+            {"marked saved", args({"--json", "file", "show", "{file}"}), 0, QStringLiteral("\"stav\":1")},
+            // Saved: the stored submission is reused without a key; the existing file is kept without --yes.
+            {"existing file kept",
+             args({"save", "--file-id", "{file}", "--out", "{out}"}),
+             1,
+             {},
+             QStringLiteral("Přepsat již existující soubor")},
+        });
     runSteps(steps);
     QFile saved(out);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -757,3 +783,88 @@ TEST_F(CliTest, FormsPrintedAsPdf)
 }
 
 } // namespace
+
+// A submission sent from the command line: a rejection names the persons; a run killed while the
+// portal holds the poll leaves the correlation id in the database, and "status" finishes the file.
+TEST_F(CliTest, SendKilledAfterTheAcknowledgementIsFinishedByStatus)
+{
+    test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    m_vars.insert(QStringLiteral("url"), sim.gatewayUrl());
+    const QMap<QString, QString> key{{QStringLiteral("P12"), QStringLiteral("Heslo-p12")}};
+    std::vector<Step> steps = sendableFileSteps();
+    steps.insert(
+        steps.end(),
+        {
+            {"portal address", args({"config", "set", "Settings\\PVS\\URL", "{url}"}), 0},
+            {"rejecting portal", args({"user", "edit", "0", "--set", "pvs_uid=sim:result=business"}), 0},
+            {"rejected",
+             args({"--json", "--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}),
+             1,
+             QStringLiteral("\"stav\":5"),
+             QStringLiteral("Acknowledged"),
+             {},
+             key},
+            {"second file",
+             args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP 2"}),
+             0,
+             {},
+             {},
+             QStringLiteral("file2")},
+            {"person",
+             args({"person", "add", "--file", "{file2}", "--set", "prijmeni=Dvořák", "--set", "datumnar=1980-05-01"}),
+             0},
+            {"holding portal", args({"user", "edit", "0", "--set", "pvs_uid=sim:holdpoll=20"}), 0},
+        });
+    runSteps(steps);
+    EXPECT_TRUE(run(args({"--json", "file", "show", "{file}"})).out.contains(QStringLiteral("\"stav\":5")));
+
+    QProcess sending;
+    start(sending, args({"--yes", "send", "--file-id", "{file2}", "--passphrase-env", "P12"}), key);
+    QString progress;
+    QElapsedTimer waited;
+    waited.start();
+    while (!progress.contains(QStringLiteral("Acknowledged")) && sending.state() != QProcess::NotRunning &&
+           waited.elapsed() < 60000) {
+        sending.waitForReadyRead(500);
+        progress += QString::fromUtf8(sending.readAllStandardError());
+    }
+    ASSERT_TRUE(progress.contains(QStringLiteral("Acknowledged"))) << progress.toStdString();
+    ::kill(pid_t(sending.processId()), SIGKILL);
+    sending.waitForFinished(10000);
+
+    const QJsonObject killed =
+        QJsonDocument::fromJson(run(args({"--json", "file", "show", "{file2}"})).out.toUtf8()).object();
+    EXPECT_EQ(killed.value(QStringLiteral("stav")).toInt(), 3);
+    EXPECT_FALSE(killed.value(QStringLiteral("odeslano")).toString().isEmpty());
+    const QString corrid = killed.value(QStringLiteral("corrid")).toString();
+    EXPECT_EQ(corrid.size(), 32);
+    EXPECT_TRUE(progress.contains(corrid));
+
+    const Result finished = run(args({"--json", "status", "--file-id", "{file2}"}));
+    EXPECT_EQ(finished.code, 0) << finished.err.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(finished.out.toUtf8()).object();
+    EXPECT_EQ(answer.value(QStringLiteral("stav")).toInt(), 4);
+    EXPECT_EQ(answer.value(QStringLiteral("corrid")).toString(), corrid);
+
+    // --no-wait: back after the acknowledgement, the file sent and not confirmed.
+    runSteps({
+        {"third file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP 3"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file3")},
+        {"person",
+         args({"person", "add", "--file", "{file3}", "--set", "prijmeni=Malá", "--set", "datumnar=1981-02-02"}), 0},
+        {"slow portal", args({"user", "edit", "0", "--set", "pvs_uid=sim:acks=3"}), 0},
+        {"acknowledged",
+         args({"--json", "--yes", "send", "--file-id", "{file3}", "--no-wait", "--passphrase-env", "P12"}),
+         0,
+         QStringLiteral("\"stav\":3"),
+         {},
+         {},
+         key},
+    });
+}

@@ -165,7 +165,8 @@ TEST_P(GatewayRoundTrip, BusinessErrorCarriesTheAgencyProtocol)
     EXPECT_TRUE(poll(request).recognised);
     EXPECT_EQ(resp.MsgType, SUBMISSION_ERROR);
     ASSERT_EQ(resp.Errors.size(), 2);
-    EXPECT_EQ(info.ErrNumber, 51105);
+    // The first error, the gateway's own, is what the info shows.
+    EXPECT_EQ(info.ErrNumber, 3000);
     EXPECT_EQ(info.ErrTypeName, QStringLiteral("Business"));
     EXPECT_EQ(info.AppErrNumber, 51105);
     EXPECT_EQ(info.ProtType, QStringLiteral("CSSZ_PRIHL"));

@@ -145,7 +145,7 @@ TEST(PVSResp, AcknowledgementWithoutSignatureHasNoMessageTimeDespiteTheGatewayTi
     EXPECT_FALSE(s.info.MsgTime.isValid());
 }
 
-TEST(PVSResp, ErrorWithTwoGovTalkErrorsKeepsBothAndShowsTheSecond)
+TEST(PVSResp, ErrorWithTwoGovTalkErrorsKeepsBothAndShowsTheFirst)
 {
     Session s;
     EXPECT_TRUE(s.parse("error_business.xml"));
@@ -158,11 +158,12 @@ TEST(PVSResp, ErrorWithTwoGovTalkErrorsKeepsBothAndShowsTheSecond)
     EXPECT_EQ(s.resp.Errors.at(1).Type, TPVSErrorType::Business);
 
     EXPECT_EQ(s.info.CorrelationID, kCorrelation);
-    EXPECT_EQ(s.info.ErrRaisedBy, QStringLiteral("Department"));
-    EXPECT_EQ(s.info.ErrNumber, 51105);
-    EXPECT_EQ(s.info.ErrTypeName, QStringLiteral("Business"));
-    EXPECT_EQ(s.info.ErrTypeNameCz, QStringLiteral("Logická"));
-    EXPECT_EQ(s.info.ErrText, QStringLiteral("Při logických testech formulářů podání došlo k chybě."));
+    // The first error decides acceptance, so the info shows the same one.
+    EXPECT_EQ(s.info.ErrRaisedBy, QStringLiteral("Gateway"));
+    EXPECT_EQ(s.info.ErrNumber, 3001);
+    EXPECT_EQ(s.info.ErrTypeName, QStringLiteral("Recoverable"));
+    EXPECT_EQ(s.info.ErrTypeNameCz, QStringLiteral("Odstranitelná"));
+    EXPECT_EQ(s.info.ErrText, QStringLiteral("Podání nelze zpracovat."));
 }
 
 TEST(PVSResp, AgencyProtocolFillsTheInfoAndItsRows)
@@ -244,7 +245,7 @@ TEST(PVSResp, WithoutRowsTableTheAgencyBodyIsNotRead)
     TPVSResp resp;
     resp.Info = &info;
     EXPECT_TRUE(resp.Parse(test::readPortalFixture(QStringLiteral("error_business.xml"))));
-    EXPECT_EQ(info.ErrNumber, 51105);
+    EXPECT_EQ(info.ErrNumber, 3001);
     EXPECT_EQ(info.AppErrNumber, 0);
     EXPECT_EQ(info.Count, 0);
     EXPECT_EQ(info.CaptionCol1, QStringLiteral("Rodné číslo"));

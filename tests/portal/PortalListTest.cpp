@@ -134,7 +134,7 @@ TEST_F(PortalList, DetailsOfTheRejectedSubmissionShowTheProtocol)
               QStringLiteral("Chyba Portálu veřejné správy č. 51105, kterou vyvolal Department.\r\n"
                              "Při logických testech formulářů podání došlo k chybě."));
     ASSERT_EQ(outcome.persons.size(), 4); // two persons with two messages each
-    EXPECT_EQ(outcome.persons[0].col1, QStringLiteral("8001001000"));
+    EXPECT_EQ(outcome.persons[0].birthNumber, QStringLiteral("8001001000"));
     EXPECT_EQ(outcome.persons[1].message, QStringLiteral("Rodné číslo neodpovídá datu narození"));
     EXPECT_EQ(outcome.personCaption, QStringLiteral("Rodné číslo"));
     EXPECT_TRUE(outcome.detailVisible);

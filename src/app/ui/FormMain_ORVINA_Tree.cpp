@@ -270,6 +270,8 @@ void TFormMain_ORVINA::updateActions()
         {"actReportProtokolSouboru", file != nullptr},
         {"actReportOpisSouboru", file != nullptr},
         {"actPodaniSave", idle},
+        {"actPodaniSend", idle && (stav == 0 || stav == 1)},
+        {"actPodaniStav", idle && !file->corrid.isEmpty() && stav != 4},
         {"actUsers", m_dm.userId() == 0},
         {"actImportDbf", editable},
         {"actImportXml", editable},

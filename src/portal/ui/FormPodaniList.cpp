@@ -520,7 +520,7 @@ void TFormPodaniList::showOutcome(const ListOutcome& outcome)
     m_persons->clear();
     m_persons->setHeaderLabels({outcome.personCaption, texts::kCaptionErrMsg});
     for (const ProtocolLine& line : outcome.persons)
-        new QTreeWidgetItem(m_persons, {line.col1, line.message});
+        new QTreeWidgetItem(m_persons, {line.birthNumber, line.message});
     m_detailText->setPlainText(plainLines(outcome.detail));
     m_detail->setCurrentWidget(outcome.persons.isEmpty() ? static_cast<QWidget*>(m_detailText) : m_persons);
     m_status->setTabVisible(1, outcome.detailVisible);

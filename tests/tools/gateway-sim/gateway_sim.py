@@ -32,6 +32,9 @@ Options:
   dacks=N       delete acknowledgements before the delete response (default 0)
   listdates=iso|cz  how status records write their time stamp (default iso)
   listfail=N    the first N list requests of the sender are answered with HTTP 500
+  rodcis=A+B    the birth numbers of the protocol rows in error, as written (blanks and "/" allowed);
+                rows beyond the list keep the generated numbers
+  holdpoll=S    the first poll of the conversation waits S seconds before it is answered
 
 Requests are checked as the gateway checks them: the message must be well-formed, its Class one of the
 known classes (at most 32 characters), its Qualifier and Function a known pair, and the body at most
@@ -87,7 +90,7 @@ TRUNCATED = object()
 DEFAULTS = {
     "result": "accept", "acks": "1", "http500": "0", "pollfail": "0", "slow": "0", "poll": "1",
     "stamp": "iso", "errors": "1", "rows": "2", "okrows": "0", "dacks": "0", "listdates": "iso",
-    "endpoint": "own", "redirect": "0", "listfail": "0",
+    "endpoint": "own", "redirect": "0", "listfail": "0", "rodcis": "", "holdpoll": "0",
 }
 
 
@@ -126,6 +129,8 @@ class Scenario:
             self.endpoint = values["endpoint"]
             self.redirect = int(values["redirect"])
             self.listfail = int(values["listfail"])
+            self.rodcis = [v for v in values["rodcis"].split("+") if v]
+            self.holdpoll = float(values["holdpoll"])
         except ValueError as exc:
             raise ScenarioError(str(exc)) from exc
 
@@ -287,8 +292,9 @@ def protocol_rows(scenario):
     rows = []
     for i in range(scenario.rows):
         messages = ["Chybné datum nástupu (řádek %d)" % (i + 1), "Rodné číslo neodpovídá datu narození"]
-        rows.append('<rec col1="%s" col2="ELDP" col3="2006" result="CHYBA" errMsg=%s/>' % (
-            "80010%05d" % (1000 + i), quoteattr("; ".join(messages))))
+        number = scenario.rodcis[i] if i < len(scenario.rodcis) else "80010%05d" % (1000 + i)
+        rows.append('<rec col1=%s col2="ELDP" col3="2006" result="CHYBA" errMsg=%s/>' % (
+            quoteattr(number), quoteattr("; ".join(messages))))
     for i in range(scenario.okrows):
         rows.append('<rec col1="%s" col2="ELDP" col3="2006" result="OK" errMsg=""/>' % ("75050%05d" % (2000 + i)))
     return "".join(rows)
@@ -400,7 +406,10 @@ class Simulator:
         conversation.polls += 1
         if conversation.polls <= conversation.scenario.pollfail:
             return Answer(500, b"500 Internal Server Error", "http500", conversation.scenario.slow, "text/plain")
-        return self.next_answer(conversation)
+        answer = self.next_answer(conversation)
+        if conversation.polls == 1:
+            answer.delay += conversation.scenario.holdpoll
+        return answer
 
     def known(self, request):
         conversation = self.gateway.conversations.get(request.get("correlationId") or "")

@@ -1,0 +1,120 @@
+// The file panel installed in the main window as the program installs it: a state query started by
+// the window's action runs in the background, the window learns when the file is in communication
+// and when the session ended, and the panel shows the answer.
+#include "SendingPage.h"
+#include "app/ui/FormMain_ORVINA.h"
+#include "app/ui/MainTreeModel.h"
+#include "common/DatabaseFixture.h"
+#include "common/TestSupport.h"
+#include "platform/ScriptedInteraction.h"
+#include "platform/TuningSettings.h"
+#include "portal/FeederList.h"
+#include "portal/PortalTestSupport.h"
+#include "portal/SendingSession.h"
+#include "portal/TransferSupport.h"
+#include "portal/ui/FramePodaniSend.h"
+#include "portal/ui/FrameSoubor.h"
+#include "records/Soubor.h"
+#include "records/User.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orvina;
+using namespace orvina::portal;
+
+namespace {
+
+class SendingPageTest : public test::DatabaseFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(m_sim.start(&error)) << error.toStdString();
+        users::EnsureAdministrator(database(), dm().cfg());
+        users::CompleteLogin(database(), 0);
+        m_dm->setUserId(0);
+        m_dm->switches().podaniDoneGoto = false;
+        m_dm->switches().sound = false;
+        m_savedUrl = TuningSettings::current().urlPVS;
+        TuningSettings::current().urlPVS = m_sim.gatewayUrl();
+        connectSendingPage();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        TuningSettings::current().urlPVS = m_savedUrl;
+        TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Soubor) = {};
+        TFormMain_ORVINA::windowActions().clear();
+        TFrameSoubor::hooks() = {};
+        DatabaseFixture::TearDown();
+    }
+
+    test::GatewaySimulator m_sim{test::GatewaySimulator::Scheme::Http};
+    ScopedScriptedInteraction m_script;
+    std::unique_ptr<TFormMain_ORVINA> m_window;
+    QString m_savedUrl;
+};
+
+TEST_F(SendingPageTest, StateQueryFromTheWindowFinishesASentFile)
+{
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    const int id = addFile(firma, 1, QStringLiteral("ELDP 2026"));
+    exec(QStringLiteral("insert into submissions (soubor, submission, submission_cnt, submission_zip) "
+                        "values (:id, :s, 1, 0)"),
+         {{QStringLiteral("id"), id},
+          {QStringLiteral("s"), test::readPortalFixture(QStringLiteral("agency_envelope.xml"))}});
+    // Sent and left unconfirmed: stopped by the user after the acknowledgement.
+    {
+        TSoubor file;
+        file.id = id;
+        file.typ = 1;
+        SendingController controller(database(), {});
+        const SessionCredentials credentials{
+            QStringLiteral("sim:acks=2,poll=1"), test::kPortalPassword, {}, QStringLiteral("29510001")};
+        TFeeder feeder(
+            TransferFileOf(file),
+            SessionRequest(file, SessionKind::Submission, credentials, database(), TPVSReq(test::envelopeTemplate())),
+            test::transferSettings(m_sim));
+        QObject::connect(&controller, &SendingController::reported, &controller, [](TFeeder* running, quint8 status) {
+            if (status == StatusWaiting)
+                running->Stop();
+        });
+        ASSERT_EQ(controller.Run(feeder, SessionKind::Submission).status, StatusStopped);
+    }
+
+    m_window = std::make_unique<TFormMain_ORVINA>(*m_dm);
+    m_window->resize(1000, 700);
+    m_window->show();
+    ASSERT_TRUE(m_window->selectId(id));
+    QTest::qWait(300);
+    auto* frame = m_window->findChild<TFrameSoubor*>();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->EditCorrid->text().size(), 32);
+    EXPECT_EQ(frame->FrameSend->LabelProgress->text(), QStringLiteral("Spojení přerušeno uživatelem"));
+    QAction* query = m_window->action(QStringLiteral("actPodaniStav"));
+    ASSERT_TRUE(query->isEnabled());
+    EXPECT_TRUE(frame->actPodaniStav->isEnabled());
+
+    frame->actPodaniStav->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->finishedSessions().isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->treeModel()->fileById(id)->stav(), 4, 5000);
+    EXPECT_FALSE(TFeederList::instance().Any());
+    EXPECT_FALSE(m_window->treeModel()->fileById(id)->busy());
+    QTest::qWait(300);
+    EXPECT_EQ(frame->FrameSend->LabelProgress->text(), QStringLiteral("Podání bylo úspěšně převzato"));
+    EXPECT_FALSE(query->isEnabled());
+    EXPECT_TRUE(frame->EditStav->text().startsWith(QStringLiteral("odeslán a převzat ")));
+    for (auto* tabs : m_window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i) == frame || tabs->widget(i)->isAncestorOf(frame))
+                tabs->setCurrentIndex(i);
+    m_window->grab().save(test::screenshotDir() + QStringLiteral("/sending_main.png"));
+}
+
+} // namespace
