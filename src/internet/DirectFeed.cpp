@@ -48,6 +48,12 @@ QString writeItem(const QString& prefix, const TDirectItem& item)
 
 } // namespace
 
+bool TDirectItem::operator==(const TDirectItem& other) const
+{
+    return text == other.text && date == other.date && icon == other.icon && link == other.link &&
+           children == other.children;
+}
+
 QList<TDirectItem> parseFeedText(const QString& text, const QDate& today, int iconCount)
 {
     QList<TDirectItem> items;

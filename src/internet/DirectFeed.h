@@ -16,7 +16,7 @@ struct TDirectItem {
     QString link;
     QList<TDirectItem> children;
 
-    friend bool operator==(const TDirectItem&, const TDirectItem&) = default;
+    bool operator==(const TDirectItem& other) const;
 };
 
 struct FeedResult {

@@ -16,14 +16,10 @@ QString storedFeedText(TDataCfgTree& tree)
 
 bool storeFeedIfChanged(TDataCfgTree& tree, const QByteArray& fetched)
 {
-    if (fetched.size() > kMaxFeedSize)
+    // What would not load as a feed does not replace the one that does.
+    if (!parseFeed(fetched, QDate::currentDate(), 1).ok())
         return false;
-    QString text;
-    try {
-        text = fromWin1250(fetched);
-    } catch (const CodePageError&) {
-        return false;
-    }
+    const QString text = fromWin1250(fetched);
     if (text == tree.ReadString(kDirectData, QString()))
         return false;
     // Kept as text: the database holds it in its own code page, whatever the connection's.
