@@ -90,6 +90,10 @@ inline const QString kFeedTooLarge = QStringLiteral("soubor je příliš velký"
 // The exception log.
 inline const QString kExLogHeading = QStringLiteral("Protokol výjimek");
 inline const QString kExLogSaveCaption = QStringLiteral("Uložení protokolu výjimek");
+inline const QString kExLogQuestion = QStringLiteral(
+    "Při minulé práci s programem došlo k chybě, která je zapsána v protokolu výjimek.\rChcete protokol uložit do "
+    "souboru, který můžete poslat e-mailem výrobci?");
+inline const QString kExLogFilter = QStringLiteral("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
 inline const QString kExLogSaved =
     QStringLiteral("Protokol výjimek byl uložen do souboru %s.\rMůžete jej poslat e-mailem.");
 

@@ -1,6 +1,7 @@
 // The exception log: trimming, unreadable entries, the entry of an uncaught C++ exception, and the
 // masking of secrets in what a report carries.
 #include "platform/ExLog.h"
+#include "internet/ExLogReport.h"
 #include "platform/CrashHandler.h"
 #include "platform/SecretMasking.h"
 #include "platform/StartupLog.h"
@@ -137,6 +138,22 @@ TEST(ExLogTest, UncaughtCppExceptionKeepsItsEntry)
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("hunter2"));
+}
+
+TEST(ExLogTest, ReportForMailHoldsEveryEntry)
+{
+    QTemporaryDir dir;
+    TExLog log(dir.filePath(QStringLiteral("orvina")), QStringLiteral("7.0.3"));
+    log.AddReport(crash(QStringLiteral("first")), 5, false, false);
+    log.AddReport(crash(QStringLiteral("second")), 5, false, false);
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    ASSERT_EQ(internet::saveExLogReport(log.entries(), path), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Exception_2]\r\nVer=7.0.3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ExMsg=first")));
+    EXPECT_TRUE(text.contains(QStringLiteral("report second")));
 }
 
 TEST(SecretMaskingTest, ValuesOfSecretNamesAndUserInfoOfAddresses)

@@ -1,13 +1,16 @@
 // The update check and the package download against a local HTTPS server with a test CA, the
 // package handed to a recording stand-in for the system's installer.
 #include "common/TestSupport.h"
+#include "core/Zlib.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/DbMaintenance.h"
+#include "internet/ReleaseNotes.h"
 #include "internet/StaticHttpsServer.h"
 #include "internet/Texts.h"
 #include "internet/UpdateInstall.h"
 #include "internet/WebVer.h"
+#include "platform/ExLog.h"
 #include "platform/Kelvora.h"
 #include "platform/ScriptedInteraction.h"
 
@@ -108,6 +111,36 @@ TEST(VersionFileTest, PackageNameCannotLeaveItsFolderOrBecomeAnOption)
     };
     for (const auto& [url, name] : cases)
         EXPECT_EQ(packageFileName(QString::fromLatin1(url)), QString::fromLatin1(name)) << url;
+}
+
+TEST(ReleaseNotesTest, HtmlAsItIsRtfAsTextArchivesUnpacked)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}"
+                           "\\f0 Nov\\'e9 tiskopisy\\par \\b ELDP\\b0  2027\\par}";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* url;
+        QString html;
+        QString text;
+    } cases[] = {
+        {"html", "<p>Novinky</p>", "https://h/notes.htm", QStringLiteral("<p>Novinky</p>"), {}},
+        {"rtf", rtf, "https://h/notes.rtf", {}, QStringLiteral("Nové tiskopisy\nELDP 2027")},
+        {"zlib stream", zlibCompress("<b>x</b>"), "https://h/notes.bzip", QStringLiteral("<b>x</b>"), {}},
+        {"zip with rtf",
+         TExLog::zipOneEntry(QStringLiteral("zmeny.rtf"), rtf),
+         "https://h/notes.zip",
+         {},
+         QStringLiteral("Nové tiskopisy\nELDP 2027")},
+        {"zip without rtf", TExLog::zipOneEntry(QStringLiteral("zmeny.txt"), "text"), "https://h/notes.zip", {}, {}},
+        {"broken zlib", "not a stream", "https://h/notes.bzip", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReleaseNotes notes = decodeReleaseNotes(c.bytes, QString::fromLatin1(c.url));
+        EXPECT_EQ(notes.html, c.html);
+        EXPECT_EQ(notes.text, c.text);
+    }
 }
 
 TEST(InstallerCommandTest, FileTakesItsPlaceAsOneArgument)
