@@ -18,6 +18,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeReportVerbs());
         verbs.add(makeSubmissionVerbs());
         verbs.add(makeBackupVerbs());
+        verbs.add(makeInternetVerbs());
         return verbs;
     }();
     return registry;

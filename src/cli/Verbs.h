@@ -16,5 +16,6 @@ std::unique_ptr<VerbGroup> makeSubmissionVerbs(); // build, save
 std::unique_ptr<VerbGroup> makeImportVerbs();     // import
 std::unique_ptr<VerbGroup> makeReportVerbs();     // report
 std::unique_ptr<VerbGroup> makeBackupVerbs();     // backup, restore, maintain
+std::unique_ptr<VerbGroup> makeInternetVerbs();   // update-check
 
 } // namespace orvina::cli
