@@ -21,6 +21,7 @@ VerbRegistry& verbRegistry()
         verbs.add(makeBackupVerbs());
         verbs.add(makePortalVerbs());
         verbs.add(makeSendVerbs());
+        verbs.add(makeInternetVerbs());
         return verbs;
     }();
     return registry;

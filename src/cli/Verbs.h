@@ -19,5 +19,6 @@ std::unique_ptr<VerbGroup> makeBackupVerbs();     // backup, restore, maintain
 std::unique_ptr<VerbGroup> makePortalVerbs();     // portal-list, portal-delete
 std::unique_ptr<VerbGroup> makePrintVerbs();      // print
 std::unique_ptr<VerbGroup> makeSendVerbs();       // send, status
+std::unique_ptr<VerbGroup> makeInternetVerbs();   // update-check
 
 } // namespace orvina::cli

@@ -1,4 +1,5 @@
 // The desktop program: the application core with the parts of the subsystems above it.
+#include "InternetPage.h"
 #include "PersonsPage.h"
 #include "SettingsPage.h"
 #include "PortalListPage.h"
@@ -239,5 +240,6 @@ int main(int argc, char** argv)
     parts.login = [](TDM& dm) {
         return runLogin(dm, [&dm](const QString& thumbprint) { return SigningCertificateWarning(dm, thumbprint); });
     };
+    connectInternet(parts);
     return runApplication(argc, argv, parts);
 }

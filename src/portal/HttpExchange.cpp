@@ -26,8 +26,10 @@ struct Transfer {
 size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->result->body.append(data, static_cast<qsizetype>(size * count));
     transfer->sinceActivity.restart();
+    if (const auto& sink = transfer->exchange->bodySink)
+        return sink(data, qint64(size * count)) ? size * count : 0;
+    transfer->result->body.append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
@@ -203,6 +205,8 @@ HttpResult HttpExchange::perform(const HttpRequest& request)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
     if (request.method == HttpRequest::Method::Head) {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (request.method == HttpRequest::Method::Get) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());

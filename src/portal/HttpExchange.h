@@ -12,7 +12,7 @@
 namespace orvina::portal {
 
 struct HttpRequest {
-    enum class Method { Post, Head };
+    enum class Method { Post, Head, Get };
     Method method = Method::Post;
     QString url;
     QByteArray body;
@@ -44,6 +44,9 @@ class HttpExchange {
 public:
     // Bytes of the body sent so far; called from the transfer.
     std::function<void(qint64 sent)> onUpload;
+    // When set, the answer's body goes here piece by piece instead of into HttpResult::body (large
+    // downloads); false ends the transfer as a write error.
+    std::function<bool(const char* data, qint64 size)> bodySink;
     // One line of the exchange: an event name and its value; header blocks come as "Headers" with
     // the header lines. Authorisation headers arrive masked.
     std::function<void(const QString& event, const QString& value)> onEvent;

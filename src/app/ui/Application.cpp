@@ -136,6 +136,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     hooks.runWizard = parts.runWizard;
     hooks.login = parts.login;
     hooks.createObjects = parts.createObjects;
+    hooks.initExLog = parts.initExLog;
     TDM dm(commandLine, AppFolders::programFolder(), hooks);
     dm.setResetRequested(resetRequested);
     const bool started = dm.create();

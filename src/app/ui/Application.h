@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 namespace orvina {
@@ -15,6 +16,7 @@ struct ApplicationParts {
     std::function<bool(TDM&)> login;                   // false: cancelled
     std::function<void(TDM&)> createObjects;           // shared objects of the subsystems
     std::function<void(TDM&)> maintenance;             // the automatic maintenance, once requested
+    std::function<void(const QString&)> initExLog;     // the exception log into the data folder
 };
 
 // The desktop program from start to end.
