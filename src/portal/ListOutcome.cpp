@@ -22,7 +22,7 @@ ListOutcome portalError(const ReqListResult& result, const ErrorTextLookup& look
         outcome.persons = ProtocolLines(result.rows);
         outcome.detailVisible = true;
     } else {
-        outcome.detail = texts::kListErrorNumber.arg(info.AppErrNumber)
+        outcome.detail = texts::kAgencyError.arg(info.AppErrNumber)
                              .arg(info.AppErrText, lookup ? lookup(info.AppErrNumber) : QString());
         outcome.detailVisible = info.AppErrNumber != 0;
     }
@@ -54,11 +54,11 @@ ListOutcome describeOutcome(const ReqListResult& result, const ErrorTextLookup& 
                                   ? texts::kListStructureError.arg(QString::number(result.parseError->errorCode, 16))
                                         .arg(result.parseError->line)
                                         .arg(result.parseError->linePos)
-                                  : texts::kListDecodeFailed;
+                                  : texts::kProgressBadAnswer;
         outcome.detail = answer;
         break;
     case ReqListOtherError:
-        outcome.description = texts::kListOtherError.arg(result.errorText);
+        outcome.description = texts::kUnexpectedError.arg(result.errorText);
         outcome.detail = answer;
         break;
     default: // stopped: nothing to show

@@ -150,7 +150,7 @@ void TReqList::pollOrDelete()
             return;
         }
         if (m_last.body.size() <= 10) {
-            fail(ReqListOtherError, texts::kListDecodeFailed);
+            fail(ReqListOtherError, texts::kProgressBadAnswer);
             return;
         }
         if (!parseAnswer())
@@ -288,7 +288,7 @@ QString TReqList::unexpectedAnswerText() const
 {
     const TResponseInfo& info = m_result->info;
     return texts::kListUnexpectedAnswer.arg(MsgTypeName(m_result->resp.MsgType)) + QStringLiteral("\r\n") +
-           texts::kListErrorNumber.arg(info.ErrNumber).arg(info.ErrTypeNameCz, info.ErrText);
+           texts::kAgencyError.arg(info.ErrNumber).arg(info.ErrTypeNameCz, info.ErrText);
 }
 
 } // namespace orvina::portal

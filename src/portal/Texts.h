@@ -78,8 +78,6 @@ inline const QString kListWaiting = QStringLiteral("Čekání %1 sekund");
 // Outcomes of an exchange of the list.
 inline const QString kListUnexpectedAnswer =
     QStringLiteral("Neočekávaná odpověď Portálu veřejné správy.\r(Odpověď: %1.)");
-inline const QString kListErrorNumber = QStringLiteral("Chyba číslo %1: %2\r%3");
-inline const QString kListDecodeFailed = QStringLiteral("Chyba dekódování přijatého dokumentu");
 inline const QString kListInternalServerError = QStringLiteral("Internal Server Error");
 inline const QString kListTimeLimit =
     QStringLiteral("Portál veřejné správy neukončil komunikaci v časovém limitu %1 minut.");
@@ -87,8 +85,6 @@ inline const QString kListPortalError = QStringLiteral("Chyba Portálu veřejné
 inline const QString kListHttpError = QStringLiteral("Chyba http č. %1\r%2");
 inline const QString kListStructureError =
     QStringLiteral("Chyba 0x%1h ve struktuře přijatého dokumentu na řádku %2, pozice %3.");
-inline const QString kListOtherError =
-    QStringLiteral("Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\r%1");
 inline const QString kListSummary = QStringLiteral("Celkem %1 podání, %2 přijato%3");
 inline const QString kListSummaryDeleted = QStringLiteral(", %1 vymazáno");
 inline const QString kListMatchFailed = QStringLiteral("Místní soubory nelze přiřadit: %1");
@@ -102,7 +98,6 @@ inline const QString kActDelete = QStringLiteral("&Vymazat");
 inline const QString kActBreak = QStringLiteral("Přerušit");
 inline const QString kActXml = QStringLiteral("&XML");
 inline const QString kActReportList = QStringLiteral("Přehled podání");
-inline const QString kActReportDetail = QStringLiteral("Chybový protokol");
 inline const QString kActSound = QStringLiteral("Zvukové efekty");
 inline const QString kColumnDate = QStringLiteral("Datum podání");
 inline const QString kColumnStatus = QStringLiteral("Status");

@@ -141,7 +141,7 @@ void TFormPodaniList::buildWindow()
     connect(addAction(QStringLiteral("actXml"), texts::kActXml), &QAction::triggered, this, &TFormPodaniList::showXml);
     connect(addAction(QStringLiteral("actReportList"), texts::kActReportList), &QAction::triggered, this,
             &TFormPodaniList::printList);
-    connect(addAction(QStringLiteral("actReportDetail"), texts::kActReportDetail), &QAction::triggered, this,
+    connect(addAction(QStringLiteral("actReportDetail"), texts::kActPrintProtocol), &QAction::triggered, this,
             &TFormPodaniList::printProtocol);
     QAction* soundAction = addAction(QStringLiteral("actSound"), texts::kActSound);
     soundAction->setCheckable(true);
