@@ -1,6 +1,7 @@
 #include "datamodule/CfgValue.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace orvina::cfg {
@@ -105,8 +106,11 @@ QString joinDelimited(const QStringList& items)
 {
     QStringList quoted;
     for (const QString& item : items) {
-        const bool needsQuotes = item.isEmpty() || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"')) ||
-                                 item.contains(QLatin1Char(' '));
+        // Blanks and control characters are quoted too: the tree trims every value it stores, and
+        // a list starting or ending with a tab would otherwise come back changed.
+        const bool needsQuotes = item.isEmpty() || std::any_of(item.begin(), item.end(), [](QChar c) {
+                                     return c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
+                                 });
         quoted << (needsQuotes
                        ? QLatin1Char('"') + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
                              QLatin1Char('"')

@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "datamodule/CfgValue.h"
 #include "platform/KvRegIni.h"
 
@@ -57,6 +58,9 @@ TEST(SettingsValues, ListsAsLinesOrDelimited)
     EXPECT_EQ(cfg::splitLines(QStringLiteral("a\r\nb\r\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(cfg::splitLines(QString()), QStringList());
     EXPECT_EQ(cfg::splitDelimited(cfg::joinDelimited(list)), list);
+    // The tree trims what it stores: items starting or ending with a tab or a line break survive it.
+    const QStringList edges = {QStringLiteral("\tTab"), QStringLiteral("a"), QStringLiteral("end\n")};
+    EXPECT_EQ(cfg::splitDelimited(kvTrim(cfg::joinDelimited(edges))), edges);
     EXPECT_EQ(cfg::splitDelimited(QStringLiteral("CA,Addressbook")),
               (QStringList{QStringLiteral("CA"), QStringLiteral("Addressbook")}));
 }
