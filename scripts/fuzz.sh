@@ -40,9 +40,10 @@ while read -r name corpus dict; do
   for attempt in 1 2 3 4 5; do
     left=$((seconds - ($(date +%s) - start)))
     [ "$left" -gt 0 ] || break
-    "$build/fuzz/bin/fuzz_$name" "${options[@]}" "-max_total_time=$left" "$work/corpus" "$corpus" >>"$log" 2>&1
+    "$build/fuzz/bin/fuzz_$name" "${options[@]}" "-max_total_time=$left" "$work/corpus" "$corpus" >"$work/last.log" 2>&1
     status=$?
-    runs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | tail -n1 | grep -Eo '[0-9]+$' || echo 0)
+    cat "$work/last.log" >>"$log"
+    runs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$work/last.log" | tail -n1 | grep -Eo '[0-9]+$' || true)
     executions=$((executions + ${runs:-0}))
     [ "$status" -eq 0 ] && break
   done

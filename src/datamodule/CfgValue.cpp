@@ -65,6 +65,12 @@ double dateTimeToSerial(const QDateTime& value)
 
 QDateTime serialToDateTime(double serial)
 {
+    // The serials of 1 January 0001 and of the day after 31 December 9999; beyond them (or NaN) the
+    // whole days would not even fit an integer.
+    constexpr double kFirstSerial = -693593.0;
+    constexpr double kEndSerial = 2958466.0;
+    if (!(serial >= kFirstSerial && serial < kEndSerial))
+        return {};
     const double whole = std::trunc(serial);
     const qint64 msecs = std::llround(std::fabs(serial - whole) * 86400000.0);
     QDateTime result(epoch().date().addDays(qint64(whole)), QTime(0, 0));
@@ -84,7 +90,8 @@ std::optional<QDateTime> dateTimeFrom(const QString& text)
     const auto serial = floatFrom(blank < 0 ? trimmed : trimmed.left(blank));
     if (!serial)
         return std::nullopt;
-    return serialToDateTime(*serial);
+    const QDateTime result = serialToDateTime(*serial);
+    return result.isValid() ? std::optional<QDateTime>(result) : std::nullopt;
 }
 
 QString joinLines(const QStringList& lines)

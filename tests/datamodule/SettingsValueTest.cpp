@@ -48,7 +48,8 @@ TEST(SettingsValues, DatesRoundTripToTheMillisecond)
     }
     // A value written as a plain float reads as the same date.
     EXPECT_EQ(cfg::dateTimeFrom(cfg::floatText(39295.5)), QDateTime(QDate(2007, 8, 1), QTime(12, 0)));
-    EXPECT_FALSE(cfg::dateTimeFrom(QStringLiteral("yesterday")).has_value());
+    for (const char* text : {"yesterday", "9223372036854775807", "-1E+0300", "2958466"})
+        EXPECT_FALSE(cfg::dateTimeFrom(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST(SettingsValues, ListsAsLinesOrDelimited)
