@@ -53,8 +53,8 @@ while read -r name corpus dict; do
   last=$(grep -E '^#[0-9]+' "$log" | grep -E 'cov: ' | tail -n1)
   cov=$(grep -Eo 'cov: [0-9]+' <<<"$last" | grep -Eo '[0-9]+' || echo 0)
   ft=$(grep -Eo 'ft: [0-9]+' <<<"$last" | grep -Eo '[0-9]+' || echo 0)
-  corpus_size=$(ls "$work/corpus" | wc -l)
-  line=$(printf '%-18s %6ss %12s executions  cov: %-6s ft: %-7s corpus +%-5s crashes: %s' \
+  corpus_size=$(ls "$work/corpus" | wc -l) # found by all runs so far
+  line=$(printf '%-18s %6ss %12s executions  cov: %-6s ft: %-7s new inputs %-5s crashes: %s' \
     "$name" "$seconds" "$executions" "${cov:-0}" "${ft:-0}" "$corpus_size" "$crashes")
   echo "$line"
   summary+=("$line")
