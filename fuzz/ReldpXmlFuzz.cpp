@@ -37,19 +37,24 @@ void convertDates(xmlNodePtr node)
     }
 }
 
-// The values of one person as the import reads them.
+// The values of one person as the import reads them; a value that does not convert fails the
+// import with its message, as the import does.
 bool readPerson(xmlNodePtr reldp)
 {
     xmlNodePtr client = child(reldp, "client");
     convertDates(reldp);
     convertDates(child(client, "birth"));
     convertDates(child(reldp, "comp"));
-    (void)conv::wholeNumberOrZero(attribute(child(client, "adr"), "pnu"));
-    xmlNodePtr items = child(reldp, "items");
-    for (xmlNodePtr c = items ? items->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE)
-            for (const char* name : {"din", "inc", "dex", "dar"})
-                (void)conv::wholeNumberOrZero(attribute(c, name));
+    try {
+        (void)conv::wholeNumberOrZero(attribute(child(client, "adr"), "pnu"));
+        xmlNodePtr items = child(reldp, "items");
+        for (xmlNodePtr c = items ? items->children : nullptr; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE)
+                for (const char* name : {"din", "inc", "dex", "dar"})
+                    (void)conv::wholeNumberOrZero(attribute(c, name));
+    } catch (const conv::ConversionError&) {
+        return false;
+    }
     (void)conv::splitStreet(attribute(child(client, "adr"), "str"));
     return true;
 }

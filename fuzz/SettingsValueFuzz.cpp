@@ -57,7 +57,9 @@ void roundTripLists(const QStringList& items)
 
 void settingsFile(const QStringList& items)
 {
-    QSettings settings(QStringLiteral("/nonexistent/orvina-fuzz.conf"), memoryFormat());
+    // Never written: the format's writer does nothing, and the file is removed at exit.
+    static const QString path = fuzz::writeInputFile(nullptr, 0, ".conf");
+    QSettings settings(path, memoryFormat());
     TKvRegIni ini(settings);
     for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
         const QString& section = items[i];
