@@ -9,6 +9,12 @@ function(orvina_target_defaults target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(ORVINA_FUZZ)
+    # Coverage for libFuzzer in every library a fuzz target links; undefined behaviour stops the run.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                                             -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # orvina_add_library(<name> SOURCES ... [DEPS ...] [UI])

@@ -15,22 +15,5 @@ for service in "$root"/scripts/services.d/*.sh; do
   bash "$service" || echo "warning: $(basename "$service") could not start its service"
 done
 
-mkdir -p "$build/screenshots"
-log="$build/ctest.log"
-start=$(date +%s)
-( cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 "$@" ) 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
-end=$(date +%s)
-
-total=$(grep -Eo 'tests failed out of [0-9]+' "$log" | tail -n1 | grep -Eo '[0-9]+$' || echo 0)
-failed=$(grep -Eo '[0-9]+ tests failed out of' "$log" | tail -n1 | grep -Eo '^[0-9]+' || echo 0)
-[ -n "$total" ] || total=0
-[ -n "$failed" ] || failed=0
-passed=$((total - failed))
-echo "Test run took $((end - start)) s."
-if [ "$total" -eq 0 ]; then
-  echo "0 passed, 1 failed"
-  exit 1
-fi
-echo "$passed passed, $failed failed"
-exit $status
+source "$root/scripts/run-ctest.sh"
+run_ctest "$build" 600 "$@"

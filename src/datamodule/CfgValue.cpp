@@ -1,6 +1,7 @@
 #include "datamodule/CfgValue.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace orvina::cfg {
@@ -64,6 +65,12 @@ double dateTimeToSerial(const QDateTime& value)
 
 QDateTime serialToDateTime(double serial)
 {
+    // The serials of 1 January 0001 and of the day after 31 December 9999; beyond them (or NaN) the
+    // whole days would not even fit an integer.
+    constexpr double kFirstSerial = -693593.0;
+    constexpr double kEndSerial = 2958466.0;
+    if (!(serial >= kFirstSerial && serial < kEndSerial))
+        return {};
     const double whole = std::trunc(serial);
     const qint64 msecs = std::llround(std::fabs(serial - whole) * 86400000.0);
     QDateTime result(epoch().date().addDays(qint64(whole)), QTime(0, 0));
@@ -83,7 +90,8 @@ std::optional<QDateTime> dateTimeFrom(const QString& text)
     const auto serial = floatFrom(blank < 0 ? trimmed : trimmed.left(blank));
     if (!serial)
         return std::nullopt;
-    return serialToDateTime(*serial);
+    const QDateTime result = serialToDateTime(*serial);
+    return result.isValid() ? std::optional<QDateTime>(result) : std::nullopt;
 }
 
 QString joinLines(const QStringList& lines)
@@ -105,8 +113,11 @@ QString joinDelimited(const QStringList& items)
 {
     QStringList quoted;
     for (const QString& item : items) {
-        const bool needsQuotes = item.isEmpty() || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"')) ||
-                                 item.contains(QLatin1Char(' '));
+        // Blanks and control characters are quoted too: the tree trims every value it stores, and
+        // a list starting or ending with a tab would otherwise come back changed.
+        const bool needsQuotes = item.isEmpty() || std::any_of(item.begin(), item.end(), [](QChar c) {
+                                     return c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
+                                 });
         quoted << (needsQuotes
                        ? QLatin1Char('"') + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
                              QLatin1Char('"')

@@ -25,7 +25,7 @@ std::optional<double> floatFrom(const QString& text); // "." as decimal separato
 // Days since 30 December 1899 with the time as fraction, in the float notation, followed by the
 // readable form: "3.92955000000000E+0004 (2007.08.01 12:00:00.000)".
 double dateTimeToSerial(const QDateTime& value);
-QDateTime serialToDateTime(double serial);
+QDateTime serialToDateTime(double serial); // invalid outside the years 1 to 9999
 QString dateTimeText(const QDateTime& value);
 std::optional<QDateTime> dateTimeFrom(const QString& text); // the text before the first blank
 

@@ -1,5 +1,6 @@
 #include "datamodule/StartupChecks.h"
 
+#include "datamodule/CryptoProviders.h"
 #include "datamodule/Texts.h"
 #include "platform/AppFolders.h"
 #include "platform/ResourceLibrary.h"
@@ -12,7 +13,6 @@
 #include <libxml/xmlversion.h>
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
-#include <openssl/provider.h>
 #include <openssl/ssl.h>
 
 namespace orvina::StartupChecks {
@@ -63,13 +63,11 @@ QString libraryTest()
     const int sslMajor = int(OPENSSL_VERSION_MAJOR);
     const int sslMinor = int(OPENSSL_VERSION_MINOR);
     const QString crypto = QStringLiteral("libcrypto.so.%1").arg(sslMajor);
-    if (!OSSL_PROVIDER_available(nullptr, "legacy") && !OSSL_PROVIDER_load(nullptr, "legacy"))
+    if (!loadCryptoProviders())
         return texts::kLibraryTest
             .arg(QStringLiteral("Poskytovatel legacy knihovny OpenSSL (šifra RC4) nelze načíst."), crypto)
             .arg(sslMajor)
             .arg(sslMinor);
-    if (!OSSL_PROVIDER_available(nullptr, "default"))
-        OSSL_PROVIDER_load(nullptr, "default");
     for (const char* cipherName : {"RC4", "DES-EDE3-CBC"}) {
         EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, cipherName, nullptr);
         if (!cipher)

@@ -124,9 +124,11 @@ private:
 
 void TMaintenance::run()
 {
-    using Step = void (TMaintenance::*)();
-    static constexpr Step steps[kSteps] = {&TMaintenance::backup, &TMaintenance::keep, &TMaintenance::restore,
-                                           &TMaintenance::cleanUp};
+    // Plain functions rather than member pointers: g++'s bounds check misreads an array of member
+    // pointers and stops the sanitizer run.
+    using Step = void (*)(TMaintenance&);
+    static constexpr Step steps[kSteps] = {[](TMaintenance& m) { m.backup(); }, [](TMaintenance& m) { m.keep(); },
+                                           [](TMaintenance& m) { m.restore(); }, [](TMaintenance& m) { m.cleanUp(); }};
     logEntry(QStringLiteral("Database maintenance"), m_database);
     for (int i = 1; i <= kSteps; ++i) {
         m_step = i;
@@ -134,7 +136,7 @@ void TMaintenance::run()
             m_observer.stepStarted(i,
                                    formatText(texts::kMaintenanceStep, {QString::number(i), QString::number(kSteps)}));
         try {
-            (this->*steps[i - 1])();
+            steps[i - 1](*this);
         } catch (const EDbMaintenance&) {
             throw;
         } catch (const FbError& error) {

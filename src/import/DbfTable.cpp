@@ -87,6 +87,11 @@ const char* DbfTable::codePageOf(int languageDriver)
     }
 }
 
+int DbfTable::fieldCount() const
+{
+    return DBFGetFieldCount(handle(m_handle));
+}
+
 int DbfTable::fieldIndex(const QString& name) const
 {
     return m_fields.value(name.toUpper(), -1);

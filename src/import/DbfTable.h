@@ -32,6 +32,7 @@ public:
     // old payroll programs.
     static const char* codePageOf(int languageDriver);
 
+    int fieldCount() const;
     // -1 when the table has no such field.
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }

@@ -1,5 +1,6 @@
 #include "submission/Cms.h"
 
+#include "datamodule/CryptoProviders.h"
 #include "submission/OpensslHandles.h"
 
 #include <QStringEncoder>
@@ -9,11 +10,9 @@
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/provider.h>
 #include <openssl/x509.h>
 
 #include <memory>
-#include <mutex>
 
 namespace orvina {
 
@@ -75,11 +74,7 @@ CmsError::CmsError(const QString& message) : std::runtime_error(message.toStdStr
 
 void LoadCryptoProviders()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    });
+    loadCryptoProviders();
 }
 
 ContentCipher CipherFromSetting(const QString& algorithm)

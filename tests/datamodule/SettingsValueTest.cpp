@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "datamodule/CfgValue.h"
 #include "platform/KvRegIni.h"
 
@@ -47,7 +48,8 @@ TEST(SettingsValues, DatesRoundTripToTheMillisecond)
     }
     // A value written as a plain float reads as the same date.
     EXPECT_EQ(cfg::dateTimeFrom(cfg::floatText(39295.5)), QDateTime(QDate(2007, 8, 1), QTime(12, 0)));
-    EXPECT_FALSE(cfg::dateTimeFrom(QStringLiteral("yesterday")).has_value());
+    for (const char* text : {"yesterday", "9223372036854775807", "-1E+0300", "2958466"})
+        EXPECT_FALSE(cfg::dateTimeFrom(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST(SettingsValues, ListsAsLinesOrDelimited)
@@ -57,6 +59,9 @@ TEST(SettingsValues, ListsAsLinesOrDelimited)
     EXPECT_EQ(cfg::splitLines(QStringLiteral("a\r\nb\r\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(cfg::splitLines(QString()), QStringList());
     EXPECT_EQ(cfg::splitDelimited(cfg::joinDelimited(list)), list);
+    // The tree trims what it stores: items starting or ending with a tab or a line break survive it.
+    const QStringList edges = {QStringLiteral("\tTab"), QStringLiteral("a"), QStringLiteral("end\n")};
+    EXPECT_EQ(cfg::splitDelimited(kvTrim(cfg::joinDelimited(edges))), edges);
     EXPECT_EQ(cfg::splitDelimited(QStringLiteral("CA,Addressbook")),
               (QStringList{QStringLiteral("CA"), QStringLiteral("Addressbook")}));
 }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with the address and undefined-behaviour sanitizers into
+# build-sanitize/ and runs the tests. The services must already run (scripts/test.sh starts them).
+# Ends with the line "N passed, M failed", like scripts/test.sh.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ORVINA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+cd "$root"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
+# Leaks are reported for our code, in the tests and in the build's own tools (the template database);
+# only the database engine's own allocations are suppressed, each with its reason in the file.
+# Undefined behaviour fails the test instead of being printed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+start=$(date +%s)
+if [ ! -f "$build/build.ninja" ]; then
+  # -O1 with line tables: readable reports at a fraction of the optimised build's compile time.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DORVINA_SANITIZE=ON || { echo "0 passed, 1 failed"; exit 1; }
+fi
+cmake --build "$build" -j "$(nproc)" || { echo "Sanitizer build failed."; echo "0 passed, 1 failed"; exit 1; }
+built=$(date +%s)
+
+echo "Sanitizer build took $((built - start)) s."
+source "$root/scripts/run-ctest.sh"
+run_ctest "$build" 900 "$@"
