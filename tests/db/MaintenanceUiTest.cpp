@@ -23,15 +23,19 @@ TEST_F(MaintenanceUiTest, RunsTheStepsAndClosesItself)
     test::exec(m_connection.database(), QStringLiteral("insert into t_rows values ('zůstane')"));
     TFormDbMaintenance window(m_connection);
     window.setCountdown(2);
+    // Every step the bar shows, from its own signal: the last step is over in a moment, and a
+    // timer looking now and then may not see it.
     QList<int> steps;
+    QObject::connect(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar")), &QProgressBar::valueChanged,
+                     &window, [&steps](int value) {
+                         if (value > 0 && (steps.isEmpty() || steps.last() != value))
+                             steps << value;
+                     });
     bool closedWhileRunning = false;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-        const int value = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value();
         if (!window.finished()) {
-            if (steps.isEmpty() || steps.last() != value)
-                steps << value;
             window.reject(); // refused while a step runs
             closedWhileRunning = closedWhileRunning || !window.isVisible();
         } else if (window.findChild<QPushButton*>(QStringLiteral("btnClose"))->text() == QStringLiteral("&Zavřít 1")) {
@@ -43,7 +47,7 @@ TEST_F(MaintenanceUiTest, RunsTheStepsAndClosesItself)
     EXPECT_FALSE(closedWhileRunning);
     EXPECT_TRUE(window.finished());
     EXPECT_EQ(window.status(), QStringLiteral("Údržba dokončena."));
-    EXPECT_EQ(steps.last(), 4);
+    EXPECT_EQ(steps, QList<int>({1, 2, 3, 4}));
     EXPECT_TRUE(m_script.messages().isEmpty()) << m_script.lastMessageText().toStdString();
     ASSERT_TRUE(m_connection.IsConnected());
     EXPECT_EQ(test::readText(m_connection.database(), QStringLiteral("select name from t_rows")),
