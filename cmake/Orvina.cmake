@@ -37,11 +37,11 @@ function(orvina_add_library name)
   endif()
 endfunction()
 
-# orvina_add_test(<name> SOURCES ... [DEPS ...] [GUI] [RESOURCE_LOCK lock] [SERIAL] [QT_UNWINDS])
+# orvina_add_test(<name> SOURCES ... [DEPS ...] [GUI] [RESOURCE_LOCK lock] [SERIAL] [NO_LEAK_CHECK])
 # One GoogleTest program; every test case becomes its own ctest test so that ctest can run them in
 # parallel. GUI programs get a QApplication on the offscreen platform, the others a QCoreApplication.
 function(orvina_add_test name)
-  cmake_parse_arguments(ARG "GUI;SERIAL;QT_UNWINDS" "RESOURCE_LOCK;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL;NO_LEAK_CHECK" "RESOURCE_LOCK;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   orvina_target_defaults(${name})
   if(ARG_GUI)
@@ -62,11 +62,9 @@ function(orvina_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   list(APPEND _props TIMEOUT ${ARG_TIMEOUT})
-  # QT_UNWINDS: the program throws through Qt's event delivery on purpose (the application's error
-  # guard catches it in notify()); Qt's frames are not exception-safe and leave the event's copies
-  # behind, so leak detection is off for this program only. Addresses and undefined behaviour are
-  # still checked.
-  if(ARG_QT_UNWINDS AND ORVINA_SANITIZE)
+  # NO_LEAK_CHECK: under the sanitizers this program runs without leak detection; addresses and
+  # undefined behaviour are still checked. Each use says why next to it.
+  if(ARG_NO_LEAK_CHECK AND ORVINA_SANITIZE)
     list(APPEND _props ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:detect_leaks=0)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
