@@ -45,7 +45,7 @@ std::shared_ptr<const portal::ReqListResult> exchange(Session& session, const po
     TDM& dm = session.dm();
     TUser user;
     user.Load(session.userId(), session.database());
-    portal::TReqList request(portal::BuildListRequest(query, user), portal::ListTransferSettings(dm.cfg()));
+    portal::TReqList request(portal::BuildListRequest(query, user), portal::TransferSettings::fromSettings(dm.cfg()));
     request.Execute();
     auto result = request.Result();
     portal::LocalFileMatcher lookup(session.database(), session.userId());

@@ -1,6 +1,7 @@
 #include "portal/Feeder.h"
 
 #include "core/Clock.h"
+#include "datamodule/CfgTree.h"
 #include "platform/TuningSettings.h"
 #include "portal/Texts.h"
 
@@ -49,6 +50,16 @@ TransferSettings TransferSettings::fromTuning(const TuningSettings& tuning)
     settings.timeLimit = std::chrono::minutes(tuning.gatewayTimeout);
     settings.retryCount = tuning.http500RetryCount;
     settings.retryWindow = std::chrono::seconds(tuning.http500RetryMaxTime);
+    return settings;
+}
+
+TransferSettings TransferSettings::fromSettings(TDataCfgTree& tree)
+{
+    const TuningSettings& tuning = TuningSettings::current();
+    TransferSettings settings = fromTuning(tuning);
+    const QString url = TDataCfg(tree, QStringLiteral("Settings\\PVS\\")).ReadString(QStringLiteral("URL")).trimmed();
+    settings.endPoint = url.isEmpty() ? tuning.urlPVS : url;
+    settings.proxy = TProxySettings::Read(tree);
     return settings;
 }
 

@@ -19,7 +19,8 @@
 
 namespace orvina {
 struct TuningSettings;
-}
+class TDataCfgTree;
+} // namespace orvina
 
 namespace orvina::portal {
 
@@ -72,6 +73,9 @@ struct TransferSettings {
 
     // "SocketTimeout", "GatewayTimeout", "Http500RetryCount", "Http500RetryMaxTime" and "urlPVS".
     static TransferSettings fromTuning(const TuningSettings& tuning);
+    // The tuning with the portal's address ("Settings\PVS\URL"; empty: the tuning's) and the proxy
+    // of the settings tree: what every exchange with the portal starts from.
+    static TransferSettings fromSettings(TDataCfgTree& tree);
     // A post of a message to the address with these settings' time-out, CA file and proxy.
     HttpRequest post(const QString& url, const QByteArray& body) const;
 };

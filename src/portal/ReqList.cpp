@@ -1,7 +1,5 @@
 #include "portal/ReqList.h"
 
-#include "datamodule/CfgTree.h"
-#include "platform/TuningSettings.h"
 #include "portal/Texts.h"
 #include "records/Firma.h"
 #include "records/User.h"
@@ -28,15 +26,6 @@ TPVSReq BuildListRequest(const ReqListQuery& query, const TUser& user, const QSt
 QString ListVariableSymbol(const TFirma& firma, int agenda)
 {
     return agenda == 2 ? firma.GetVsForSickness() : firma.vs;
-}
-
-TransferSettings ListTransferSettings(TDataCfgTree& tree)
-{
-    TransferSettings settings = TransferSettings::fromTuning(TuningSettings::current());
-    const TDataCfg pvs(tree, QStringLiteral("Settings\\PVS\\"));
-    settings.endPoint = pvs.ReadString(QStringLiteral("URL"), settings.endPoint);
-    settings.proxy = TProxySettings::Read(tree);
-    return settings;
 }
 
 QDate ListPeriodStart(const QDate& today)

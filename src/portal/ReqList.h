@@ -40,9 +40,6 @@ struct ReqListQuery {
 TPVSReq BuildListRequest(const ReqListQuery& query, const TUser& user, const QString& templateText = {});
 // The variable symbol an organisation sends for the agenda.
 QString ListVariableSymbol(const TFirma& firma, int agenda);
-// The portal address ("URL" of "Settings\PVS\", else "urlPVS"), the proxy, "SocketTimeout" and
-// "GatewayTimeout" as the transfer thread uses them.
-TransferSettings ListTransferSettings(TDataCfgTree& tree);
 
 // The period the window starts with: 99 days before today to tomorrow.
 QDate ListPeriodStart(const QDate& today);

@@ -22,14 +22,9 @@ SessionCredentials SessionCredentialsOf(const TUser& user, const TFirma& firma, 
 
 TransferSettings SessionTransferSettings(TDM& dm)
 {
-    const TuningSettings& tuning = TuningSettings::current();
-    TransferSettings settings = TransferSettings::fromTuning(tuning);
-    const TDataCfg pvs(dm.cfg(), QStringLiteral("Settings\\PVS\\"));
-    const QString url = pvs.ReadString(QStringLiteral("URL")).trimmed();
-    settings.endPoint = url.isEmpty() ? tuning.urlPVS : url;
+    TransferSettings settings = TransferSettings::fromSettings(dm.cfg());
     const TDataCfg podani(dm.cfg(), QStringLiteral("Settings\\Podani"));
     settings.log = podani.ReadString(QStringLiteral("SaveXML")) == QLatin1String("1");
-    settings.proxy = TProxySettings::Read(dm.cfg());
     settings.dataFolder = dm.dataFolder();
     return settings;
 }

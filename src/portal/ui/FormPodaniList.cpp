@@ -77,7 +77,7 @@ TFormPodaniList::Hooks& TFormPodaniList::hooks()
 
 TFormPodaniList::TFormPodaniList(TDM& dm, const TFirma& firma, int agenda, bool reportMode, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_firma(std::make_shared<TFirma>()), m_agenda(agenda), m_reportMode(reportMode),
-      m_settings(ListTransferSettings(dm.cfg())), m_matcher(dm.connection().database(), dm.userId())
+      m_settings(TransferSettings::fromSettings(dm.cfg())), m_matcher(dm.connection().database(), dm.userId())
 {
     m_firma->Assign(firma);
     m_firma->id = firma.id;
