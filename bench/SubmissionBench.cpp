@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 using namespace orvina;
 
@@ -147,6 +149,8 @@ int main(int argc, char** argv)
     settings.passphrase = [](const Certificate&) { return std::optional<QString>(QStringLiteral("heslo")); };
 
     double buildSeconds = 0;
+    // Seconds from the start to each status the generator announces, best of the rounds.
+    std::map<QString, double> phases;
     auto buildOnce = [&](bool saveXml) {
         TSoubor file;
         file.id = fileId;
@@ -158,8 +162,14 @@ int main(int argc, char** argv)
         // The generator announces the storing: up to there it has built, signed and encrypted.
         const GeneratorRunner runner = [&](SubmissionGenerator& generator) {
             QObject::connect(&generator, &SubmissionGenerator::status, [&](const QString& text) {
+                const qint64 now = timer.nsecsElapsed();
                 if (text == texts::kGenStatusStoring)
-                    untilStoring = timer.nsecsElapsed();
+                    untilStoring = now;
+                if (!text.isEmpty() && !saveXml) {
+                    auto [at, added] = phases.try_emplace(text, now / 1e9);
+                    if (!added)
+                        at->second = std::min(at->second, now / 1e9);
+                }
             });
             RunHeadless(generator);
         };
@@ -197,6 +207,12 @@ int main(int argc, char** argv)
                 kPersons / program);
     std::printf("floor (libxml2 copy + serialise, CMS sign + encrypt): %.3f s, %.0f persons/s\n", floor,
                 kPersons / floor);
+    std::vector<std::pair<double, QString>> reached;
+    for (const auto& [text, seconds] : phases)
+        reached.emplace_back(seconds, text);
+    std::sort(reached.begin(), reached.end());
+    for (const auto& [seconds, text] : reached)
+        std::printf("  reached after %.3f s: %s\n", seconds, qPrintable(text));
     std::printf("ratio=%.3f (build against the floor)\n", floor / built);
     std::printf("ratio_with_store=%.3f\n", floor / program);
     setInteraction(nullptr);

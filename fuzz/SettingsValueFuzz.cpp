@@ -14,6 +14,12 @@ using namespace orvina;
 
 namespace {
 
+// Qt warns about every empty key; millions of warnings would only slow the run down.
+[[maybe_unused]] const bool kQuiet = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return true;
+}();
+
 // A settings file that never reaches the disk.
 QSettings::Format memoryFormat()
 {
@@ -71,6 +77,9 @@ void settingsFile(const QStringList& items)
         (void)ini.ReadDateTime(section, ident, {});
         (void)ini.ValueExists(section, ident);
     }
+    // Qt keeps the file's keys for the next settings object on the same path; without this they
+    // would pile up over the whole run.
+    settings.clear();
 }
 
 } // namespace

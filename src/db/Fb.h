@@ -143,6 +143,9 @@ public:
     QVariant value(const QString& column) const; // raises for an unknown column
     QVariant value(int index) const;
     QVariantMap row() const;
+    // The current row into a map that an earlier call filled from this query: its values are
+    // replaced in place, which spares a new map per row on long walks. Any other map is rebuilt.
+    void fillRow(QVariantMap& row) const;
 
 private:
     struct Impl;

@@ -90,9 +90,10 @@ struct Query::Impl {
     Message output;
     QStringList columns; // upper-case aliases
     QHash<QString, int> columnIndex;
-    // The columns in name order (the last of equal names), made on the first row(): a whole row as a
+    // The columns in name order (the last of equal names), made on the first whole row: a row as a
     // map is then filled by appending instead of a search per column.
     std::vector<int> rowOrder;
+    const std::vector<int>& rowColumns();
     QVariantList values;
     quint64 rowsAffected = 0;
 };
@@ -268,24 +269,46 @@ QVariant Query::value(int index) const
     return d->values[index];
 }
 
-QVariantMap Query::row() const
+const std::vector<int>& Query::Impl::rowColumns()
 {
-    if (d->rowOrder.empty() && !d->columns.isEmpty()) {
-        std::vector<int> order(d->columns.size());
+    // The map's key order: the column names sorted, each name once (a repeated name keeps its last column).
+    if (rowOrder.empty() && !columns.isEmpty()) {
+        std::vector<int> order(columns.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return d->columns[a] < d->columns[b]; });
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return columns[a] < columns[b]; });
         for (size_t i = 0; i < order.size(); ++i) {
-            if (i + 1 < order.size() && d->columns[order[i]] == d->columns[order[i + 1]])
+            if (i + 1 < order.size() && columns[order[i]] == columns[order[i + 1]])
                 continue;
-            d->rowOrder.push_back(order[i]);
+            rowOrder.push_back(order[i]);
         }
     }
+    return rowOrder;
+}
+
+QVariantMap Query::row() const
+{
     QVariantMap result;
-    for (const int i : d->rowOrder) {
+    for (const int i : d->rowColumns()) {
         if (i < d->values.size())
             result.insert(result.cend(), d->columns[i], d->values[i]);
     }
     return result;
+}
+
+void Query::fillRow(QVariantMap& row) const
+{
+    const std::vector<int>& order = d->rowColumns();
+    // The keys of a map this query filled share their text with the column names.
+    bool same = row.size() == qsizetype(order.size()) && d->values.size() == d->columns.size();
+    for (auto [it, k] = std::pair{row.cbegin(), size_t(0)}; same && it != row.cend(); ++it, ++k)
+        same = it.key().constData() == d->columns[order[k]].constData();
+    if (!same) {
+        row = this->row();
+        return;
+    }
+    size_t k = 0;
+    for (auto it = row.begin(); it != row.end(); ++it, ++k)
+        it.value() = d->values[order[k]];
 }
 
 } // namespace orvina::db

@@ -250,6 +250,7 @@ void bindInput(Message& input, IMessageMetadata* declared, const std::vector<QVa
 QVariantList decodeRow(const Message& output, Transaction& transaction, const QStringList& columns)
 {
     QVariantList values;
+    values.reserve(qsizetype(output.fields().size()));
     const unsigned char* buffer = output.data();
     for (unsigned i = 0; i < output.fields().size(); ++i) {
         const FieldInfo& info = output.fields()[i];

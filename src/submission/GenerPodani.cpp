@@ -37,8 +37,9 @@ void TGenerPodani::run()
                         QStringLiteral("select * from %1 where soubor = :soubor order by id").arg(m_table));
         query.setParam(QStringLiteral("soubor"), m_fileId);
         query.execute();
+        QVariantMap row;
         while (!m_stop && query.next()) {
-            const QVariantMap row = query.row();
+            query.fillRow(row);
             m_current = row.value(QStringLiteral("ID")).toInt();
             const bool report = m_count == 0 || sinceReport.elapsed() >= kProgressIntervalMs;
             if (report)

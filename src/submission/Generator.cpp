@@ -295,7 +295,7 @@ bool SubmissionGenerator::buildAndStore()
         QFile::remove(target);
 
     emit status(texts::kGenStatusLoading);
-    // The text comes from a libxml2 tree, so it is well-formed; reading it back would only cost time.
+    // The writer escapes every value, so the text is well-formed; reading it back would only cost time.
     if (documentText.isEmpty()) {
         interaction().error(texts::kGenBadXml);
         return false;

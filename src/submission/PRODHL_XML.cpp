@@ -1,136 +1,135 @@
 #include "submission/PRODHL_XML.h"
 
-#include "core/Clock.h"
 #include "core/Text.h"
 #include "records/Soubor.h"
 #include "submission/PersonChecks.h"
 
 namespace orvina {
 
-xmlNodePtr TPRODHL_name::Render(xmlDocPtr doc)
+void TPRODHL_name::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "name");
-    Attr(node, "sur", sur);
-    Attr(node, "fir", fir);
-    OptAttr(node, "tit", tit);
-    OptAttr(node, "ona", ona);
-    return node;
+    out.StartElement("name");
+    Attr(out, "sur", sur);
+    Attr(out, "fir", fir);
+    OptAttr(out, "tit", tit);
+    OptAttr(out, "ona", ona);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_birth::Render(xmlDocPtr doc)
+void TPRODHL_birth::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "birth");
-    OptDateAttr(node, "dat", dat);
-    Attr(node, "nam", nam);
-    OptAttr(node, "cit", cit);
-    return node;
+    out.StartElement("birth");
+    OptDateAttr(out, "dat", dat);
+    Attr(out, "nam", nam);
+    OptAttr(out, "cit", cit);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_stat::Render(xmlDocPtr doc)
+void TPRODHL_stat::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "stat");
-    Attr(node, "mal", mal);
-    Attr(node, "sta", sta);
-    Attr(node, "cnt", cnt);
-    OptIntAttr(node, "chl", chl);
-    return node;
+    out.StartElement("stat");
+    Attr(out, "mal", mal);
+    Attr(out, "sta", sta);
+    Attr(out, "cnt", cnt);
+    OptIntAttr(out, "chl", chl);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_adr::Render(xmlDocPtr doc)
+void TPRODHL_adr::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "adr");
-    Attr(node, "cit", cit);
-    OptAttr(node, "str", str);
-    Attr(node, "num", num);
-    Attr(node, "pnu", pnu);
-    Attr(node, "cnt", cnt);
-    return node;
+    out.StartElement("adr");
+    Attr(out, "cit", cit);
+    OptAttr(out, "str", str);
+    Attr(out, "num", num);
+    Attr(out, "pnu", pnu);
+    Attr(out, "cnt", cnt);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_fdr::Render(xmlDocPtr doc)
+void TPRODHL_fdr::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "fdr");
-    OptAttr(node, "cit", cit);
-    OptAttr(node, "str", str);
-    OptAttr(node, "num", num);
-    OptAttr(node, "pnu", pnu);
-    return node;
+    out.StartElement("fdr");
+    OptAttr(out, "cit", cit);
+    OptAttr(out, "str", str);
+    OptAttr(out, "num", num);
+    OptAttr(out, "pnu", pnu);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_client::Render(xmlDocPtr doc)
+void TPRODHL_client::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "client");
-    Attr(node, "bno", bno);
-    AddChild(node, name.Render(doc));
-    AddChild(node, birth.Render(doc));
-    AddChild(node, stat.Render(doc));
-    AddChild(node, adr.Render(doc));
-    AddChild(node, fdr.Render(doc));
-    return node;
+    out.StartElement("client");
+    Attr(out, "bno", bno);
+    name.Render(out);
+    birth.Render(out);
+    stat.Render(out);
+    adr.Render(out);
+    fdr.Render(out);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_comp::Render(xmlDocPtr doc)
+void TPRODHL_comp::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "comp");
-    Attr(node, "vs", vs);
-    OptAttr(node, "id", id);
-    OptAttr(node, "cni", cni);
-    Attr(node, "nam", nam);
-    Attr(node, "str", str);
-    Attr(node, "num", num);
-    Attr(node, "pnu", pnu);
-    Attr(node, "cit", cit);
-    Attr(node, "cnt", cnt);
-    return node;
+    out.StartElement("comp");
+    Attr(out, "vs", vs);
+    OptAttr(out, "id", id);
+    OptAttr(out, "cni", cni);
+    Attr(out, "nam", nam);
+    Attr(out, "str", str);
+    Attr(out, "num", num);
+    Attr(out, "pnu", pnu);
+    Attr(out, "cit", cit);
+    Attr(out, "cnt", cnt);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_job::Render(xmlDocPtr doc)
+void TPRODHL_job::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "job");
-    OptDateAttr(node, "fro", fro);
-    OptDateAttr(node, "to", to);
-    Attr(node, "rel", rel);
-    OptAttr(node, "per", per);
-    OptFloatAttr(node, "tim", tim);
-    OptFloatAttr(node, "day", day);
-    OptFloatAttr(node, "ear", ear);
-    return node;
+    out.StartElement("job");
+    OptDateAttr(out, "fro", fro);
+    OptDateAttr(out, "to", to);
+    Attr(out, "rel", rel);
+    OptAttr(out, "per", per);
+    OptFloatAttr(out, "tim", tim);
+    OptFloatAttr(out, "day", day);
+    OptFloatAttr(out, "ear", ear);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_forin::Render(xmlDocPtr doc)
+void TPRODHL_forin::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "forin");
-    OptAttr(node, "nam", nam);
-    OptAttr(node, "str", str);
-    OptAttr(node, "num", num);
-    OptAttr(node, "pnu", pnu);
-    OptAttr(node, "cit", cit);
-    OptAttr(node, "cnt", cnt);
-    OptAttr(node, "id", id);
-    return node;
+    out.StartElement("forin");
+    OptAttr(out, "nam", nam);
+    OptAttr(out, "str", str);
+    OptAttr(out, "num", num);
+    OptAttr(out, "pnu", pnu);
+    OptAttr(out, "cit", cit);
+    OptAttr(out, "cnt", cnt);
+    OptAttr(out, "id", id);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_pens::Render(xmlDocPtr doc)
+void TPRODHL_pens::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "pens");
-    OptAttr(node, "typ", typ);
-    OptDateAttr(node, "tak", tak);
-    return node;
+    out.StartElement("pens");
+    OptAttr(out, "typ", typ);
+    OptDateAttr(out, "tak", tak);
+    out.EndElement();
 }
 
-xmlNodePtr TPRODHL_employee::Render(xmlDocPtr doc)
+void TPRODHL_employee::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "employee");
-    Attr(node, "dep", dep);
-    Attr(node, "act", act);
-    DateAttr(node, "dat", dat);
-    OptDateAttr(node, "fro", fro);
-    AddChild(node, client.Render(doc));
-    AddChild(node, comp.Render(doc));
-    AddChild(node, job.Render(doc));
-    AddChild(node, forin.Render(doc));
-    AddChild(node, pens.Render(doc));
-    return node;
+    out.StartElement("employee");
+    Attr(out, "dep", dep);
+    Attr(out, "act", act);
+    DateAttr(out, "dat", dat);
+    OptDateAttr(out, "fro", fro);
+    client.Render(out);
+    comp.Render(out);
+    job.Render(out);
+    forin.Render(out);
+    pens.Render(out);
+    out.EndElement();
 }
 
 void TPRODHL_XML::Append(std::unique_ptr<TPRODHL_employee> employee)
@@ -138,12 +137,12 @@ void TPRODHL_XML::Append(std::unique_ptr<TPRODHL_employee> employee)
     m_employees.push_back(std::move(employee));
 }
 
-xmlNodePtr TPRODHL_XML::Render(xmlDocPtr doc)
+void TPRODHL_XML::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "PRIHL");
+    out.StartElement("PRIHL");
     for (const auto& employee : m_employees)
-        AddChild(node, employee->Render(doc));
-    return node;
+        employee->Render(out);
+    out.EndElement();
 }
 
 void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor)
@@ -161,7 +160,7 @@ void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& fi
     employee->act = soubor.sber ? QStringLiteral("4") : stored("akce");
     employee->dat = date("datumvyhot");
     if (!employee->dat.isValid())
-        employee->dat = Clock::today();
+        employee->dat = root.madeOn;
     employee->fro = date("opravazedne");
 
     TPRODHL_client& client = employee->client;

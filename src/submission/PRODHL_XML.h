@@ -1,5 +1,6 @@
 #pragma once
 // The sickness-insurance registration document (PRIHL): one "employee" element per insured person.
+#include "core/Clock.h"
 #include "records/Firma.h"
 #include "submission/XMLRenderer.h"
 
@@ -14,34 +15,34 @@ class TSoubor;
 class TPRODHL_name : public TXMLRenderer {
 public:
     QString sur, ona, fir, tit;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_birth : public TXMLRenderer {
 public:
     QDate dat;
     QString nam, cit;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_stat : public TXMLRenderer {
 public:
     QString mal, sta, cnt;
     qint32 chl = 0;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_adr : public TXMLRenderer {
 public:
     QString str, num, pnu, cit, cnt;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 // The address in the Czech Republic.
 class TPRODHL_fdr : public TXMLRenderer {
 public:
     QString str, num, pnu, cit;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_client : public TXMLRenderer {
@@ -52,13 +53,13 @@ public:
     TPRODHL_stat stat;
     TPRODHL_adr adr;
     TPRODHL_fdr fdr;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_comp : public TXMLRenderer {
 public:
     QString vs, id, cni, nam, str, num, pnu, cit, cnt;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_job : public TXMLRenderer {
@@ -66,21 +67,21 @@ public:
     QDate fro, to;
     QString rel, per;
     double tim = 0, day = 0, ear = 0;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 // The foreign insurer.
 class TPRODHL_forin : public TXMLRenderer {
 public:
     QString nam, str, num, pnu, cit, cnt, id;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_pens : public TXMLRenderer {
 public:
     QString typ;
     QDate tak;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_employee : public TXMLRenderer {
@@ -92,14 +93,18 @@ public:
     TPRODHL_job job;
     TPRODHL_forin forin;
     TPRODHL_pens pens;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TPRODHL_XML : public TXMLRenderer {
 public:
+    // The day the document is made: the date of every registration without a completion date of
+    // its own, the same for all persons even when a build runs past midnight.
+    const QDate madeOn = Clock::today();
+
     void Append(std::unique_ptr<TPRODHL_employee> employee);
     int Count() const { return static_cast<int>(m_employees.size()); }
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 
 private:
     std::vector<std::unique_ptr<TPRODHL_employee>> m_employees;

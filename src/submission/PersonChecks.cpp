@@ -22,6 +22,42 @@ QString TrimmedColumn(const QVariantMap& row, const QString& column)
     return kvTrim(PersonColumn(row, column).toString());
 }
 
+const ReldpLineColumns& ReldpLineColumnNames(int line)
+{
+    static const std::array<ReldpLineColumns, 3> lines = [] {
+        std::array<ReldpLineColumns, 3> made;
+        for (int n = 1; n <= 3; ++n) {
+            const QString prefix = QStringLiteral("X%1").arg(n);
+            ReldpLineColumns& columns = made[size_t(n - 1)];
+            columns.kod = prefix + QStringLiteral("KOD");
+            columns.od = prefix + QStringLiteral("OD");
+            columns.to = prefix + QStringLiteral("DO");
+            columns.dny = prefix + QStringLiteral("DNY");
+            columns.vymzak = prefix + QStringLiteral("VYMZAK");
+            columns.vdoby = prefix + QStringLiteral("VDOBY");
+            columns.dobyod = prefix + QStringLiteral("DOBYOD");
+            for (int month = 1; month <= 13; ++month)
+                columns.months[size_t(month - 1)] = prefix + QStringLiteral("M%1").arg(month, 2, 10, QLatin1Char('0'));
+        }
+        return made;
+    }();
+    return lines.at(size_t(line - 1));
+}
+
+const ReldpExclusionColumns& ReldpExclusionColumnNames(int period)
+{
+    static const std::array<ReldpExclusionColumns, 2> periods = [] {
+        std::array<ReldpExclusionColumns, 2> made;
+        for (int n = 1; n <= 2; ++n) {
+            const QString prefix = QStringLiteral("VYN%1").arg(n);
+            made[size_t(n - 1)] = {prefix + QStringLiteral("DRUH"), prefix + QStringLiteral("OD"),
+                                   prefix + QStringLiteral("DO")};
+        }
+        return made;
+    }();
+    return periods.at(size_t(period - 1));
+}
+
 std::optional<QDate> ParseShortDate(const QString& text, const FormatSettings& settings)
 {
     // The order of day, month and year follows the format; the parts are numbers between separators.
@@ -86,8 +122,8 @@ QString ShownValue(const QVariant& value)
 class ReldpChecker {
 public:
     explicit ReldpChecker(const QVariantMap& row)
-        : m_row(row), m_surname(TrimmedColumn(row, QStringLiteral("prijmeni"))),
-          m_name(TrimmedColumn(row, QStringLiteral("jmeno")))
+        : m_row(row), m_surname(TrimmedColumn(row, QStringLiteral("PRIJMENI"))),
+          m_name(TrimmedColumn(row, QStringLiteral("JMENO")))
     {
     }
 
@@ -124,28 +160,26 @@ ReldpDates CheckReldpPerson(const QVariantMap& row, int year)
 {
     const ReldpChecker check(row);
     ReldpDates dates;
-    dates.birth = check.Date(QStringLiteral("datumnar"), texts::kBadBirthDate, true);
+    dates.birth = check.Date(QStringLiteral("DATUMNAR"), texts::kBadBirthDate, true);
     for (int line = 1; line <= 3; ++line) {
-        const QString prefix = QStringLiteral("x%1").arg(line);
-        if (TrimmedColumn(row, prefix + QStringLiteral("kod")).isEmpty())
+        const ReldpLineColumns& columns = ReldpLineColumnNames(line);
+        if (TrimmedColumn(row, columns.kod).isEmpty())
             continue;
-        dates.lineFrom[line - 1] =
-            check.DayMonth(prefix + QStringLiteral("od"), year, texts::kBadPeriodDate, texts::kPeriodFrom, false);
-        dates.lineTo[line - 1] =
-            check.DayMonth(prefix + QStringLiteral("do"), year, texts::kBadPeriodDate, texts::kPeriodTo, false);
+        dates.lineFrom[line - 1] = check.DayMonth(columns.od, year, texts::kBadPeriodDate, texts::kPeriodFrom, false);
+        dates.lineTo[line - 1] = check.DayMonth(columns.to, year, texts::kBadPeriodDate, texts::kPeriodTo, false);
     }
     for (int period = 1; period <= 2; ++period) {
-        const QString prefix = QStringLiteral("vyn%1").arg(period);
-        if (TrimmedColumn(row, prefix + QStringLiteral("druh")).isEmpty())
+        const ReldpExclusionColumns& columns = ReldpExclusionColumnNames(period);
+        if (TrimmedColumn(row, columns.druh).isEmpty())
             continue;
         dates.exclusionFrom[period - 1] =
-            check.DayMonth(prefix + QStringLiteral("od"), year, texts::kBadExclusionDate, texts::kPeriodFrom, true);
+            check.DayMonth(columns.od, year, texts::kBadExclusionDate, texts::kPeriodFrom, true);
         dates.exclusionTo[period - 1] =
-            check.DayMonth(prefix + QStringLiteral("do"), year, texts::kBadExclusionDate, texts::kPeriodTo, true);
+            check.DayMonth(columns.to, year, texts::kBadExclusionDate, texts::kPeriodTo, true);
     }
-    dates.completion = check.Date(QStringLiteral("datumvyhot"), texts::kBadCompletionDate);
-    dates.activityStart = check.Date(QStringLiteral("vcinod"), texts::kBadActivityDate);
-    dates.correction = check.Date(QStringLiteral("opravazedne"), texts::kBadCorrectionDate);
+    dates.completion = check.Date(QStringLiteral("DATUMVYHOT"), texts::kBadCompletionDate);
+    dates.activityStart = check.Date(QStringLiteral("VCINOD"), texts::kBadActivityDate);
+    dates.correction = check.Date(QStringLiteral("OPRAVAZEDNE"), texts::kBadCorrectionDate);
     return dates;
 }
 

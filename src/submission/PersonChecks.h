@@ -22,8 +22,22 @@ private:
 };
 
 // A column of a person row (the keys are upper-case column names, as db::Query::row() gives them).
+// An upper-case name is used as it is; any other is converted first.
 QVariant PersonColumn(const QVariantMap& row, const QString& column);
 QString TrimmedColumn(const QVariantMap& row, const QString& column);
+
+// The upper-case names of the numbered column groups of a pension row, made once: a build asks
+// for them for every person. Period line n: x<n>kod, x<n>od, x<n>do, x<n>dny, x<n>m01 to x<n>m13,
+// x<n>vymzak, x<n>vdoby, x<n>dobyod; excluded period n: vyn<n>druh, vyn<n>od, vyn<n>do.
+struct ReldpLineColumns {
+    QString kod, od, to, dny, vymzak, vdoby, dobyod;
+    std::array<QString, 13> months;
+};
+struct ReldpExclusionColumns {
+    QString druh, od, to;
+};
+const ReldpLineColumns& ReldpLineColumnNames(int line);             // 1 to 3
+const ReldpExclusionColumns& ReldpExclusionColumnNames(int period); // 1 to 2
 
 // Text in the short date format of the settings ("d.m.yyyy"); none when it is not a date.
 std::optional<QDate> ParseShortDate(const QString& text, const FormatSettings& settings = defaultFormatSettings());

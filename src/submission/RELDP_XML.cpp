@@ -1,6 +1,5 @@
 #include "submission/RELDP_XML.h"
 
-#include "core/Clock.h"
 #include "core/Text.h"
 #include "records/Posty.h"
 #include "records/Soubor.h"
@@ -10,133 +9,132 @@
 
 namespace orvina {
 
-xmlNodePtr TRELDP_name::Render(xmlDocPtr doc)
+void TRELDP_name::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "name");
-    Attr(node, "sur", sur);
-    Attr(node, "fir", fir);
-    OptAttr(node, "tit", tit);
-    return node;
+    out.StartElement("name");
+    Attr(out, "sur", sur);
+    Attr(out, "fir", fir);
+    OptAttr(out, "tit", tit);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_adr::Render(xmlDocPtr doc)
+void TRELDP_adr::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "adr");
-    AddAttributes(node);
-    return node;
+    out.StartElement("adr");
+    AddAttributes(out);
+    out.EndElement();
 }
 
-void TRELDP_adr::AddAttributes(xmlNodePtr node)
+void TRELDP_adr::AddAttributes(XmlTextWriter& out)
 {
-    Attr(node, "cit", cit);
-    OptAttr(node, "str", str);
-    Attr(node, "num", num);
-    Attr(node, "pnu", pnu);
+    Attr(out, "cit", cit);
+    OptAttr(out, "str", str);
+    Attr(out, "num", num);
+    Attr(out, "pnu", pnu);
 }
 
-void TRELDP_client_adr::AddAttributes(xmlNodePtr node)
+void TRELDP_client_adr::AddAttributes(XmlTextWriter& out)
 {
-    TRELDP_adr::AddAttributes(node);
-    Attr(node, "pos", pos);
+    TRELDP_adr::AddAttributes(out);
+    Attr(out, "pos", pos);
 }
 
-xmlNodePtr TRELDP_birth::Render(xmlDocPtr doc)
+void TRELDP_birth::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "birth");
-    DateAttr(node, "dat", dat);
-    Attr(node, "nam", nam);
-    OptAttr(node, "cit", cit);
-    return node;
+    out.StartElement("birth");
+    DateAttr(out, "dat", dat);
+    Attr(out, "nam", nam);
+    OptAttr(out, "cit", cit);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_client::Render(xmlDocPtr doc)
+void TRELDP_client::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "client");
-    Attr(node, "bno", bno);
-    AddChild(node, name.Render(doc));
-    AddChild(node, adr.Render(doc));
-    AddChild(node, birth.Render(doc));
-    return node;
+    out.StartElement("client");
+    Attr(out, "bno", bno);
+    name.Render(out);
+    adr.Render(out);
+    birth.Render(out);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_t1::Render(xmlDocPtr doc)
+void TRELDP_t1::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "t1");
-    Attr(node, "row", IntText(row));
-    Attr(node, "cod", cod);
-    OptDateAttr(node, "fro", fro);
-    OptDateAttr(node, "to", to);
-    OptIntAttr(node, "din", din);
-    for (int month = 0; month < 13; ++month) {
-        if (months[static_cast<size_t>(month)])
-            Attr(node, QStringLiteral("m%1").arg(month + 1).toLatin1().constData(), QStringLiteral("X"));
+    out.StartElement("t1");
+    Attr(out, "row", IntText(row));
+    Attr(out, "cod", cod);
+    OptDateAttr(out, "fro", fro);
+    OptDateAttr(out, "to", to);
+    OptIntAttr(out, "din", din);
+    static constexpr const char* kMonthNames[13] = {"m1", "m2", "m3", "m4",  "m5",  "m6", "m7",
+                                                    "m8", "m9", "m10", "m11", "m12", "m13"};
+    for (size_t month = 0; month < months.size(); ++month) {
+        if (months[month])
+            Attr(out, kMonthNames[month], QStringLiteral("X"));
     }
-    OptFloatAttr(node, "inc", inc);
-    OptIntAttr(node, "dex", dex);
-    OptIntAttr(node, "dar", dar);
-    return node;
+    OptFloatAttr(out, "inc", inc);
+    OptIntAttr(out, "dex", dex);
+    OptIntAttr(out, "dar", dar);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_t2::Render(xmlDocPtr doc)
+void TRELDP_t2::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "t2");
-    Attr(node, "row", IntText(row));
-    Attr(node, "cod", cod);
-    DateAttr(node, "fro", fro);
-    DateAttr(node, "to", to);
-    return node;
+    out.StartElement("t2");
+    Attr(out, "row", IntText(row));
+    Attr(out, "cod", cod);
+    DateAttr(out, "fro", fro);
+    DateAttr(out, "to", to);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_items::Render(xmlDocPtr doc)
+void TRELDP_items::Render(XmlTextWriter& out)
 {
+    // The totals are attributes of this element: summed before the children are written.
     coun = 0;
     sdex = sdar = 0;
     sinc = 0;
-    xmlNodePtr node = NewElement(doc, "items");
-    // The totals are attributes of this element, so the children come first.
-    std::vector<xmlNodePtr> children;
     for (const auto& line : t1) {
-        children.push_back(line->Render(doc));
         ++coun;
         sdex += line->dex;
         sinc += line->inc;
         sdar += line->dar;
     }
-    for (const auto& period : t2) {
-        children.push_back(period->Render(doc));
-        ++coun;
-    }
-    Attr(node, "coun", IntText(coun));
-    OptIntAttr(node, "sdex", sdex);
-    OptFloatAttr(node, "sinc", sinc);
-    OptIntAttr(node, "sdar", sdar);
-    for (xmlNodePtr child : children)
-        AddChild(node, child);
-    return node;
+    coun += static_cast<int>(t2.size());
+    out.StartElement("items");
+    Attr(out, "coun", IntText(coun));
+    OptIntAttr(out, "sdex", sdex);
+    OptFloatAttr(out, "sinc", sinc);
+    OptIntAttr(out, "sdar", sdar);
+    for (const auto& line : t1)
+        line->Render(out);
+    for (const auto& period : t2)
+        period->Render(out);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_comp::Render(xmlDocPtr doc)
+void TRELDP_comp::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "comp");
-    Attr(node, "nam", nam);
-    Attr(node, "id", id);
-    Attr(node, "vs", vs);
-    DateAttr(node, "cre", cre);
-    OptDateAttr(node, "fro", fro);
-    AddChild(node, adr.Render(doc));
-    return node;
+    out.StartElement("comp");
+    Attr(out, "nam", nam);
+    Attr(out, "id", id);
+    Attr(out, "vs", vs);
+    DateAttr(out, "cre", cre);
+    OptDateAttr(out, "fro", fro);
+    adr.Render(out);
+    out.EndElement();
 }
 
-xmlNodePtr TRELDP_reldp::Render(xmlDocPtr doc)
+void TRELDP_reldp::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "reldp");
-    Attr(node, "yer", IntText(yer));
-    Attr(node, "typ", typ);
-    OptDateAttr(node, "dre", dre);
-    AddChild(node, client.Render(doc));
-    AddChild(node, items.Render(doc));
-    AddChild(node, comp.Render(doc));
-    return node;
+    out.StartElement("reldp");
+    Attr(out, "yer", IntText(yer));
+    Attr(out, "typ", typ);
+    OptDateAttr(out, "dre", dre);
+    client.Render(out);
+    items.Render(out);
+    comp.Render(out);
+    out.EndElement();
 }
 
 std::optional<int> PscNumber(const QString& psc)
@@ -182,19 +180,19 @@ void TRELDP_XML::Append(std::unique_ptr<TRELDP_reldp> person)
     m_persons.push_back(std::move(person));
 }
 
-xmlNodePtr TRELDP_XML::Render(xmlDocPtr doc)
+void TRELDP_XML::Render(XmlTextWriter& out)
 {
-    xmlNodePtr node = NewElement(doc, "RELDP");
-    Attr(node, "vs", vs);
-    Attr(node, "id", id);
-    Attr(node, "nam", nam);
-    Attr(node, "cit", cit);
-    OptAttr(node, "str", str);
-    Attr(node, "num", num);
-    Attr(node, "pnu", IntText(pnu));
+    out.StartElement("RELDP");
+    Attr(out, "vs", vs);
+    Attr(out, "id", id);
+    Attr(out, "nam", nam);
+    Attr(out, "cit", cit);
+    OptAttr(out, "str", str);
+    Attr(out, "num", num);
+    Attr(out, "pnu", IntText(pnu));
     for (const auto& person : m_persons)
-        AddChild(node, person->Render(doc));
-    return node;
+        person->Render(out);
+    out.EndElement();
 }
 
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
@@ -211,37 +209,37 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     auto text = [&row](const QString& column) { return TrimmedColumn(row, column); };
     auto number = [&row](const QString& column) { return PersonColumn(row, column).toLongLong(); };
 
-    const QString rawPsc = PersonColumn(row, QStringLiteral("psc")).toString();
+    const QString rawPsc = PersonColumn(row, QStringLiteral("PSC")).toString();
     const std::optional<int> psc = PscNumber(rawPsc);
     if (!psc)
         throw DocumentDataError(
-            texts::kBadPersonPsc.arg(rawPsc, text(QStringLiteral("prijmeni")), text(QStringLiteral("jmeno"))));
+            texts::kBadPersonPsc.arg(rawPsc, text(QStringLiteral("PRIJMENI")), text(QStringLiteral("JMENO"))));
     const int firmaPsc = FirmaPsc(firma);
 
     auto person = std::make_unique<TRELDP_reldp>();
     person->yer = static_cast<qint16>(year);
-    person->typ = PersonColumn(row, QStringLiteral("typeldp")).toString();
+    person->typ = PersonColumn(row, QStringLiteral("TYPELDP")).toString();
     if (person->typ.isEmpty())
         person->typ = QStringLiteral("01");
     person->dre = dates.correction;
 
     TRELDP_client& client = person->client;
-    client.bno = text(QStringLiteral("rodcis"));
-    client.name.sur = text(QStringLiteral("prijmeni"));
-    client.name.fir = text(QStringLiteral("jmeno"));
-    client.name.tit = text(QStringLiteral("titul"));
-    client.adr.cit = text(QStringLiteral("obec"));
-    client.adr.str = text(QStringLiteral("ulice"));
-    client.adr.num = text(QStringLiteral("cp"));
+    client.bno = text(QStringLiteral("RODCIS"));
+    client.name.sur = text(QStringLiteral("PRIJMENI"));
+    client.name.fir = text(QStringLiteral("JMENO"));
+    client.name.tit = text(QStringLiteral("TITUL"));
+    client.adr.cit = text(QStringLiteral("OBEC"));
+    client.adr.str = text(QStringLiteral("ULICE"));
+    client.adr.num = text(QStringLiteral("CP"));
     client.adr.pnu = TZamestnanec::FormatPsc(*psc);
     client.adr.pos = client.adr.pnu.isEmpty() ? QString() : postaByPsc(client.adr.pnu).left(5);
     client.birth.dat = dates.birth;
-    client.birth.nam = text(QStringLiteral("rodprijm"));
-    client.birth.cit = text(QStringLiteral("mistonar"));
+    client.birth.nam = text(QStringLiteral("RODPRIJM"));
+    client.birth.cit = text(QStringLiteral("MISTONAR"));
 
     for (int line = 1; line <= 3; ++line) {
-        const QString prefix = QStringLiteral("x%1").arg(line);
-        const QString code = text(prefix + QStringLiteral("kod"));
+        const ReldpLineColumns& columns = ReldpLineColumnNames(line);
+        const QString code = text(columns.kod);
         if (code.isEmpty())
             continue;
         auto t1 = std::make_unique<TRELDP_t1>();
@@ -249,19 +247,18 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
         t1->cod = code;
         t1->fro = dates.lineFrom[static_cast<size_t>(line - 1)];
         t1->to = dates.lineTo[static_cast<size_t>(line - 1)];
-        t1->din = static_cast<qint16>(number(prefix + QStringLiteral("dny")));
-        for (int month = 1; month <= 13; ++month) {
-            const QVariant flag = PersonColumn(row, prefix + QStringLiteral("m%1").arg(month, 2, 10, QLatin1Char('0')));
-            t1->months[static_cast<size_t>(month - 1)] = !flag.isNull() && flag.toInt() == 1;
+        t1->din = static_cast<qint16>(number(columns.dny));
+        for (size_t month = 0; month < columns.months.size(); ++month) {
+            const QVariant flag = PersonColumn(row, columns.months[month]);
+            t1->months[month] = !flag.isNull() && flag.toInt() == 1;
         }
-        t1->inc = static_cast<double>(number(prefix + QStringLiteral("vymzak")));
-        t1->dex = static_cast<int>(number(prefix + QStringLiteral("vdoby")));
-        t1->dar = static_cast<int>(number(prefix + QStringLiteral("dobyod")));
+        t1->inc = static_cast<double>(number(columns.vymzak));
+        t1->dex = static_cast<int>(number(columns.vdoby));
+        t1->dar = static_cast<int>(number(columns.dobyod));
         person->items.t1.push_back(std::move(t1));
     }
     for (int period = 1; period <= 2; ++period) {
-        const QString prefix = QStringLiteral("vyn%1").arg(period);
-        const QString kind = text(prefix + QStringLiteral("druh"));
+        const QString kind = text(ReldpExclusionColumnNames(period).druh);
         if (kind.isEmpty())
             continue;
         auto t2 = std::make_unique<TRELDP_t2>();
@@ -276,7 +273,7 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     comp.nam = kvTrim(firma.nazevorg);
     comp.id = kvTrim(firma.ico);
     comp.vs = kvTrim(firma.vs);
-    comp.cre = dates.completion.isValid() ? dates.completion : Clock::today();
+    comp.cre = dates.completion.isValid() ? dates.completion : root.madeOn;
     comp.fro = dates.activityStart;
     comp.adr.cit = firma.obec;
     comp.adr.str = firma.ulice;

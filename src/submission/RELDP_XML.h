@@ -1,5 +1,6 @@
 #pragma once
 // The pension-insurance document (RELDP): one "reldp" element per insured person of a file.
+#include "core/Clock.h"
 #include "records/Firma.h"
 #include "submission/XMLRenderer.h"
 
@@ -17,16 +18,16 @@ class TSoubor;
 class TRELDP_name : public TXMLRenderer {
 public:
     QString sur, fir, tit;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TRELDP_adr : public TXMLRenderer {
 public:
     QString cit, str, num, pnu;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 
 protected:
-    virtual void AddAttributes(xmlNodePtr node);
+    virtual void AddAttributes(XmlTextWriter& out);
 };
 
 class TRELDP_client_adr : public TRELDP_adr {
@@ -34,14 +35,14 @@ public:
     QString pos;
 
 protected:
-    void AddAttributes(xmlNodePtr node) override;
+    void AddAttributes(XmlTextWriter& out) override;
 };
 
 class TRELDP_birth : public TXMLRenderer {
 public:
     QDate dat;
     QString nam, cit;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TRELDP_client : public TXMLRenderer {
@@ -50,7 +51,7 @@ public:
     TRELDP_name name;
     TRELDP_client_adr adr;
     TRELDP_birth birth;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 // One filled period line.
@@ -63,7 +64,7 @@ public:
     std::array<bool, 13> months{};
     double inc = 0; // the assessment base, a whole number
     int dex = 0, dar = 0;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 // One filled excluded period.
@@ -72,14 +73,14 @@ public:
     int row = 0;
     QString cod;
     QDate fro, to;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TRELDP_items : public TXMLRenderer {
 public:
     std::vector<std::unique_ptr<TRELDP_t1>> t1;
     std::vector<std::unique_ptr<TRELDP_t2>> t2;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 
     // Filled while rendering.
     int coun = 0;
@@ -92,7 +93,7 @@ public:
     QString nam, id, vs;
     QDate cre, fro;
     TRELDP_adr adr;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TRELDP_reldp : public TXMLRenderer {
@@ -103,7 +104,7 @@ public:
     TRELDP_client client;
     TRELDP_items items;
     TRELDP_comp comp;
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 };
 
 class TRELDP_XML : public TXMLRenderer {
@@ -111,6 +112,9 @@ public:
     // The organisation header.
     QString vs, id, nam, cit, str, num;
     int pnu = 0;
+    // The day the document is made: the date of every sheet without a completion date of its own,
+    // the same for all persons even when a build runs past midnight.
+    const QDate madeOn = Clock::today();
 
     // Fills the header from the organisation; raises DocumentDataError when its postal code is not a number.
     void SetFirma(const TFirma& firma);
@@ -119,7 +123,7 @@ public:
     int Count() const { return static_cast<int>(m_persons.size()); }
     const TRELDP_reldp& Person(int index) const { return *m_persons.at(static_cast<size_t>(index)); }
 
-    xmlNodePtr Render(xmlDocPtr doc) override;
+    void Render(XmlTextWriter& out) override;
 
 private:
     std::vector<std::unique_ptr<TRELDP_reldp>> m_persons;

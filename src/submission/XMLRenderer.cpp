@@ -1,9 +1,5 @@
 #include "submission/XMLRenderer.h"
 
-#include <libxml/xmlsave.h>
-#include <memory>
-#include <stdexcept>
-
 namespace orvina {
 
 namespace {
@@ -26,25 +22,9 @@ TXMLRenderer::~TXMLRenderer() = default;
 
 QString TXMLRenderer::RenderText()
 {
-    struct FreeDoc {
-        void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-    };
-    struct FreeBuffer {
-        void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
-    };
-    std::unique_ptr<xmlDoc, FreeDoc> doc(xmlNewDoc(BAD_CAST "1.0"));
-    if (!doc)
-        throw std::bad_alloc();
-    // With an encoding set, libxml2 writes non-ASCII characters of attributes as they are instead
-    // of character references; the text is converted to the ANSI code page later.
-    doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
-    xmlNodePtr root = Render(doc.get());
-    xmlDocSetRootElement(doc.get(), root);
-    std::unique_ptr<xmlBuffer, FreeBuffer> buffer(xmlBufferCreate());
-    if (!buffer || xmlNodeDump(buffer.get(), doc.get(), root, 0, 0) < 0)
-        throw std::bad_alloc();
-    return QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                             xmlBufferLength(buffer.get()));
+    XmlTextWriter out;
+    Render(out);
+    return out.Take();
 }
 
 QString TXMLRenderer::DateText(const QDate& date) const
@@ -77,54 +57,38 @@ QString TXMLRenderer::FloatText(double value)
     return QString::number(value, 'g', 15);
 }
 
-xmlNodePtr TXMLRenderer::NewElement(xmlDocPtr doc, const char* name)
+void TXMLRenderer::Attr(XmlTextWriter& out, const char* name, const QString& value)
 {
-    xmlNodePtr node = xmlNewDocNode(doc, nullptr, BAD_CAST name, nullptr);
-    if (!node)
-        throw std::bad_alloc();
-    return node;
+    out.Attribute(name, value);
 }
 
-void TXMLRenderer::AddChild(xmlNodePtr parent, xmlNodePtr child)
+void TXMLRenderer::DateAttr(XmlTextWriter& out, const char* name, const QDate& date) const
 {
-    if (!xmlAddChild(parent, child))
-        throw std::bad_alloc();
+    Attr(out, name, date.isValid() ? DateText(date) : QString());
 }
 
-void TXMLRenderer::Attr(xmlNodePtr node, const char* name, const QString& value)
-{
-    // xmlNewProp keeps the value as plain text: "&" and "<" are escaped on output, not parsed.
-    if (!xmlNewProp(node, BAD_CAST name, BAD_CAST value.toUtf8().constData()))
-        throw std::bad_alloc();
-}
-
-void TXMLRenderer::DateAttr(xmlNodePtr node, const char* name, const QDate& date) const
-{
-    Attr(node, name, date.isValid() ? DateText(date) : QString());
-}
-
-void TXMLRenderer::OptAttr(xmlNodePtr node, const char* name, const QString& value)
+void TXMLRenderer::OptAttr(XmlTextWriter& out, const char* name, const QString& value)
 {
     if (!value.isEmpty())
-        Attr(node, name, value);
+        Attr(out, name, value);
 }
 
-void TXMLRenderer::OptIntAttr(xmlNodePtr node, const char* name, qint64 value)
+void TXMLRenderer::OptIntAttr(XmlTextWriter& out, const char* name, qint64 value)
 {
     if (value > 0)
-        Attr(node, name, IntText(value));
+        Attr(out, name, IntText(value));
 }
 
-void TXMLRenderer::OptFloatAttr(xmlNodePtr node, const char* name, double value)
+void TXMLRenderer::OptFloatAttr(XmlTextWriter& out, const char* name, double value)
 {
     if (value > 0)
-        Attr(node, name, FloatText(value));
+        Attr(out, name, FloatText(value));
 }
 
-void TXMLRenderer::OptDateAttr(xmlNodePtr node, const char* name, const QDate& date) const
+void TXMLRenderer::OptDateAttr(XmlTextWriter& out, const char* name, const QDate& date) const
 {
     if (date.isValid())
-        Attr(node, name, DateText(date));
+        Attr(out, name, DateText(date));
 }
 
 } // namespace orvina

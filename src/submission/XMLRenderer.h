@@ -1,9 +1,9 @@
 #pragma once
 #include "core/DateTimeFormat.h"
+#include "submission/XmlTextWriter.h"
 
 #include <QDate>
 #include <QString>
-#include <libxml/tree.h>
 
 namespace orvina {
 
@@ -16,8 +16,8 @@ public:
     TXMLRenderer(const TXMLRenderer&) = delete;
     TXMLRenderer& operator=(const TXMLRenderer&) = delete;
 
-    // Builds this builder's element, with the elements of its child builders, in the document.
-    virtual xmlNodePtr Render(xmlDocPtr doc) = 0;
+    // Writes this builder's element, with the elements of its child builders.
+    virtual void Render(XmlTextWriter& out) = 0;
 
     // The element of this builder serialised on its own: no XML declaration, no namespace.
     QString RenderText();
@@ -32,16 +32,14 @@ public:
     static QString FloatText(double value);
 
 protected:
-    static xmlNodePtr NewElement(xmlDocPtr doc, const char* name);
-    static void AddChild(xmlNodePtr parent, xmlNodePtr child);
     // Always written, even when empty.
-    static void Attr(xmlNodePtr node, const char* name, const QString& value);
-    void DateAttr(xmlNodePtr node, const char* name, const QDate& date) const;
+    static void Attr(XmlTextWriter& out, const char* name, const QString& value);
+    void DateAttr(XmlTextWriter& out, const char* name, const QDate& date) const;
     // Optional: written only when set (a non-empty text, a positive number, a valid date).
-    static void OptAttr(xmlNodePtr node, const char* name, const QString& value);
-    static void OptIntAttr(xmlNodePtr node, const char* name, qint64 value);
-    static void OptFloatAttr(xmlNodePtr node, const char* name, double value);
-    void OptDateAttr(xmlNodePtr node, const char* name, const QDate& date) const;
+    static void OptAttr(XmlTextWriter& out, const char* name, const QString& value);
+    static void OptIntAttr(XmlTextWriter& out, const char* name, qint64 value);
+    static void OptFloatAttr(XmlTextWriter& out, const char* name, double value);
+    void OptDateAttr(XmlTextWriter& out, const char* name, const QDate& date) const;
 
 private:
     FormatSettings m_format;

@@ -123,6 +123,24 @@ TEST_F(FbTest, TypedValuesNullAndBlobsRoundTrip)
         EXPECT_EQ(row.value(QStringLiteral("B")).toInt(), id * 10);
         EXPECT_EQ(row.value(QStringLiteral("A")).toString(), QStringLiteral("x"));
     }
+
+    // The same rows into one reused map: a map from elsewhere is rebuilt, a copy kept by a reader
+    // keeps the row it was taken from.
+    Query reused(transaction, QStringLiteral("select id as b, 'x' as a, id * 10 as b, name from t_values order by id"));
+    reused.execute();
+    QVariantMap row{{QStringLiteral("B"), 99}, {QStringLiteral("STALE"), 1}, {QStringLiteral("NAME"), 0}};
+    QVariantMap kept;
+    for (const int id : {1, 2}) {
+        ASSERT_TRUE(reused.next());
+        reused.fillRow(row);
+        EXPECT_EQ(row.keys(), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("NAME")}));
+        EXPECT_EQ(row.value(QStringLiteral("B")).toInt(), id * 10);
+        EXPECT_EQ(row.value(QStringLiteral("NAME")).toString(), id == 1 ? czech : QString());
+        if (id == 1)
+            kept = row;
+    }
+    EXPECT_EQ(kept.value(QStringLiteral("B")).toInt(), 10);
+    EXPECT_EQ(kept.value(QStringLiteral("NAME")).toString(), czech);
 }
 
 TEST_F(FbTest, CharacterOutsideWin1250IsRefusedNotReplaced)

@@ -17,11 +17,14 @@
 #include "submission/PRODHL_XML.h"
 #include "submission/PersonChecks.h"
 #include "submission/RELDP_XML.h"
+#include "submission/XmlTextWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 using namespace orvina;
 using namespace orvina::test::documents;
@@ -502,6 +505,68 @@ TEST(DocumentValues, NumbersAndDatesIgnoreTheRegionalSettings)
     EXPECT_EQ(pens.DateText(QDate(2026, 3, 5)), QStringLiteral("2026-03-05"));
     EXPECT_EQ(pens.DateText(QDate(998, 12, 31)), QStringLiteral("0998-12-31"));
     QLocale::setDefault(QLocale::c());
+}
+
+// The documents are written without a tree; what comes out must be what libxml2 writes for the
+// same elements, and must read back as the values that went in.
+TEST(DocumentValues, WrittenTextMatchesLibxml2AndReadsBack)
+{
+    const QStringList values = {QString(),
+                                QStringLiteral("Novák"),
+                                QStringLiteral("Dvořák & syn <s.r.o.>"),
+                                QStringLiteral("\"uvozovky\" a 'apostrofy'"),
+                                QStringLiteral("tab\there\nline\r\nend"),
+                                QStringLiteral("  mezery  "),
+                                QStringLiteral("]]> &amp; &#10;"),
+                                QStringLiteral("žluťoučký kůň úpěl ďábelské ódy")};
+    XmlTextWriter writer;
+    writer.StartElement("root");
+    writer.Attribute("n", QStringLiteral("0"));
+    xmlDocPtr reference = xmlNewDoc(BAD_CAST "1.0");
+    reference->encoding = xmlStrdup(BAD_CAST "UTF-8");
+    xmlNodePtr root = xmlNewDocNode(reference, nullptr, BAD_CAST "root", nullptr);
+    xmlDocSetRootElement(reference, root);
+    xmlNewProp(root, BAD_CAST "n", BAD_CAST "0");
+    for (const QString& value : values) {
+        writer.StartElement("v");
+        writer.Attribute("a", value);
+        writer.EndElement();
+        xmlNewProp(xmlNewChild(root, nullptr, BAD_CAST "v", nullptr), BAD_CAST "a", BAD_CAST value.toUtf8().constData());
+    }
+    writer.StartElement("outer");
+    writer.StartElement("inner");
+    writer.EndElement();
+    writer.EndElement();
+    xmlNewChild(xmlNewChild(root, nullptr, BAD_CAST "outer", nullptr), nullptr, BAD_CAST "inner", nullptr);
+    writer.EndElement();
+    const QString text = writer.Take();
+
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, reference, root, 0, 0);
+    EXPECT_EQ(text, QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    xmlFreeDoc(reference);
+
+    const QByteArray utf8 = text.toUtf8();
+    xmlDocPtr parsed = xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    ASSERT_NE(parsed, nullptr) << qPrintable(text);
+    int index = 0;
+    for (xmlNodePtr child = xmlDocGetRootElement(parsed)->children; child; child = child->next) {
+        if (xmlStrcmp(child->name, BAD_CAST "v") != 0)
+            continue;
+        xmlChar* read = xmlGetProp(child, BAD_CAST "a");
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(read)), values.value(index)) << index;
+        xmlFree(read);
+        ++index;
+    }
+    EXPECT_EQ(index, values.size());
+    xmlFreeDoc(parsed);
+
+    XmlTextWriter unbalanced;
+    unbalanced.StartElement("a");
+    EXPECT_THROW(unbalanced.Take(), std::logic_error);
+    XmlTextWriter stray;
+    EXPECT_THROW(stray.EndElement(), std::logic_error);
 }
 
 } // namespace
