@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
+#include <deque>
 #include <cstdlib>
 
 using namespace orvina;
@@ -14,14 +16,34 @@ using namespace orvina::db;
 
 namespace {
 
-// Killed processes leave the engine's shared lock files behind: this test and the processes it
-// kills keep theirs in a folder of their own, never in the one every other embedded user shares.
-const bool g_privateLocks = [] {
-    char folder[] = "/tmp/orvina-kill-locks-XXXXXX";
-    if (::mkdtemp(folder))
-        ::setenv("FIREBIRD_LOCK", folder, 1);
-    return true;
+// Killed processes leave the engine's shared lock files behind, and one killed inside the engine's
+// shared memory can leave it unusable (seen about once in 40 runs: every later attachment failed
+// and the test hung at exit). This test keeps its lock files in a folder of its own, never in the one
+// every other embedded user shares, and every process it starts gets a fresh folder besides. The
+// processes never use the database at the same time, and the engine opens it exclusively anyway.
+QString lockFolderTemplate()
+{
+    return QDir::tempPath() + QStringLiteral("/orvina-kill-locks-XXXXXX");
+}
+
+// Made before the engine starts and removed after it has stopped (static objects go after the
+// exit handlers registered later, the engine's shutdown among them).
+const QTemporaryDir g_ownLocks = [] {
+    QTemporaryDir folder(lockFolderTemplate());
+    if (folder.isValid())
+        ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder.path()).constData(), 1);
+    return folder;
 }();
+
+void useOwnLockFolder(QProcess& process)
+{
+    // Removed when the tests end, after every process they started.
+    static std::deque<QTemporaryDir> folders;
+    const QTemporaryDir& folder = folders.emplace_back(lockFolderTemplate());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), folder.path());
+    process.setProcessEnvironment(environment);
+}
 
 class KillTest : public test::EmbeddedDbTest {
 protected:
@@ -38,6 +60,7 @@ protected:
     bool killAt(const QStringList& arguments, const QString& stage)
     {
         QProcess driver;
+        useOwnLockFolder(driver);
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"),
                      arguments + QStringList{QStringLiteral("--pause-at"), stage});
@@ -56,7 +79,7 @@ protected:
     QString rowCount()
     {
         const QString opened = m_connection.Open();
-        EXPECT_EQ(opened, QStringLiteral("OK"));
+        EXPECT_EQ(opened.toStdString(), "OK");
         if (opened != QStringLiteral("OK"))
             return {};
         const QString count = test::readText(m_connection.database(), QStringLiteral("select count(*) from t_rows"));
@@ -93,6 +116,7 @@ TEST_F(KillTest, RestoreKilledAnywhereLeavesAWholeDatabase)
     }
     // After all that, a restore runs through and leaves no staging file behind.
     QProcess driver;
+    useOwnLockFolder(driver);
     driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"), {QStringLiteral("restore"), fbk});
     ASSERT_TRUE(driver.waitForFinished(120000));
     EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
@@ -104,11 +128,13 @@ TEST_F(KillTest, MaintenanceKilledAnywhereLeavesAWholeDatabase)
 {
     for (const char* stage : {"first-line", "step2", "step3", "restored", "kept", "replaced", "step4"}) {
         SCOPED_TRACE(stage);
-        if (killAt({QStringLiteral("maintain")}, QString::fromLatin1(stage)))
+        if (killAt({QStringLiteral("maintain")}, QString::fromLatin1(stage))) {
             EXPECT_EQ(rowCount(), QStringLiteral("30"));
+        }
     }
     // The next maintenance clears what the killed ones left.
     QProcess driver;
+    useOwnLockFolder(driver);
     driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"), {QStringLiteral("maintain")});
     ASSERT_TRUE(driver.waitForFinished(120000));
     EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
@@ -129,6 +155,7 @@ TEST_F(KillTest, CliRestoreAndMaintainKilled)
     ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
     const auto killWhen = [&](const QStringList& arguments, const QByteArray& seen, int delayMs) {
         QProcess process;
+        useOwnLockFolder(process);
         process.start(cli, base + arguments);
         ASSERT_TRUE(process.waitForStarted());
         QByteArray output;
