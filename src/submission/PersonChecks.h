@@ -30,11 +30,11 @@ QString TrimmedColumn(const QVariantMap& row, const QString& column);
 // for them for every person. Period line n: x<n>kod, x<n>od, x<n>do, x<n>dny, x<n>m01 to x<n>m13,
 // x<n>vymzak, x<n>vdoby, x<n>dobyod; excluded period n: vyn<n>druh, vyn<n>od, vyn<n>do.
 struct ReldpLineColumns {
-    QString kod, od, to, dny, vymzak, vdoby, dobyod;
+    QString kod, od, to /* x<n>do */, dny, vymzak, vdoby, dobyod;
     std::array<QString, 13> months;
 };
 struct ReldpExclusionColumns {
-    QString druh, od, to;
+    QString druh, od, to /* vyn<n>do */;
 };
 const ReldpLineColumns& ReldpLineColumnNames(int line);             // 1 to 3
 const ReldpExclusionColumns& ReldpExclusionColumnNames(int period); // 1 to 2

@@ -232,11 +232,15 @@ TEST_F(DocumentsTest, PersonsKeepTheirOrderAndCount)
     addPerson(*file, merged(kBaseEldp, cols({{"prijmeni", QStringLiteral("B")}})));
     TRELDP_XML root;
     root.SetFirma(*firma);
-    for (const QVariantMap& row : rows(*file))
+    for (const QVariantMap& row : rows(*file)) {
         AddReldpPerson(root, row, *firma, *file, database());
+        // A build that runs past midnight still dates every sheet without a completion date alike.
+        Clock::setFixed(QDateTime(kToday.addDays(1), QTime(0, 0, 1)));
+    }
     EXPECT_EQ(root.Count(), 2);
     const QString text = root.RenderText();
     EXPECT_LT(text.indexOf(QStringLiteral("sur=\"A\"")), text.indexOf(QStringLiteral("sur=\"B\"")));
+    EXPECT_EQ(text.count(QStringLiteral("cre=\"2026-03-15\"")), 2) << qPrintable(text);
 }
 
 TEST_F(DocumentsTest, EdgeCases)
