@@ -33,13 +33,15 @@ bool TerminationWatcher::install()
 {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[16];
-        while (::read(g_pipe[0], buffer, sizeof(buffer)) > 0) {
-        }
-        emit terminationRequested();
-    });
+    if (!m_notifier) {
+        m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            char buffer[16];
+            while (::read(g_pipe[0], buffer, sizeof(buffer)) > 0) {
+            }
+            emit terminationRequested();
+        });
+    }
     struct sigaction action {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);

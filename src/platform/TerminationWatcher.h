@@ -7,7 +7,8 @@ namespace orvina {
 
 // Turns SIGTERM and SIGINT (logout, shutdown, Ctrl+C) into a signal on the main thread, so that the
 // program closes as if the user closed it. The database engine installs handlers of its own when it
-// starts; installing these afterwards puts the program's closing sequence first.
+// starts; installing these afterwards puts the program's closing sequence first. install() may be
+// called again for that.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@
 #include "platform/TuningSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -490,6 +491,43 @@ TEST(SingleInstanceTest, SecondStartOfTheSameExecutableEndsAtOnce)
 
     first.kill();
     first.waitForFinished();
+}
+
+// Logout or shutdown while the program waits in its first window: it ends by itself, as if the
+// window had been cancelled, instead of staying until it is killed.
+TEST(TerminationTest, SigtermDuringTheStartUpWindowsEndsTheProgram)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(test::buildDir() + QStringLiteral("/bin/orvina"));
+    ASSERT_TRUE(program.waitForStarted());
+    // A fresh home has no database: the connection wizard comes up and waits. The offscreen
+    // platform says so when it lays the first window out.
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("propagateSizeHints") && waited.elapsed() < 60000 &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(1000);
+        output += program.readAll();
+    }
+    ASSERT_TRUE(output.contains("propagateSizeHints")) << output.constData();
+    EXPECT_FALSE(program.waitForFinished(1000)) << "the window did not wait: " << output.constData();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    EXPECT_TRUE(ended) << output.constData();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << (output + program.readAll()).constData();
 }
 
 TEST(BrowserTestFlow, FailureAsksAndNoTurnsTheCheckOff)

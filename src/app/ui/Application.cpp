@@ -26,6 +26,8 @@
 #include "platform/ui/QtInteraction.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QTimer>
@@ -76,6 +78,20 @@ void readTuningSettings(const CommandLine& commandLine)
         tuning.saveAll(*settings);
 }
 
+// Rejects the modal windows that are open; each one's own loop ends when control gets back to it.
+// A message box dismissed this way answers as if cancelled.
+void DismissModalWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+}
+
 } // namespace
 
 int runApplication(int argc, char** argv, const ApplicationParts& parts)
@@ -108,6 +124,26 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
                             QStringLiteral("bugreport.log"),
                         {[] { return TDM::instance() ? TDM::instance()->stateLine() : QString(); }, {}});
 
+    // Logout, shutdown or Ctrl+C. Before the main window there is nothing to save: the start-up's
+    // windows are dismissed as they come and the program ends. Afterwards the main window closes
+    // as if the user closed it.
+    QPointer<QWidget> shownMainWindow;
+    bool terminating = false;
+    QTimer dismissTimer;
+    QObject::connect(&dismissTimer, &QTimer::timeout, &dismissTimer, [] { DismissModalWindows(); });
+    auto* termination = new TerminationWatcher(&app);
+    QObject::connect(termination, &TerminationWatcher::terminationRequested, &dismissTimer,
+                     [&shownMainWindow, &terminating, &dismissTimer] {
+                         if (shownMainWindow) {
+                             shownMainWindow->close();
+                             return;
+                         }
+                         terminating = true;
+                         DismissModalWindows();
+                         dismissTimer.start(100);
+                     });
+    termination->install();
+
     if (commandLine.askForDeleteData) {
         DataDeletion::askAndDelete(*settings, dataFolder);
         return 0;
@@ -139,7 +175,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     hooks.initExLog = parts.initExLog;
     TDM dm(commandLine, AppFolders::programFolder(), hooks);
     dm.setResetRequested(resetRequested);
-    const bool started = dm.create();
+    const bool started = dm.create() && !terminating;
+    dismissTimer.stop();
 
     AppMessageFilter filter(dm, &app);
     app.installEventFilter(&filter);
@@ -199,17 +236,16 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     }
 
     int exitCode = 0;
-    if (mainWindow) {
+    if (mainWindow && !terminating) {
         QObject::connect(&single, &SingleInstance::activationRequested, mainWindow.get(), [&mainWindow] {
             mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
             mainWindow->raise();
             mainWindow->activateWindow();
         });
         mainWindow->show();
+        shownMainWindow = mainWindow.get();
         splash.handOver();
-        TerminationWatcher* termination = new TerminationWatcher(&app);
-        QObject::connect(termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
-                         [&mainWindow] { mainWindow->close(); });
+        // Again: the database engine put handlers of its own in front when it started.
         termination->install();
         exitCode = app.exec();
     } else {
