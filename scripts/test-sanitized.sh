@@ -27,6 +27,7 @@ built=$(date +%s)
 echo "Sanitizer build took $((built - start)) s."
 source "$root/scripts/run-ctest.sh"
 # LeakSanitizer's own tracer now and then crashes while it stops a program whose database engine
-# threads are ending ("Tracer caught signal 11", after every test of the program passed); such a
-# program is run once more. A failure that repeats still fails, and the plain run has no retries.
-run_ctest "$build" 900 --repeat until-pass:2 "$@"
+# threads are ending ("Tracer caught signal 11", after every test of the program passed; on a loaded
+# machine twice in a row once); such a program is run up to twice more. A failure that repeats still
+# fails, and the plain run has no retries.
+run_ctest "$build" 900 --repeat until-pass:3 "$@"
