@@ -35,7 +35,8 @@ QString RenderFile(const TFirma& firma, const TSoubor& soubor, db::Attachment& d
         } catch (const DocumentDataError& error) {
             onError(0, error);
         }
-        each([&](const QVariantMap& row) { AddReldpPerson(root, row, firma, soubor, database); });
+        const PostaLookup posta = CachedPostaLookup(database);
+        each([&](const QVariantMap& row) { AddReldpPerson(root, row, firma, soubor, posta); });
         return root.RenderText();
     }
     case Agenda::Sickness: {

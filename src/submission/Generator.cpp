@@ -151,14 +151,7 @@ void SubmissionGenerator::createRoot()
         auto root = std::make_unique<TRELDP_XML>();
         root->SetFirma(m_firma);
         TRELDP_XML* reldp = root.get();
-        // One lookup per postal code instead of a transaction per person.
-        auto postOffices = std::make_shared<QHash<QString, QString>>();
-        PostaLookup posta = [this, postOffices](const QString& psc) {
-            const auto found = postOffices->constFind(psc);
-            if (found != postOffices->constEnd())
-                return *found;
-            return *postOffices->insert(psc, PostaByPsc(psc, m_database));
-        };
+        PostaLookup posta = CachedPostaLookup(m_database);
         add = [this, reldp, posta](const QVariantMap& row) { AddReldpPerson(*reldp, row, m_firma, m_soubor, posta); };
         m_root = std::move(root);
     } else {

@@ -147,44 +147,43 @@ void TPRODHL_XML::Render(XmlTextWriter& out)
 
 void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor)
 {
-    auto stored = [&row](const char* column) { return PersonColumn(row, QString::fromLatin1(column)).toString(); };
-    auto trimmed = [&row](const char* column) { return TrimmedColumn(row, QString::fromLatin1(column)); };
+    // Column names are given as the row holds them (upper case), so no lookup makes a string.
+    auto stored = [&row](const QString& column) { return row.value(column).toString(); };
+    auto trimmed = [&row](const QString& column) { return kvTrim(row.value(column).toString()); };
     // Agenda 2 has no date checks: what is not a date is left out.
-    auto date = [&row](const char* column) {
-        return ColumnDate(PersonColumn(row, QString::fromLatin1(column))).value_or(QDate());
-    };
-    auto number = [&row](const char* column) { return PersonColumn(row, QString::fromLatin1(column)).toDouble(); };
+    auto date = [&row](const QString& column) { return ColumnDate(row.value(column)).value_or(QDate()); };
+    auto number = [&row](const QString& column) { return row.value(column).toDouble(); };
 
     auto employee = std::make_unique<TPRODHL_employee>();
     employee->dep = firma.GetOkres();
-    employee->act = soubor.sber ? QStringLiteral("4") : stored("akce");
-    employee->dat = date("datumvyhot");
+    employee->act = soubor.sber ? QStringLiteral("4") : stored(QStringLiteral("AKCE"));
+    employee->dat = date(QStringLiteral("DATUMVYHOT"));
     if (!employee->dat.isValid())
         employee->dat = root.madeOn;
-    employee->fro = date("opravazedne");
+    employee->fro = date(QStringLiteral("OPRAVAZEDNE"));
 
     TPRODHL_client& client = employee->client;
-    client.bno = trimmed("rodcis");
-    client.name.sur = stored("prijmeni");
-    client.name.fir = stored("jmeno");
-    client.name.tit = stored("titul");
-    client.name.ona = stored("drivjm");
-    client.birth.dat = date("datumnar");
-    client.birth.nam = stored("rodprijm");
-    client.birth.cit = stored("mistonar");
-    client.stat.mal = trimmed("pohlavi");
-    client.stat.sta = trimmed("stav");
-    client.stat.cnt = trimmed("obcan");
-    client.stat.chl = PersonColumn(row, QStringLiteral("deti")).toInt();
-    client.adr.cit = stored("obec");
-    client.adr.str = stored("ulice");
-    client.adr.num = stored("cp");
-    client.adr.pnu = stored("psc");
-    client.adr.cnt = trimmed("stat");
-    client.fdr.cit = stored("crobec");
-    client.fdr.str = stored("crulice");
-    client.fdr.num = stored("crcp");
-    const qint64 crpsc = PersonColumn(row, QStringLiteral("crpsc")).toLongLong();
+    client.bno = trimmed(QStringLiteral("RODCIS"));
+    client.name.sur = stored(QStringLiteral("PRIJMENI"));
+    client.name.fir = stored(QStringLiteral("JMENO"));
+    client.name.tit = stored(QStringLiteral("TITUL"));
+    client.name.ona = stored(QStringLiteral("DRIVJM"));
+    client.birth.dat = date(QStringLiteral("DATUMNAR"));
+    client.birth.nam = stored(QStringLiteral("RODPRIJM"));
+    client.birth.cit = stored(QStringLiteral("MISTONAR"));
+    client.stat.mal = trimmed(QStringLiteral("POHLAVI"));
+    client.stat.sta = trimmed(QStringLiteral("STAV"));
+    client.stat.cnt = trimmed(QStringLiteral("OBCAN"));
+    client.stat.chl = row.value(QStringLiteral("DETI")).toInt();
+    client.adr.cit = stored(QStringLiteral("OBEC"));
+    client.adr.str = stored(QStringLiteral("ULICE"));
+    client.adr.num = stored(QStringLiteral("CP"));
+    client.adr.pnu = stored(QStringLiteral("PSC"));
+    client.adr.cnt = trimmed(QStringLiteral("STAT"));
+    client.fdr.cit = stored(QStringLiteral("CROBEC"));
+    client.fdr.str = stored(QStringLiteral("CRULICE"));
+    client.fdr.num = stored(QStringLiteral("CRCP"));
+    const qint64 crpsc = row.value(QStringLiteral("CRPSC")).toLongLong();
     client.fdr.pnu = crpsc != 0 ? TXMLRenderer::IntText(crpsc) : QString();
 
     TPRODHL_comp& comp = employee->comp;
@@ -199,25 +198,25 @@ void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& fi
     comp.cnt = kvTrim(firma.stat);
 
     TPRODHL_job& job = employee->job;
-    job.fro = date("jobfrom");
-    job.to = date("jobto");
-    job.rel = trimmed("cinnost");
-    job.per = trimmed("cinstat");
-    job.tim = number("uvhod");
-    job.day = number("uvdny");
-    job.ear = number("prijem");
+    job.fro = date(QStringLiteral("JOBFROM"));
+    job.to = date(QStringLiteral("JOBTO"));
+    job.rel = trimmed(QStringLiteral("CINNOST"));
+    job.per = trimmed(QStringLiteral("CINSTAT"));
+    job.tim = number(QStringLiteral("UVHOD"));
+    job.day = number(QStringLiteral("UVDNY"));
+    job.ear = number(QStringLiteral("PRIJEM"));
 
     TPRODHL_forin& forin = employee->forin;
-    forin.nam = stored("cizonos");
-    forin.str = stored("cizulice");
-    forin.num = stored("cizcp");
-    forin.pnu = stored("cizpost");
-    forin.cit = stored("cizobec");
-    forin.cnt = trimmed("cizstat");
-    forin.id = stored("cizpoj");
+    forin.nam = stored(QStringLiteral("CIZONOS"));
+    forin.str = stored(QStringLiteral("CIZULICE"));
+    forin.num = stored(QStringLiteral("CIZCP"));
+    forin.pnu = stored(QStringLiteral("CIZPOST"));
+    forin.cit = stored(QStringLiteral("CIZOBEC"));
+    forin.cnt = trimmed(QStringLiteral("CIZSTAT"));
+    forin.id = stored(QStringLiteral("CIZPOJ"));
 
-    employee->pens.typ = stored("duchtyp");
-    employee->pens.tak = date("duchod");
+    employee->pens.typ = stored(QStringLiteral("DUCHTYP"));
+    employee->pens.tak = date(QStringLiteral("DUCHOD"));
 
     root.Append(std::move(employee));
 }

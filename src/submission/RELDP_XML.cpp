@@ -7,6 +7,9 @@
 #include "submission/DocumentTexts.h"
 #include "submission/PersonChecks.h"
 
+#include <QHash>
+#include <memory>
+
 namespace orvina {
 
 void TRELDP_name::Render(XmlTextWriter& out)
@@ -199,6 +202,17 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
                     db::Attachment& database)
 {
     AddReldpPerson(root, row, firma, soubor, [&database](const QString& psc) { return PostaByPsc(psc, database); });
+}
+
+PostaLookup CachedPostaLookup(db::Attachment& database)
+{
+    auto known = std::make_shared<QHash<QString, QString>>();
+    return [&database, known](const QString& psc) {
+        const auto found = known->constFind(psc);
+        if (found != known->constEnd())
+            return *found;
+        return *known->insert(psc, PostaByPsc(psc, database));
+    };
 }
 
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,

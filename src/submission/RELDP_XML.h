@@ -141,5 +141,8 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
 using PostaLookup = std::function<QString(const QString& psc)>;
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     const PostaLookup& postaByPsc);
+// Looks post offices up in `database`, each postal code once: a whole file asks for the same few
+// codes thousands of times. The lookup must not outlive `database`.
+PostaLookup CachedPostaLookup(db::Attachment& database);
 
 } // namespace orvina
