@@ -200,6 +200,32 @@ TEST_F(PersonsUiTest, DeleteKeepsASelectionAndResetClearsTheMark)
     EXPECT_TRUE(frame->model()->index(0, 0).data(Qt::DecorationRole).isNull());
 }
 
+TEST_F(PersonsUiTest, PrintedPersonsShowTheirPrintTimeAndStaySelected)
+{
+    show(fileId);
+    const int printedColumn = frame->model()->layout().indexOfTag(19) + 1; // "Tisk"
+    ASSERT_GT(printedColumn, 0);
+    // The print run stores the print times of the persons it was given; the list must show them.
+    QList<int> given;
+    TFrameLide::hooks().printForms = [&](QWidget*, const TSoubor&, const QList<int>& persons) {
+        given = persons;
+        for (const int id : persons)
+            exec(QStringLiteral("update p_eldp set printed = '2026-12-13 10:00' where id = %1").arg(id));
+    };
+    selectRows({ids.at(2), ids.at(1)});
+    ASSERT_TRUE(frame->actPrint->isEnabled());
+    frame->actPrint->trigger();
+    EXPECT_EQ(given, (QList<int>{ids.at(1), ids.at(2)}));
+    const auto printedText = [&](int id) {
+        return frame->model()->index(frame->model()->rowOfId(id), printedColumn).data().toString();
+    };
+    EXPECT_FALSE(printedText(ids.at(1)).isEmpty());
+    EXPECT_FALSE(printedText(ids.at(2)).isEmpty());
+    EXPECT_TRUE(printedText(ids.at(0)).isEmpty());
+    EXPECT_EQ(frame->selectedIds(), (QList<int>{ids.at(1), ids.at(2)}));
+    EXPECT_EQ(frame->focusedId(), ids.at(2));
+}
+
 TEST_F(PersonsUiTest, CopyAndMoveGoThroughTheTargetDialogAndTheDrop)
 {
     ScopedScriptedInteraction script;

@@ -502,8 +502,20 @@ void TFrameLide::openForm()
 
 void TFrameLide::printForms()
 {
-    if (hooks().printForms)
-        hooks().printForms(this, file(), selectedIds());
+    if (!hooks().printForms)
+        return;
+    const QList<int> printed = selectedIds();
+    const int focused = focusedId();
+    hooks().printForms(this, file(), printed);
+    // The run stored the print times that the list shows; the printed persons stay selected.
+    load(focused);
+    QItemSelection rows;
+    for (const int id : printed) {
+        const int row = m_model->rowOfId(id);
+        if (row >= 0)
+            rows.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    }
+    m_view->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }
 
 void TFrameLide::resetModif()
