@@ -43,7 +43,10 @@ public:
                                QStringLiteral(" The passphrase of the signing key comes from the environment "
                                               "variable named by --passphrase-env; questions take their default "
                                               "answer unless --yes is given."));
-        args.addOption({QStringLiteral("file-id"), QStringLiteral("The submission file."), QStringLiteral("ID")});
+        // --file as in every other verb that takes a file; --file-id stays for existing scripts.
+        args.addOption({{QStringLiteral("file-id"), QStringLiteral("file")},
+                        QStringLiteral("The submission file."),
+                        QStringLiteral("ID")});
         args.addOption({QStringLiteral("passphrase-env"),
                         QStringLiteral("The variable that holds the passphrase of the signing key."),
                         QStringLiteral("VAR")});

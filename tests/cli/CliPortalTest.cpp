@@ -43,7 +43,7 @@ TEST_F(CliTest, SubmissionBuiltAndSaved)
              {},
              key},
             {"saved",
-             args({"--json", "--yes", "save", "--file-id", "{file}", "--out", "{out}", "--passphrase-env", "P12"}),
+             args({"--json", "--yes", "save", "--file", "{file}", "--out", "{out}", "--passphrase-env", "P12"}),
              0,
              QStringLiteral("\"persons\":1"),
              {},
