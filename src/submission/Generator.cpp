@@ -9,7 +9,6 @@
 #include "platform/PrivateFiles.h"
 #include "platform/TuningSettings.h"
 #include "records/Agenda.h"
-#include "records/Posty.h"
 #include "records/Soubor.h"
 #include "submission/Envelope.h"
 #include "submission/GenerPodani.h"
@@ -21,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 
 namespace orvina {
 

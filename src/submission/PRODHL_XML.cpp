@@ -147,12 +147,12 @@ void TPRODHL_XML::Render(XmlTextWriter& out)
 
 void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor)
 {
-    // Column names are given as the row holds them (upper case), so no lookup makes a string.
-    auto stored = [&row](const QString& column) { return row.value(column).toString(); };
-    auto trimmed = [&row](const QString& column) { return kvTrim(row.value(column).toString()); };
+    // Column names in upper case, as the row holds them: no lookup has to convert a name.
+    auto stored = [&row](const QString& column) { return PersonColumn(row, column).toString(); };
+    auto trimmed = [&row](const QString& column) { return TrimmedColumn(row, column); };
     // Agenda 2 has no date checks: what is not a date is left out.
-    auto date = [&row](const QString& column) { return ColumnDate(row.value(column)).value_or(QDate()); };
-    auto number = [&row](const QString& column) { return row.value(column).toDouble(); };
+    auto date = [&row](const QString& column) { return ColumnDate(PersonColumn(row, column)).value_or(QDate()); };
+    auto number = [&row](const QString& column) { return PersonColumn(row, column).toDouble(); };
 
     auto employee = std::make_unique<TPRODHL_employee>();
     employee->dep = firma.GetOkres();
@@ -174,7 +174,7 @@ void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& fi
     client.stat.mal = trimmed(QStringLiteral("POHLAVI"));
     client.stat.sta = trimmed(QStringLiteral("STAV"));
     client.stat.cnt = trimmed(QStringLiteral("OBCAN"));
-    client.stat.chl = row.value(QStringLiteral("DETI")).toInt();
+    client.stat.chl = PersonColumn(row, QStringLiteral("DETI")).toInt();
     client.adr.cit = stored(QStringLiteral("OBEC"));
     client.adr.str = stored(QStringLiteral("ULICE"));
     client.adr.num = stored(QStringLiteral("CP"));
@@ -183,7 +183,7 @@ void AddProdhlPerson(TPRODHL_XML& root, const QVariantMap& row, const TFirma& fi
     client.fdr.cit = stored(QStringLiteral("CROBEC"));
     client.fdr.str = stored(QStringLiteral("CRULICE"));
     client.fdr.num = stored(QStringLiteral("CRCP"));
-    const qint64 crpsc = row.value(QStringLiteral("CRPSC")).toLongLong();
+    const qint64 crpsc = PersonColumn(row, QStringLiteral("CRPSC")).toLongLong();
     client.fdr.pnu = crpsc != 0 ? TXMLRenderer::IntText(crpsc) : QString();
 
     TPRODHL_comp& comp = employee->comp;
