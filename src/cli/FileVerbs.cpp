@@ -141,7 +141,11 @@ private:
         QVariantMap values = souborValues(file);
         values.insert(QStringLiteral("poznamka"),
                       firmaedit::LoadNote(QStringLiteral("soubory"), file.id, session.database()));
+        if (file.stav() == 2 && file.corrid.isEmpty())
+            values.insert(QStringLiteral("warning"), texts::kPossiblyDelivered.arg(file.id));
         session.output().object(values, kListColumns);
+        if (file.stav() == 2 && file.corrid.isEmpty())
+            session.output().note(texts::kPossiblyDelivered.arg(file.id));
         session.output().note(texts::kFileSummary.arg(Agenda::displayName(file.typ), soubedit::StateText(file).first)
                                   .arg(file.personCount));
         return kExitOk;

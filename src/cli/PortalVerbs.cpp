@@ -45,7 +45,10 @@ std::shared_ptr<const portal::ReqListResult> exchange(Session& session, const po
     TDM& dm = session.dm();
     TUser user;
     user.Load(session.userId(), session.database());
-    portal::TReqList request(portal::BuildListRequest(query, user), portal::TransferSettings::fromSettings(dm.cfg()));
+    const portal::TransferSettings settings = portal::TransferSettings::fromSettings(dm.cfg());
+    if (!settings.plainHttpRefusal().isEmpty())
+        throw Failure(texts::kPlainHttpRefused.arg(settings.endPoint));
+    portal::TReqList request(portal::BuildListRequest(query, user), settings);
     request.Execute();
     auto result = request.Result();
     portal::LocalFileMatcher lookup(session.database(), session.userId());

@@ -55,7 +55,9 @@ public:
         const auto file = loadSoubor(session, args.idValue(QStringLiteral("file-id")));
         const auto firma = loadFirma(session, file->firma);
         const SessionKind kind = send ? SessionKind::Submission : SessionKind::StateQuery;
-        if (send && file->stav() != 0 && file->stav() != 1)
+        if (file->stav() == 2 && file->corrid.isEmpty())
+            throw Failure(texts::kPossiblyDelivered.arg(file->id));
+        if (send && !file->HandOverAllowed())
             throw Failure(texts::kSendStateForbids.arg(file->StateText()));
         if (!send && file->corrid.isEmpty())
             throw Failure(texts::kNothingToAsk);
@@ -68,6 +70,8 @@ public:
         if (!user)
             throw Failure(texts::kOpenFailed);
         const TransferSettings settings = SessionTransferSettings(dm);
+        if (const QString refusal = settings.plainHttpRefusal(); !refusal.isEmpty())
+            throw Failure(texts::kPlainHttpRefused.arg(settings.endPoint));
         TFeeder feeder(TransferFileOf(*file),
                        SessionRequest(*file, kind, SessionCredentialsOf(*user, *firma, file->typ), session.database()),
                        settings);
@@ -89,7 +93,12 @@ public:
                     running->Stop();
             }
         });
-        const SessionEnd end = controller.Run(feeder, kind);
+        SessionEnd end;
+        try {
+            end = controller.Run(feeder, kind);
+        } catch (const FileClaimedError&) {
+            throw Failure(texts::kSentElsewhere);
+        }
         if (!end.stored)
             throw Failure(CliInteraction::plain(end.storeError));
         file->Refresh(database);

@@ -1,5 +1,7 @@
 #include "cli/Session.h"
 
+#include "platform/TuningSettings.h"
+
 #include "cli/CliErrors.h"
 #include "cli/Texts.h"
 #include "datamodule/DataModule.h"
@@ -110,6 +112,11 @@ TDM& Session::open()
 {
     if (m_dm)
         return *m_dm;
+    {
+        // The tuning of the settings file (time limits, retries, addresses) holds for batch runs too.
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        TuningSettings::current().load(*settings);
+    }
     TDM::Hooks hooks;
     // The cipher check would turn its switch off on a failure; the program has no business there.
     hooks.browserCheck = [] { return true; };

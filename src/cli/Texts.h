@@ -72,6 +72,19 @@ inline const QString kPassphraseNeeded =
 // Sending submissions and asking for their state.
 inline const QString kSendStateForbids =
     QStringLiteral("The file is %1: only a file being edited or saved to a file can be sent.");
+inline const QString kSaveStateForbids =
+    QStringLiteral("The file is %1: only a file being edited or saved to a file can be saved; its submission "
+                   "stays as it was sent.");
+inline const QString kPossiblyDelivered =
+    QStringLiteral("File %1: sending broke off after the submission left and before the portal acknowledged it "
+                   "(or another workstation is sending it now); the submission may have arrived. Check the "
+                   "portal's list (portal-list): if it arrived, lock the file (file lock %1 --yes); if not, unlock "
+                   "it (file unlock %1 --yes) and send it again.");
+inline const QString kPlainHttpRefused =
+    QStringLiteral("The portal address %1 is plain http: the portal password would travel in clear text. Set an "
+                   "https address (config set Settings\\PVS\\URL ...).");
+inline const QString kSentElsewhere =
+    QStringLiteral("Another workstation is sending this file, or it was sent or changed meanwhile; nothing was sent.");
 inline const QString kNothingToAsk = QStringLiteral("The file has no correlation id: there is nothing to ask about.");
 inline const QString kAcknowledged = QStringLiteral("Acknowledged, correlation id %1.");
 inline const QString kNotAccepted = QStringLiteral("The submission was not accepted: %1");

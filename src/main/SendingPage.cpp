@@ -74,9 +74,12 @@ void startSession(TFormMain_ORVINA& main, const TSoubor& file, const TFirma& fir
         const TUser* user = TUser::current();
         if (!user)
             return;
+        const TransferSettings settings = SessionTransferSettings(dm);
+        if (const QString refusal = settings.plainHttpRefusal(); !refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
         TPVSReq request =
             SessionRequest(file, kind, SessionCredentialsOf(*user, firma, file.typ), dm.connection().database());
-        auto feeder = std::make_unique<TFeeder>(TransferFileOf(file), request, SessionTransferSettings(dm));
+        auto feeder = std::make_unique<TFeeder>(TransferFileOf(file), request, settings);
         controller().Launch(std::move(feeder), kind, TFeederList::instance());
     } catch (const std::exception& error) {
         interaction().error(QString::fromUtf8(error.what()));
@@ -128,6 +131,10 @@ void connectActions()
 
 void connectSendingPage()
 {
+    // Answers opened for viewing hold birth numbers: what a run that did not end properly left behind
+    // goes now, this run's own at its end.
+    RemoveAnswersForViewing();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { RemoveAnswersForViewing(); });
     connectActions();
     auto& page = TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Soubor);
     page.create = [](QWidget* parent) -> QWidget* {

@@ -79,6 +79,7 @@ void TuningSettings::load(QSettings& settings)
         const QVariant stored = settings.value(QString::fromLatin1(key.name));
         this->*key.field = stored.isValid() ? kvTrim(stored.toString()) : QString::fromUtf8(key.defaultValue);
     }
+    plainHttpPortal = settings.value(QStringLiteral("PlainHttpPortal"), false).toBool();
     settings.beginGroup(QStringLiteral("Ex"));
     for (const auto& sw : exSwitches()) {
         const QVariant stored = settings.value(QString::fromLatin1(sw.name));

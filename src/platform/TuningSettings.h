@@ -40,6 +40,10 @@ struct TuningSettings {
 
     QString urlFileInf, urlPVS, urlCSSZ_ELDP, urlCSSZ_PRIHL, urlPVSWeb, urlOrvina, urlDirect, urlServSysInfo;
 
+    // "PlainHttpPortal": a portal address with plain http is used (the gateway simulator of the
+    // tests); never written back, never offered by the settings dialog.
+    bool plainHttpPortal = false;
+
     // Content switches of crash reports ("Settings/Ex").
     bool exScreenShot = true, exHardware = false, exProcesses = false, exModules = true, exSystem = true, exEnv = true,
          exLog = true;

@@ -4,6 +4,7 @@
 #include "datamodule/CfgTree.h"
 #include "platform/TuningSettings.h"
 #include "portal/Texts.h"
+#include "portal/XmlDocument.h"
 
 #include <QDir>
 #include <QUrl>
@@ -50,6 +51,7 @@ TransferSettings TransferSettings::fromTuning(const TuningSettings& tuning)
     settings.timeLimit = std::chrono::minutes(tuning.gatewayTimeout);
     settings.retryCount = tuning.http500RetryCount;
     settings.retryWindow = std::chrono::seconds(tuning.http500RetryMaxTime);
+    settings.plainHttpAllowed = tuning.plainHttpPortal;
     return settings;
 }
 
@@ -72,7 +74,15 @@ HttpRequest TransferSettings::post(const QString& url, const QByteArray& body) c
     http.idleTimeoutMs = socketTimeoutMs;
     http.caFile = caFile;
     http.proxy = proxy;
+    http.maxBodyBytes = XmlDocument::kMaxBytes;
     return http;
+}
+
+QString TransferSettings::plainHttpRefusal() const
+{
+    if (plainHttpAllowed || QUrl(endPoint).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return {};
+    return texts::kPlainHttpRefused.arg(endPoint);
 }
 
 TFeeder::TFeeder(const TransferFile& file, const TPVSReq& request, const TransferSettings& settings, QObject* parent)
@@ -151,7 +161,12 @@ void TFeeder::conversation()
         m_endTime = QDateTime();
     }
     m_clock.start();
+    m_attempt = 1;
     report(StatusStarted);
+    // The portal password travels in the message: never over a plain connection unless a test set-up
+    // asked for it.
+    if (const QString refusal = m_settings.plainHttpRefusal(); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     TPVSReq request = m_request;
     for (;;) {
         if (stopped())
@@ -173,9 +188,7 @@ void TFeeder::conversation()
 
 TFeeder::PostOutcome TFeeder::post(TPVSReq& request)
 {
-    QElapsedTimer sinceFirstAttempt;
-    sinceFirstAttempt.start();
-    for (int attempt = 1;; ++attempt) {
+    for (;;) {
         report(StatusConnecting);
         const QByteArray body = request.BuildRequestBody();
         if (body.isEmpty())
@@ -192,6 +205,12 @@ TFeeder::PostOutcome TFeeder::post(TPVSReq& request)
             report(StatusSending);
 
         const HttpResult result = m_http.perform(m_settings.post(endPoint, body));
+        // Bytes of the submission left and the portal did not refuse them with an HTTP error: from now
+        // on it may hold the submission even when no readable answer comes back.
+        if (request.MsgType == SUBMISSION_REQUEST && result.bodyStarted && !(result.ok() && result.status != 200)) {
+            std::lock_guard guard(m_lock);
+            m_mayHaveArrived = true;
+        }
         if (stopped())
             return PostOutcome::Final;
         m_log.block(QStringLiteral("Headers"),
@@ -212,8 +231,11 @@ TFeeder::PostOutcome TFeeder::post(TPVSReq& request)
         m_log.event(QStringLiteral("HttpStatusText"), result.ok() ? result.statusText : result.errorText);
         m_log.block(QStringLiteral("Document"),
                     QString::fromUtf8(result.body.left(kFailedBodyBytes)).split(QLatin1Char('\n')));
-        if (mayRepeat(request, result) && attempt < m_settings.retryCount &&
-            sinceFirstAttempt.elapsed() < m_settings.retryWindow.count() && !overTimeLimit()) {
+        // The attempts and their time window count from the start of the conversation, not of this post:
+        // a portal that fails every poll must not be asked for ever.
+        if (mayRepeat(request, result) && m_attempt < m_settings.retryCount &&
+            m_clock.elapsed() < m_settings.retryWindow.count() && !overTimeLimit()) {
+            ++m_attempt;
             report(StatusRetrying);
             if (!sleepUnlessStopped(m_settings.retryPause))
                 return PostOutcome::Final;
@@ -234,6 +256,8 @@ TFeeder::PostOutcome TFeeder::post(TPVSReq& request)
 
 bool TFeeder::mayRepeat(const TPVSReq& request, const HttpResult& result) const
 {
+    if (result.tooLarge)
+        return false;
     // The portal answered with a failure: it took nothing, so the same message may go again.
     if (result.ok())
         return result.status != 200;
@@ -265,6 +289,13 @@ bool TFeeder::answer(TPVSReq& request, const QByteArray& body)
             m_file.corrid = m_resp.CorrelationID;
             if (!m_file.sent.isValid())
                 m_file.sent = m_info.StampTime.isValid() ? m_info.StampTime : m_resp.MsgTime;
+        }
+        // Stored before anything else happens: a process killed from here on still knows what to ask.
+        if (onAcknowledged) {
+            const TransferFile file = File();
+            const QString failure = onAcknowledged(file.id, file.corrid, file.sent);
+            std::lock_guard guard(m_lock);
+            m_acknowledgementError = failure;
         }
         report(StatusCorrelationId);
     }
@@ -446,6 +477,18 @@ QString TFeeder::EndPoint() const
 {
     std::lock_guard guard(m_lock);
     return m_endPoint;
+}
+
+bool TFeeder::MayHaveArrived() const
+{
+    std::lock_guard guard(m_lock);
+    return m_mayHaveArrived;
+}
+
+QString TFeeder::AcknowledgementError() const
+{
+    std::lock_guard guard(m_lock);
+    return m_acknowledgementError;
 }
 
 QString TFeeder::CorrelationId() const

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace orvina {
@@ -70,6 +71,9 @@ struct TransferSettings {
     int retryCount = 3;                           // attempts of one post
     std::chrono::milliseconds retryWindow{20000}; // from the first attempt of a post
     std::chrono::milliseconds retryPause{2000};   // before the next attempt
+    // A plain http portal address would carry the portal password in clear text; only a test set-up
+    // (the tuning switch "PlainHttpPortal", not offered by the settings dialog) allows one.
+    bool plainHttpAllowed = false;
 
     // "SocketTimeout", "GatewayTimeout", "Http500RetryCount", "Http500RetryMaxTime" and "urlPVS".
     static TransferSettings fromTuning(const TuningSettings& tuning);
@@ -78,6 +82,8 @@ struct TransferSettings {
     static TransferSettings fromSettings(TDataCfgTree& tree);
     // A post of a message to the address with these settings' time-out, CA file and proxy.
     HttpRequest post(const QString& url, const QByteArray& body) const;
+    // Why the portal's address may not be used; empty when it may.
+    QString plainHttpRefusal() const;
 };
 
 // Whether a response end point named by the portal may receive the next message: the portal's own
@@ -99,6 +105,13 @@ public:
 
     // Stops the conversation as the user would: it ends with status 14 unless a final status came first.
     void Stop();
+
+    // Called on the conversation's thread the moment the portal acknowledged the submission, before
+    // the next post; returns why the acknowledgement could not be stored (empty when it was).
+    std::function<QString(int fileId, const QString& corrid, const QDateTime& sent)> onAcknowledged;
+    QString AcknowledgementError() const;
+    // The submission's bytes left this machine and the portal did not refuse them with an HTTP error.
+    bool MayHaveArrived() const;
 
     quint64 SessionId() const { return m_sessionId; }
     quint8 LastStatus() const;
@@ -164,6 +177,7 @@ private:
     HttpExchange m_http;
     std::atomic<bool> m_abort{false};
     QElapsedTimer m_clock;
+    int m_attempt = 1; // posts tried after failures in this conversation
     QString m_step;
 
     mutable std::mutex m_lock;
@@ -187,6 +201,8 @@ private:
     quint8 m_finalKind = 0;
     QString m_finalText;
     QString m_exceptionText;
+    QString m_acknowledgementError;
+    bool m_mayHaveArrived = false;
 };
 
 } // namespace orvina::portal

@@ -1,5 +1,7 @@
 #include "portal/HttpExchange.h"
 
+#include "portal/Texts.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <curl/curl.h>
@@ -18,6 +20,8 @@ struct Transfer {
     HttpExchange* exchange = nullptr;
     HttpResult* result = nullptr;
     QByteArray caFile;
+    qint64 maxBodyBytes = 0;
+    qint64 received = 0;
     qint64 lastUpload = -1;
     qint64 lastDownload = -1;
     QElapsedTimer sinceActivity; // restarted by every byte that moves
@@ -27,6 +31,12 @@ size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     transfer->sinceActivity.restart();
+    // Counted as the bytes arrive: an endless answer must not fill the memory before it is refused.
+    transfer->received += qint64(size * count);
+    if (transfer->maxBodyBytes > 0 && transfer->received > transfer->maxBodyBytes) {
+        transfer->result->tooLarge = true;
+        return 0;
+    }
     if (const auto& sink = transfer->exchange->bodySink)
         return sink(data, qint64(size * count)) ? size * count : 0;
     transfer->result->body.append(data, static_cast<qsizetype>(size * count));
@@ -44,6 +54,16 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user)
         const qsizetype codeStart = status.indexOf(' ');
         const qsizetype textStart = codeStart < 0 ? -1 : status.indexOf(' ', codeStart + 1);
         transfer->result->statusText = textStart < 0 ? QString() : QString::fromLatin1(status.mid(textStart + 1));
+    }
+    // An answer that announces its size past the limit is refused before a byte of it is read.
+    if (transfer->maxBodyBytes > 0 && line.size() > 15 &&
+        line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const qint64 announced = line.mid(15).trimmed().toLongLong(&ok);
+        if (ok && announced > transfer->maxBodyBytes) {
+            transfer->result->tooLarge = true;
+            return 0;
+        }
     }
     transfer->result->headers.append(line);
     return size * count;
@@ -154,7 +174,7 @@ HttpResult HttpExchange::perform(const HttpRequest& request)
 {
     initialise();
     HttpResult result;
-    Transfer transfer{this, &result, request.caFile.toLocal8Bit(), -1};
+    Transfer transfer{this, &result, request.caFile.toLocal8Bit(), request.maxBodyBytes};
     CURL* curl = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (!curl || !multi) {
@@ -258,9 +278,12 @@ HttpResult HttpExchange::perform(const HttpRequest& request)
     result.curlCode = code;
     result.aborted = code == CURLE_ABORTED_BY_CALLBACK;
     result.tlsFailure = isTlsFailure(code);
-    if (code != CURLE_OK)
+    if (result.tooLarge) {
+        result.body.clear();
+        result.errorText = texts::kAnswerTooLarge.arg(request.maxBodyBytes / (1024 * 1024));
+    } else if (code != CURLE_OK) {
         result.errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
-    else
+    } else
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     if (code != CURLE_OK && onEvent)
         onEvent(QStringLiteral("Error"), result.errorText);

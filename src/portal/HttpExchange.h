@@ -24,6 +24,8 @@ struct HttpRequest {
     // Trusted in addition to the system's CA store.
     QString caFile;
     TProxySettings proxy;
+    // The answer's body ends the transfer as soon as it grows past this; 0: no limit.
+    qint64 maxBodyBytes = 0;
 };
 
 struct HttpResult {
@@ -36,6 +38,7 @@ struct HttpResult {
     bool bodyStarted = false; // some bytes of the request body left this machine
     bool aborted = false;
     bool tlsFailure = false; // the peer's certificate or the TLS handshake failed
+    bool tooLarge = false;   // the answer passed the request's limit and was not read to its end
 
     bool ok() const { return curlCode == 0; }
 };

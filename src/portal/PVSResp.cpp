@@ -45,6 +45,11 @@ quint8 classify(const QString& function, const QString& qualifier)
         if (function == QLatin1String(row.function) && qualifier == QLatin1String(row.qualifier))
             return row.kind;
     }
+    // The portal answers any function it refuses (a list, a delete, a poll) with an error; there is one
+    // kind for all of them, so that no front end takes the refusal for an answer it did not expect.
+    if (qualifier == QLatin1String("error") &&
+        (function == QLatin1String("list") || function == QLatin1String("delete")))
+        return SUBMISSION_ERROR;
     return UNKNOWN_MSG_TYPE;
 }
 

@@ -76,6 +76,8 @@ void TReqList::Execute()
 {
     m_clock.start();
     try {
+        if (const QString refusal = m_settings.plainHttpRefusal(); !refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
         if (m_request.MsgType == DATA_REQUEST)
             list();
         else

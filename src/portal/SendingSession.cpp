@@ -90,7 +90,27 @@ void SendingController::attach(TFeeder& feeder, SessionKind kind, TFeederList* l
     session.kind = kind;
     session.agenda = feeder.File().agenda;
     session.list = list;
-    session.atStart = SessionStore(m_database).Load(feeder.File().id);
+    const int fileId = feeder.File().id;
+    if (kind == SessionKind::Submission) {
+        // Claimed before the first byte leaves, so that no second workstation or session sends it too.
+        session.atStart = SessionStore(m_database).Claim(fileId);
+        // The acknowledgement is stored by the conversation's own thread the moment it is read, over an
+        // attachment of its own: a queued report could die with the process before it is handled.
+        const db::ConnectParams params = m_database.params();
+        feeder.onAcknowledged = [params](int id, const QString& corrid, const QDateTime& sent) {
+            try {
+                db::Attachment own;
+                own.attach(params);
+                SessionStore(own).StoreAcknowledgement(id, corrid, sent);
+                own.detach();
+                return QString();
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+        };
+    } else {
+        session.atStart = SessionStore(m_database).Load(fileId);
+    }
     m_sessions.insert(feeder.SessionId(), session);
     // Queued from a thread of its own, direct when the session runs on this thread.
     connect(&feeder, &TFeeder::Report, this, &SendingController::handle);
@@ -123,13 +143,9 @@ void SendingController::handle(quint8 status, quint64 sessionId)
     const int fileId = feeder.File().id;
     if (status == StatusCorrelationId && session.kind == SessionKind::Submission && !session.acknowledged) {
         session.acknowledged = true;
-        const TransferFile file = feeder.File();
-        try {
-            SessionStore(m_database).StoreAcknowledgement(fileId, file.corrid, file.sent);
-        } catch (const std::exception& error) {
-            // The session goes on; its end stores the id again.
-            emit storeFailed(fileId, texts::kOutcomeNotStored.arg(QString::fromUtf8(error.what())));
-        }
+        // The session goes on; its end stores the id again.
+        if (const QString failure = feeder.AcknowledgementError(); !failure.isEmpty())
+            emit storeFailed(fileId, texts::kOutcomeNotStored.arg(failure));
     }
     emit busyChanged(fileId, !isFinalStatus(status));
     emit reported(&feeder, status);

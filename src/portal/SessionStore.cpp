@@ -1,11 +1,14 @@
 #include "portal/SessionStore.h"
 
 #include "core/Zlib.h"
+#include "platform/AppFolders.h"
+#include "platform/PrivateFiles.h"
 #include "portal/ErrorProtocol.h"
 #include "portal/Feeder.h"
 #include "portal/ProtocolTable.h"
 #include "portal/ResponseInfo.h"
 #include "portal/Texts.h"
+#include "records/RowSnapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,18 +39,8 @@ void writeSendColumns(db::Transaction& transaction, int fileId, const FileSendSt
     update.execute();
 }
 
-void deleteFailure(db::Transaction& transaction, int fileId)
+FileSendState readSendColumns(db::Transaction& transaction, int fileId)
 {
-    db::Query remove(transaction, QStringLiteral("delete from submissione where soubor = :id"));
-    remove.setParam(QStringLiteral("id"), fileId);
-    remove.execute();
-}
-
-} // namespace
-
-FileSendState SessionStore::Load(int fileId)
-{
-    db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
     db::Query query(transaction, QStringLiteral("select stav, corrid, odeslano from soubory where id = :id"));
     query.setParam(QStringLiteral("id"), fileId);
     query.execute();
@@ -57,19 +50,80 @@ FileSendState SessionStore::Load(int fileId)
         state.corrid = query.value(1).toString().trimmed();
         state.odeslano = query.value(2).toDateTime();
     }
+    query.close();
+    return state;
+}
+
+// A write that must find the row in the state this session left it in; another workstation's
+// concurrent write counts as not finding it.
+void writeOwnRow(db::Query& update, const QString& refusal = texts::kFileSentElsewhere)
+{
+    try {
+        executeGuarded(update);
+        requireRow(update);
+    } catch (const ConcurrentChangeError&) {
+        throw FileClaimedError(refusal);
+    }
+}
+
+// Before the end of a session is stored: the row is still the one the session works for, claimed by
+// it, acknowledged with its correlation id or (a state query) still carrying the id that was asked
+// about. The row stays locked until the outcome is committed.
+void requireSessionRow(db::Transaction& transaction, int fileId, SessionKind kind, const QString& corrid)
+{
+    db::Query own(transaction, kind == SessionKind::Submission
+                                   ? QStringLiteral("update soubory set stav = stav where id = :id and "
+                                                    "(stav = 2 or (stav = 3 and corrid = :c))")
+                                   : QStringLiteral("update soubory set stav = stav where id = :id and corrid = :c"));
+    own.setParam(QStringLiteral("id"), fileId);
+    own.setParam(QStringLiteral("c"), corrid);
+    writeOwnRow(own, texts::kFileChangedDuringSession);
+}
+
+void deleteFailure(db::Transaction& transaction, int fileId)
+{
+    db::Query remove(transaction, QStringLiteral("delete from submissione where soubor = :id"));
+    remove.setParam(QStringLiteral("id"), fileId);
+    remove.execute();
+}
+
+} // namespace
+
+FileClaimedError::FileClaimedError(const QString& message) : std::runtime_error(message.toStdString())
+{
+}
+
+FileSendState SessionStore::Load(int fileId)
+{
+    db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+    const FileSendState state = readSendColumns(transaction, fileId);
     transaction.commit();
     return state;
+}
+
+FileSendState SessionStore::Claim(int fileId)
+{
+    db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
+    const FileSendState before = readSendColumns(transaction, fileId);
+    db::Query claim(transaction, QStringLiteral("update soubory set stav = 2 where id = :id and "
+                                                "coalesce(stav, 0) in (0, 1) and coalesce(stav, 0) = :before"));
+    claim.setParam(QStringLiteral("id"), fileId);
+    claim.setParam(QStringLiteral("before"), before.stav);
+    writeOwnRow(claim);
+    transaction.commit();
+    return before;
 }
 
 void SessionStore::StoreAcknowledgement(int fileId, const QString& corrid, const QDateTime& sent)
 {
     db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
     db::Query update(transaction, QStringLiteral("update soubory set stav = 3, corrid = :c, "
-                                                 "odeslano = coalesce(:o, odeslano) where id = :id"));
+                                                 "odeslano = coalesce(:o, odeslano) "
+                                                 "where id = :id and stav = 2 and corrid is null"));
     update.setParam(QStringLiteral("c"), corrid);
     update.setParam(QStringLiteral("o"), timeOrNull(sent));
     update.setParam(QStringLiteral("id"), fileId);
-    update.execute();
+    writeOwnRow(update, texts::kFileChangedDuringSession);
     transaction.commit();
 }
 
@@ -89,6 +143,7 @@ FileSendState SessionStore::StoreOutcome(const TFeeder& feeder, SessionKind kind
     const TPVSResp& resp = feeder.Response();
     const TResponseInfo& info = feeder.Info();
     db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
+    requireSessionRow(transaction, file.id, kind, kind == SessionKind::Submission ? file.corrid : atStart.corrid);
     FileSendState state = atStart;
     if (IsAgencyAnswer(feeder, status)) {
         state.stav = status == StatusAccepted ? 4 : 5;
@@ -128,6 +183,11 @@ FileSendState SessionStore::StoreOutcome(const TFeeder& feeder, SessionKind kind
                    (status == StatusTimeLimit || status == StatusStopped)) {
             // It may have arrived: sent and not confirmed, without an id to ask with.
             state.stav = 3;
+        } else if (file.corrid.isEmpty() && feeder.MayHaveArrived() &&
+                   (status == StatusHttpFailure || status == StatusBadAnswer || status == StatusException)) {
+            // The submission left and no answer came that says it was refused: the file stays claimed
+            // until the user has looked at the portal's list, so that it is not sent twice.
+            state.stav = 2;
         }
         // Otherwise the portal refused it or never took it: the row goes back to what it was.
         writeSendColumns(transaction, file.id, state);
@@ -172,6 +232,14 @@ std::optional<StatusView> SessionStore::StoredView(int fileId, int stav, const Q
         view.simple = texts::kAcceptedWithStamp.arg(StampText(odeslano));
         return view;
     }
+    if (stav == 2) {
+        // No session of this program runs for the file: it broke off before the acknowledgement.
+        StatusView view;
+        view.progress = texts::kProgressPossiblyDelivered;
+        view.bold = true;
+        view.simple = texts::kPossiblyDelivered;
+        return view;
+    }
     if (stav == 5) {
         const QByteArray answer = StoredAnswer(fileId);
         TProtocolTable rows;
@@ -198,18 +266,37 @@ std::optional<StatusView> SessionStore::StoredView(int fileId, int stav, const Q
     return view;
 }
 
+QString AnswerViewingFolder()
+{
+    return AppFolders::privateRuntimeFolder() + QStringLiteral("answers/");
+}
+
 QString WriteAnswerForViewing(const QByteArray& answer)
 {
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvina-answer-XXXXXX"));
+    const QString root = AnswerViewingFolder();
+    if (!PrivateFiles::makeFolder(root))
+        throw std::runtime_error(texts::kAnswerFolderFailed.arg(QDir::toNativeSeparators(root)).toStdString());
+    // A folder per answer: a viewer still showing the last one keeps its file.
+    QTemporaryDir folder(root + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         throw std::runtime_error(folder.errorString().toStdString());
     folder.setAutoRemove(false);
     const QString path = folder.filePath(QStringLiteral("podani.xml"));
+    // Birth numbers: the user's alone from the first byte.
+    PrivateFiles::ensurePrivateFile(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(answer) != answer.size() || !file.flush())
-        throw std::runtime_error(file.errorString().toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.open(QIODevice::WriteOnly) || file.write(answer) != answer.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.close();
+        QDir(folder.path()).removeRecursively();
+        throw std::runtime_error(reason.toStdString());
+    }
     return path;
+}
+
+void RemoveAnswersForViewing()
+{
+    QDir(AnswerViewingFolder()).removeRecursively();
 }
 
 } // namespace orvina::portal

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 namespace orvina::portal {
 
@@ -22,14 +23,28 @@ struct FileSendState {
 
 enum class SessionKind { Submission, StateQuery };
 
+// The file is being sent by another workstation or session, or was changed by one meanwhile.
+class FileClaimedError : public std::runtime_error {
+public:
+    explicit FileClaimedError(const QString& message);
+};
+
 class SessionStore {
 public:
     explicit SessionStore(db::Attachment& database) : m_database(database) {}
 
     FileSendState Load(int fileId);
 
+    // Before anything of a submission leaves: the file goes from 0 or 1 to 2 ("communicating with the
+    // portal") in a committed write that only one workstation can win. Returns the columns as they
+    // were; raises FileClaimedError when the file is not (or no longer) in a state that may be sent.
+    // A process killed from now until the acknowledgement leaves state 2 without a correlation id:
+    // the submission may have arrived, and the file cannot be sent again until the user decides.
+    FileSendState Claim(int fileId);
+
     // At the acknowledgement: the submission is on the portal, so its correlation id, state 3 and
-    // the send time are written at once; a crash while polling then loses nothing.
+    // the send time are written at once, into the row this session claimed; a crash while polling
+    // then loses nothing. Raises FileClaimedError when the row is no longer the claimed one.
     void StoreAcknowledgement(int fileId, const QString& corrid, const QDateTime& sent);
 
     // After the final status, in one transaction. An answer of the agency (accepted or a business
@@ -54,8 +69,13 @@ private:
     db::Attachment& m_database;
 };
 
-// Writes the answer as "podani.xml" into a new folder of its own below the temporary folder, readable
+// Writes the answer as "podani.xml" into a new folder of its own below AnswerViewingFolder(), readable
 // by the user only, for the desktop's viewer; returns the file's path. Raises on failure.
 QString WriteAnswerForViewing(const QByteArray& answer);
+// The user's private folder of answers written for viewing (they hold birth numbers).
+QString AnswerViewingFolder();
+// Removes every answer written for viewing: at the program's end, and at its start those that a run
+// which did not end properly left behind (one program runs per user).
+void RemoveAnswersForViewing();
 
 } // namespace orvina::portal

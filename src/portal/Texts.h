@@ -41,6 +41,24 @@ inline const QString kDocumentTypeRefused =
     QStringLiteral("Dokument obsahuje deklaraci typu dokumentu (DOCTYPE), kterou program z bezpečnostních důvodů "
                    "nepřijímá.");
 inline const QString kDocumentTooLarge = QStringLiteral("Dokument je větší než %1 MB.");
+inline const QString kPlainHttpRefused =
+    QStringLiteral("Adresa Portálu veřejné správy \"%1\" nepoužívá šifrované spojení (https). Heslo k Portálu by "
+                   "bylo odesláno nešifrovaně, proto program komunikaci nezahájí. Opravte adresu v nastavení "
+                   "(Nastavení - PVS).");
+inline const QString kFileSentElsewhere =
+    QStringLiteral("Soubor podání právě odesílá jiná pracovní stanice, nebo byl mezitím odeslán či změněn. "
+                   "Podání nebylo odesláno.");
+inline const QString kFileChangedDuringSession =
+    QStringLiteral("Soubor podání byl během komunikace s Portálem veřejné správy změněn na jiné pracovní stanici "
+                   "(zamčen, odemčen nebo odstraněn); výsledek komunikace k němu nebyl uložen.");
+inline const QString kProgressPossiblyDelivered = QStringLiteral("Převzetí podání nebylo potvrzeno");
+inline const QString kPossiblyDelivered =
+    QStringLiteral("Odesílání podání nebylo dokončeno: komunikace s Portálem veřejné správy skončila dříve, než "
+                   "Portál potvrdil převzetí podání (nebo soubor právě odesílá jiná pracovní stanice). Podání "
+                   "mohlo na Portál dorazit.\rOvěřte v seznamu podání na Portálu, zda podání dorazilo. Pokud ano, "
+                   "soubor zamkněte (Zamknout); pokud ne, soubor odemkněte (Odemknout) a odešlete jej znovu.");
+inline const QString kAnswerFolderFailed = QStringLiteral("Složku \"%1\" pro zobrazení odpovědi nelze vytvořit.");
+inline const QString kAnswerTooLarge = QStringLiteral("Odpověď serveru je větší než %1 MB, její příjem byl ukončen.");
 
 // Failures of the XML library while building or reading a message.
 inline const QString kXmlOutOfMemory = QStringLiteral("Knihovna XML nemá dost paměti.");

@@ -74,7 +74,7 @@ QString TSoubor::StateText() const
     case 1:
         return texts::kStateSaved;
     case 2:
-        return texts::kStatePortal;
+        return m_busy ? texts::kStatePortal : texts::kStatePossiblyDelivered;
     case 3:
         return texts::kStateSent;
     case 4:

@@ -35,6 +35,10 @@ public:
 
     QString StateText() const;
     bool ProtocolAvailable() const;
+    // Only a file being edited or saved to a file is built, saved to a file or sent: any later state
+    // belongs to a submission the portal may already hold.
+    static bool HandOverAllowed(int stav) { return stav == 0 || stav == 1; }
+    bool HandOverAllowed() const { return HandOverAllowed(m_stav); }
 
     void LoadFromRow(const QVariantMap& row);
     // The fields listed for copying, and what was loaded (so that a copy saves like the original).

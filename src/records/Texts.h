@@ -6,6 +6,9 @@ namespace orvina::texts {
 
 inline const QString kStateSaved = QStringLiteral("uložen do souboru");
 inline const QString kStatePortal = QStringLiteral("komunikace s PVS");
+// State 2 with no session of this program running: the sending broke off between the post and the
+// portal's acknowledgement (or another workstation is sending the file right now).
+inline const QString kStatePossiblyDelivered = QStringLiteral("možná doručen - ověřte seznam podání na Portálu");
 inline const QString kStateSent = QStringLiteral("odeslán a nepotvrzen");
 inline const QString kStateAccepted = QStringLiteral("odeslán a převzat");
 inline const QString kStateAllegedlyAccepted = QStringLiteral("odeslán a údajně převzat");

@@ -368,8 +368,9 @@ void SubmissionGenerator::store(const QByteArray& envelope)
     db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
     // The file's send state goes with the submission it belonged to, and only now that the new one
     // is there; a row that is gone means the file was deleted meanwhile.
-    db::Query file(transaction,
-                   QStringLiteral("update soubory set stav = :s, odeslano = :o, corrid = :c where id = :id"));
+    // Only while the file may still be handed over: a file sent or locked meanwhile keeps its submission.
+    db::Query file(transaction, QStringLiteral("update soubory set stav = :s, odeslano = :o, corrid = :c "
+                                               "where id = :id and coalesce(stav, 0) in (0, 1)"));
     file.setParam(QStringLiteral("id"), m_soubor.id);
     file.execute();
     if (file.rowsAffected() == 0)
@@ -423,6 +424,10 @@ int BuildSubmission(TSoubor& soubor, const TFirma& firma, const GeneratorRunner&
     // A file that was saved or sent keeps the submission it was saved or sent with.
     if (soubor.readOnly() && HasStoredSubmission(soubor.id, appDb))
         return kBuildStored;
+    if (!soubor.HandOverAllowed()) {
+        interaction().error(texts::kHandOverForbidden.arg(soubor.nazev(), soubor.StateText()));
+        return kBuildFailed;
+    }
     SubmissionGenerator generator(soubor, firma, std::move(settings), appDb);
     runner(generator);
     return generator.result();

@@ -92,35 +92,35 @@ SubmissionSaveResult SaveSubmissionToFile(TSoubor& soubor, const QString& path, 
 {
     SubmissionSaveResult result;
     result.path = path;
-    // Stale copies of a portal answer.
-    for (const QString& stale : {QStringLiteral("response.xml"), QStringLiteral("response.html")})
-        QFile::remove(QDir(dataFolder).filePath(stale));
     try {
-        QByteArray envelope;
-        {
-            db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-            db::Query query(transaction,
-                            QStringLiteral("select submission, submission_cnt from submissions where soubor = :id"));
-            query.setParam(QStringLiteral("id"), soubor.id);
-            query.execute();
-            if (!query.next() || query.value(0).isNull())
-                throw SaveError(texts::kGenBadXml);
-            envelope = query.value(0).toByteArray();
-            result.count = query.value(1).toInt();
-            query.close();
-            transaction.commit();
-        }
-        WriteWholeFile(path, envelope);
-        result.size = envelope.size();
-
+        // The mark is written first and committed only after the whole file is on the disk; the
+        // condition keeps a file that was sent or locked meanwhile (on any workstation) as it is.
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        db::Query mark(transaction, QStringLiteral("update soubory set stav = :stav, odeslano = :odeslano, "
-                                                   "corrid = :corrid where id = :id"));
-        mark.setParam(QStringLiteral("stav"), 1);
+        db::Query mark(transaction, QStringLiteral("update soubory set stav = 1, odeslano = :odeslano, corrid = null "
+                                                   "where id = :id and coalesce(stav, 0) in (0, 1)"));
         mark.setParam(QStringLiteral("odeslano"), Clock::now());
         mark.setParam(QStringLiteral("id"), soubor.id);
         mark.execute();
+        if (mark.rowsAffected() == 0) {
+            transaction.rollback();
+            soubor.Refresh(database); // the message names the state the file has now
+            throw SaveError(texts::kHandOverForbidden.arg(soubor.nazev(), soubor.StateText()));
+        }
+        db::Query query(transaction,
+                        QStringLiteral("select submission, submission_cnt from submissions where soubor = :id"));
+        query.setParam(QStringLiteral("id"), soubor.id);
+        query.execute();
+        if (!query.next() || query.value(0).isNull())
+            throw SaveError(texts::kGenBadXml);
+        const QByteArray envelope = query.value(0).toByteArray();
+        result.count = query.value(1).toInt();
+        query.close();
+        WriteWholeFile(path, envelope);
+        result.size = envelope.size();
         transaction.commit();
+        // Stale copies of a portal answer.
+        for (const QString& stale : {QStringLiteral("response.xml"), QStringLiteral("response.html")})
+            QFile::remove(QDir(dataFolder).filePath(stale));
         try {
             soubor.Refresh(database);
         } catch (const std::exception&) {

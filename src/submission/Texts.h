@@ -114,7 +114,11 @@ inline const QString kGenSignerInvalid = QStringLiteral("Podpisový certifikát 
 inline const QString kGenSignerNoKey =
     QStringLiteral("Podání nelze podepsat, podpisový certifikát %1 nemá soukromý klíč.");
 inline const QString kGenNoEncryption = QStringLiteral("Nelze načíst šifrovací certifikát.");
-inline const QString kGenFileGone = QStringLiteral("Soubor podání byl mezitím odstraněn.");
+inline const QString kGenFileGone =
+    QStringLiteral("Soubor podání byl mezitím odstraněn, odeslán nebo zamčen; podání nebylo uloženo.");
+inline const QString kHandOverForbidden =
+    QStringLiteral("Soubor podání \"%1\" je ve stavu \"%2\". Uložit do souboru nebo odeslat lze jen soubor v "
+                   "úpravě nebo uložený do souboru; odeslané podání by se tím ztratilo.");
 
 // Saving a submission to a file.
 inline const QString kSaveCaption = QStringLiteral("Uložení podání");

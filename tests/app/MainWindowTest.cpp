@@ -15,6 +15,7 @@
 #include "platform/ScriptedInteraction.h"
 #include "records/Firma.h"
 #include "records/Soubor.h"
+#include "records/Texts.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -685,6 +686,32 @@ TEST_F(MainWindowTest, ConnectedFileActionsFollowTheSelection)
         m_window->action(name)->trigger();
     }
     EXPECT_EQ(calls, names.size());
+    for (const QString& name : names)
+        TFormMain_ORVINA::windowActions().remove(name);
+}
+
+// Saving to a file and sending are offered only while the file may be handed over (being edited or saved
+// to a file); in every later state the portal may hold its submission. State 2 without a session of this
+// program says the submission may have arrived.
+TEST_F(MainWindowTest, SaveAndSendOnlyWhileTheFileMayBeHandedOver)
+{
+    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actPodaniSend")};
+    for (const QString& name : names)
+        TFormMain_ORVINA::windowActions().insert(name, [](TFormMain_ORVINA&) {});
+    const int firma = addFirma(QStringLiteral("Alfa"));
+    QList<int> files;
+    for (int state = 0; state <= 5; ++state)
+        files.append(addFile(firma, 1, QStringLiteral("F%1").arg(state), state));
+    openWindow();
+    for (int state = 0; state <= 5; ++state) {
+        SCOPED_TRACE(state);
+        m_window->selectId(files.at(state));
+        for (const QString& name : names)
+            EXPECT_EQ(m_window->action(name)->isEnabled(), state <= 1) << name.toStdString();
+        if (state == 2) {
+            EXPECT_EQ(m_window->currentSoubor()->StateText(), orvina::texts::kStatePossiblyDelivered);
+        }
+    }
     for (const QString& name : names)
         TFormMain_ORVINA::windowActions().remove(name);
 }

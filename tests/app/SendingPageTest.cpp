@@ -43,12 +43,14 @@ protected:
         m_dm->switches().sound = false;
         m_savedUrl = TuningSettings::current().urlPVS;
         TuningSettings::current().urlPVS = m_sim.gatewayUrl();
+        TuningSettings::current().plainHttpPortal = true; // the simulator speaks plain http
         connectSendingPage();
     }
     void TearDown() override
     {
         m_window.reset();
         TuningSettings::current().urlPVS = m_savedUrl;
+        TuningSettings::current().plainHttpPortal = false;
         TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Soubor) = {};
         TFormMain_ORVINA::windowActions().clear();
         TFrameSoubor::hooks() = {};

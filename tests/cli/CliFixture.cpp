@@ -1,5 +1,8 @@
 #include "CliFixture.h"
 
+#include "db/DbConnect.h"
+#include "db/DbTestSupport.h"
+#include "db/Fb.h"
 #include "submission/CertTestSupport.h"
 
 #include <QDate>
@@ -48,6 +51,45 @@ QStringList args(std::initializer_list<const char*> items)
     for (const char* item : items)
         list << QString::fromUtf8(item);
     return list;
+}
+
+QString CliTest::createServerDatabase(const QString& stem, QString* why)
+{
+    test::loadBundle();
+    const QString admin = test::testAdminPassword();
+    const QString name = QStringLiteral("127.0.0.1:/var/lib/firebird/3.0/data/%1-%2.fdb")
+                             .arg(stem)
+                             .arg(QCoreApplication::applicationPid());
+    db::TDbConnection connection;
+    try {
+        db::Service service({QStringLiteral("127.0.0.1"), QStringLiteral("SYSDBA"), admin});
+        if (!service.userExists(QStringLiteral("SA")))
+            service.addUser(QStringLiteral("SA"), connection.Password());
+    } catch (const db::FbError& error) {
+        *why = QStringLiteral("no test server on 127.0.0.1: ") + error.message();
+        return {};
+    }
+    test::setSetting(db::settings::kConnection, name);
+    test::setSetting(db::settings::kAdminPassword, admin);
+    const QString created = connection.CreateDatabase();
+    connection.Close();
+    test::setSetting(db::settings::kConnection, {});
+    test::setSetting(db::settings::kAdminPassword, {});
+    if (created != QStringLiteral("OK")) {
+        *why = created;
+        return {};
+    }
+    return name;
+}
+
+void CliTest::dropServerDatabase(const QString& name)
+{
+    try {
+        db::Attachment attachment;
+        attachment.attach({name, QStringLiteral("SYSDBA"), test::testAdminPassword()});
+        attachment.drop();
+    } catch (const db::FbError&) {
+    }
 }
 
 std::vector<Step> CliTest::sendableFileSteps()

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -48,6 +49,16 @@ protected:
         QFile::setPermissions(m_home + QStringLiteral("/runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_dataFolder = m_home + QStringLiteral("/Účetní data");
+        // The gateway simulator speaks plain http: the explicit switch of a test set-up.
+        setTuning(QStringLiteral("PlainHttpPortal"), true);
+    }
+
+    // A value of the "Settings" group of the user's settings file, as an administrator would set it.
+    void setTuning(const QString& key, const QVariant& value)
+    {
+        QSettings settings(m_home + QStringLiteral("/config/Kelvora/Orvina.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Settings/") + key, value);
+        settings.sync();
     }
 
     // Runs the program with the data folder of the test unless the arguments name a database.
@@ -107,6 +118,11 @@ protected:
             }
         }
     }
+
+    // A database of the program made on the test server as the connection wizard makes it, named
+    // "127.0.0.1:/…/<stem>-<pid>.fdb"; empty with the reason in *why when there is no test server.
+    static QString createServerDatabase(const QString& stem, QString* why);
+    static void dropServerDatabase(const QString& name);
 
     // An organisation with one person in a pension file, the signing and the agency certificates: a
     // file whose submission can be built ({org}, {file}; the key's passphrase in $P12).

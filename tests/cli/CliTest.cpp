@@ -289,26 +289,10 @@ TEST_F(CliTest, DatabaseHeldByAnotherProgram)
 
 TEST_F(CliTest, SessionOnTheServer)
 {
-    test::loadBundle();
-    const QString admin = test::testAdminPassword();
-    const QString path =
-        QStringLiteral("/var/lib/firebird/3.0/data/orvina-cli-test-%1.fdb").arg(QCoreApplication::applicationPid());
-    const QString name = QStringLiteral("127.0.0.1:") + path;
-    db::TDbConnection connection;
-    try {
-        db::Service service({QStringLiteral("127.0.0.1"), QStringLiteral("SYSDBA"), admin});
-        if (!service.userExists(QStringLiteral("SA")))
-            service.addUser(QStringLiteral("SA"), connection.Password());
-    } catch (const db::FbError& error) {
-        GTEST_SKIP() << "no test server on 127.0.0.1: " << error.message().toStdString();
-    }
-    // The database is made on the server as the connection wizard makes it.
-    test::setSetting(db::settings::kConnection, name);
-    test::setSetting(db::settings::kAdminPassword, admin);
-    ASSERT_EQ(connection.CreateDatabase(), QStringLiteral("OK"));
-    connection.Close();
-    test::setSetting(db::settings::kConnection, {});
-    test::setSetting(db::settings::kAdminPassword, {});
+    QString why;
+    const QString name = createServerDatabase(QStringLiteral("orvina-cli-test"), &why);
+    if (name.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     const std::vector<Step> steps = {
         {"info", args({"--json", "--database", name.toUtf8().constData(), "info"}), 0,
@@ -327,12 +311,7 @@ TEST_F(CliTest, SessionOnTheServer)
          QStringLiteral("embedded database only")},
     };
     runSteps(steps);
-    try {
-        db::Attachment attachment;
-        attachment.attach({name, QStringLiteral("SYSDBA"), admin});
-        attachment.drop();
-    } catch (const db::FbError&) {
-    }
+    dropServerDatabase(name);
 }
 
 TEST_F(CliTest, SentFilesRefuseChanges)

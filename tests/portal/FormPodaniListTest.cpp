@@ -6,6 +6,7 @@
 #include "common/TestSupport.h"
 #include "datamodule/CfgTree.h"
 #include "platform/ScriptedInteraction.h"
+#include "platform/TuningSettings.h"
 #include "portal/PortalListSupport.h"
 #include "portal/Texts.h"
 #include "portal/ui/PodaniListModel.h"
@@ -38,6 +39,7 @@ protected:
             return;
         dm().setUserId(ids.user);
         TDataCfg(dm().cfg(), QStringLiteral("Settings\\PVS\\")).WriteString(QStringLiteral("URL"), sim.gatewayUrl());
+        TuningSettings::current().plainHttpPortal = true; // the simulator speaks plain http
         firma = TFirma::FindFirma(ids.firma, database());
         ASSERT_TRUE(firma);
     }
@@ -47,6 +49,7 @@ protected:
         TFormPodaniList::hooks().printList = nullptr;
         TFormPodaniList::hooks().openFile = nullptr;
         TFormPodaniList::hooks().printProtocol = nullptr;
+        TuningSettings::current().plainHttpPortal = false;
         DatabaseFixture::TearDown();
     }
 

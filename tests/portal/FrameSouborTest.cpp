@@ -7,9 +7,12 @@
 #include "portal/FeederList.h"
 #include "portal/PortalTestSupport.h"
 #include "portal/SendingSession.h"
+#include "portal/SessionStore.h"
+#include "portal/Texts.h"
 #include "portal/ui/FramePodaniSend.h"
 #include "portal/ui/FrameSoubor.h"
 #include "records/Soubor.h"
+#include "records/Texts.h"
 
 #include <QAction>
 #include <QFile>
@@ -152,8 +155,32 @@ TEST(AnswerForViewing, EachShowingGetsItsOwnPrivateFolder)
     EXPECT_EQ(file.readAll(), answer);
     EXPECT_EQ(QFileInfo(QFileInfo(first).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
               QFile::Permissions());
-    for (const QString& path : {first, second})
-        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    EXPECT_TRUE(first.startsWith(AnswerViewingFolder())) << first.toStdString();
+    EXPECT_EQ(QFileInfo(first).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    // At the program's end, and at its next start after a crash: the answers hold birth numbers.
+    RemoveAnswersForViewing();
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+}
+
+// A file left claimed by a session that broke off before the acknowledgement: the panel says that the
+// submission may have arrived and what to do, and the state line says so too.
+TEST_F(FileAndSendingPanels, InterruptedSendingSaysWhatToDo)
+{
+    TFrameSoubor frame(database(), TFeederList::instance(), {}, 60);
+    frame.resize(720, 560);
+    frame.show();
+    const int id = sendableFile(QStringLiteral("ELDP přerušený"));
+    exec(QStringLiteral("update soubory set stav = 2 where id = :id"), {{QStringLiteral("id"), id}});
+    TSoubor file;
+    load(file, id);
+    frame.ShowFile(&file, 1);
+    EXPECT_EQ(frame.EditStav->text(), orvina::texts::kStatePossiblyDelivered);
+    EXPECT_EQ(frame.EditCorrid->text(), QStringLiteral("<nelze zjistit>"));
+    EXPECT_TRUE(frame.FrameSend->isVisible());
+    EXPECT_EQ(frame.FrameSend->MemoSimple->toPlainText(),
+              QString(portal::texts::kPossiblyDelivered).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    screenshot(&frame, QStringLiteral("sending_interrupted"));
 }
 
 } // namespace

@@ -298,7 +298,7 @@ TEST_P(GatewayRoundTrip, ListShowsTheSendersSubmissionsInBothTimeStampForms)
     }
 }
 
-TEST_P(GatewayRoundTrip, DeleteIsAcknowledgedThenDoneAndASecondDeleteIsAnUnknownKind)
+TEST_P(GatewayRoundTrip, DeleteIsAcknowledgedThenDoneAndASecondDeleteIsThePortalsError)
 {
     ASSERT_TRUE(send(sim.gatewayUrl(), submission(QStringLiteral("sim:acks=0,dacks=1"))).recognised);
     TPVSReq deletion = submission(QString());
@@ -310,8 +310,11 @@ TEST_P(GatewayRoundTrip, DeleteIsAcknowledgedThenDoneAndASecondDeleteIsAnUnknown
     EXPECT_EQ(resp.MsgType, DELETE_RESPONSE);
     const Exchange again = send(sim.gatewayUrl(), deletion);
     ASSERT_TRUE(again.delivered);
-    EXPECT_FALSE(again.recognised);
-    EXPECT_EQ(resp.MsgType, UNKNOWN_MSG_TYPE); // "error" with "delete"
+    // "error" with "delete": the portal's refusal with its text, not an answer of an unknown kind.
+    EXPECT_TRUE(again.recognised);
+    EXPECT_EQ(resp.MsgType, SUBMISSION_ERROR);
+    ASSERT_FALSE(resp.Errors.isEmpty());
+    EXPECT_EQ(resp.Errors.constFirst().Text, QStringLiteral("Podání s tímto korelačním číslem neexistuje."));
 }
 
 TEST_P(GatewayRoundTrip, ScenarioChosenThroughTheControlEndPoint)

@@ -76,8 +76,10 @@ TEST(PVSResp, KindsAreClassifiedByFunctionAndQualifierExactly)
         {"delete", "response", DELETE_RESPONSE, true},
         {"list", "request", DATA_REQUEST, false},
         {"list", "response", DATA_RESPONSE, true},
-        {"delete", "error", UNKNOWN_MSG_TYPE, false},
-        {"list", "error", UNKNOWN_MSG_TYPE, false},
+        // The portal refuses any function with an error: one kind for all, never an unexpected answer.
+        {"delete", "error", SUBMISSION_ERROR, true},
+        {"list", "error", SUBMISSION_ERROR, true},
+        {"read", "error", UNKNOWN_MSG_TYPE, false},
         {"Submit", "response", UNKNOWN_MSG_TYPE, false},
         {"read", "response", UNKNOWN_MSG_TYPE, false},
     };

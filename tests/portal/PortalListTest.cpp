@@ -39,6 +39,7 @@ protected:
         if (HasFatalFailure())
             return;
         settings.endPoint = sim.gatewayUrl();
+        settings.plainHttpAllowed = true;
         settings.socketTimeoutMs = 10000;
         settings.timeLimit = std::chrono::seconds(30);
         user.SetPvsUid(test::kListSender);

@@ -11,9 +11,14 @@
 #include "portal/ProtocolTable.h"
 #include "portal/ResponseInfo.h"
 #include "portal/SendingSession.h"
+#include "portal/SessionStore.h"
+#include "portal/Texts.h"
 #include "records/Soubor.h"
+#include "records/Texts.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 using namespace orvina;
@@ -299,6 +304,121 @@ TEST_F(SendingSession, TwoFilesAtOnce)
     EXPECT_EQ(load(accepted).stav(), 4);
     EXPECT_EQ(load(rejected).stav(), 5);
     EXPECT_NE(load(accepted).corrid, load(rejected).corrid);
+}
+
+// A file is claimed (state 2) before its submission leaves; a second session of the same file, on this
+// workstation or another attachment, is refused and posts nothing.
+TEST_F(SendingSession, OnlyOneSessionSendsAFile)
+{
+    const int id = sendableFile(QStringLiteral("ELDP"));
+    db::Attachment other;
+    other.attach(database().params());
+    SendingController first(database(), {});
+    SendingController second(other, {});
+    TFeederList list;
+    QEventLoop loop;
+    QObject::connect(&first, &SendingController::ended, &loop, &QEventLoop::quit);
+    first.Launch(feeder(id, QStringLiteral("result=accept,slow=1")), SessionKind::Submission, list);
+    EXPECT_EQ(load(id).stav(), 2);
+    EXPECT_THROW(second.Launch(feeder(id, QStringLiteral("result=accept")), SessionKind::Submission, list),
+                 FileClaimedError);
+    EXPECT_EQ(list.Count(), 1);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(load(id).stav(), 4);
+    EXPECT_EQ(test::countRequests(sim, QStringLiteral("request"), QStringLiteral("submit")), 1);
+    // Sent: neither session may start again.
+    EXPECT_THROW(second.Launch(feeder(id, QStringLiteral("result=accept")), SessionKind::Submission, list),
+                 FileClaimedError);
+    other.close();
+}
+
+// The acknowledgement is in the database as soon as the conversation read it, before the next post and
+// whether or not this thread ever handles the report: a process killed now still knows what to ask.
+TEST_F(SendingSession, AcknowledgementIsStoredByTheConversationItself)
+{
+    const int id = sendableFile(QStringLiteral("ELDP"));
+    SendingController controller(database(), {});
+    TFeederList list;
+    TFeeder* running = controller.Launch(feeder(id, QStringLiteral("holdpoll=3")), SessionKind::Submission, list);
+    QElapsedTimer waited;
+    waited.start();
+    // No event loop runs here: the queued reports wait, the row must not.
+    while (load(id).corrid.isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    const TSoubor acknowledged = load(id);
+    EXPECT_EQ(acknowledged.stav(), 3);
+    EXPECT_EQ(acknowledged.corrid, running->CorrelationId());
+    EXPECT_TRUE(acknowledged.odeslano.isValid());
+    QEventLoop loop;
+    QObject::connect(&controller, &SendingController::ended, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(load(id).stav(), 4);
+}
+
+// No acknowledgement came and the submission's bytes left without a refusal: it may be on the portal, so
+// the file stays claimed (state 2) until the user has looked at the portal's list; a refusal by an HTTP
+// error or by the portal returns it to where it started.
+TEST_F(SendingSession, SubmissionThatMayHaveArrivedStaysClaimed)
+{
+    settings.socketTimeoutMs = 1500;
+    const struct {
+        const char* scenario;
+        int startState;
+        int status;
+        int state;
+    } cases[] = {
+        {"acks=0,result=drop", 0, StatusHttpFailure, 2},
+        {"acks=0,slow=4", 1, StatusHttpFailure, 2},
+        {"acks=0,result=malformed", 0, StatusBadAnswer, 2},
+        {"acks=0,result=huge", 0, StatusHttpFailure, 2},
+        {"http500=5", 1, StatusHttpFailure, 1},
+        {"acks=0,result=fatal", 0, StatusPortalError, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const int id = sendableFile(QString::fromLatin1(c.scenario), c.startState);
+        const SessionEnd end = run(id, QString::fromLatin1(c.scenario));
+        EXPECT_EQ(end.status, c.status);
+        EXPECT_TRUE(end.stored) << end.storeError.toStdString();
+        const TSoubor file = load(id);
+        EXPECT_EQ(file.stav(), c.state);
+        EXPECT_TRUE(file.corrid.isEmpty());
+        if (c.state != 2)
+            continue;
+        EXPECT_EQ(file.StateText(), orvina::texts::kStatePossiblyDelivered);
+        const auto view = SessionStore(database()).StoredView(id, file.stav(), file.odeslano, 60, {});
+        ASSERT_TRUE(view.has_value());
+        EXPECT_EQ(view->simple, portal::texts::kPossiblyDelivered);
+        EXPECT_THROW(SendingController(database(), {})
+                         .Launch(feeder(id, QString()), SessionKind::Submission, TFeederList::instance()),
+                     FileClaimedError);
+    }
+}
+
+// Another workstation unlocked the file while this session polled: the answer that comes belongs to a
+// submission the file no longer has, so nothing of it is stored and the user is told.
+TEST_F(SendingSession, FileChangedElsewhereDuringTheSessionIsNotOverwritten)
+{
+    const int id = sendableFile(QStringLiteral("ELDP"));
+    SendingController controller(database(), {});
+    QString reported;
+    QObject::connect(&controller, &SendingController::storeFailed, &controller,
+                     [&reported](int, const QString& message) { reported = message; });
+    QObject::connect(&controller, &SendingController::reported, &controller, [this, id](TFeeder*, quint8 status) {
+        if (status == StatusCorrelationId)
+            exec(QStringLiteral("update soubory set stav = 0, corrid = null, odeslano = null where id = :id"),
+                 {{QStringLiteral("id"), id}});
+    });
+    auto f = feeder(id, QStringLiteral("result=business"));
+    const SessionEnd end = controller.Run(*f, SessionKind::Submission);
+    EXPECT_EQ(end.status, StatusPortalError);
+    EXPECT_FALSE(end.stored);
+    EXPECT_EQ(reported, portal::texts::kOutcomeNotStored.arg(portal::texts::kFileChangedDuringSession));
+    EXPECT_EQ(load(id).stav(), 0);
+    EXPECT_TRUE(load(id).corrid.isEmpty());
+    EXPECT_TRUE(errors(id).isEmpty());
 }
 
 } // namespace

@@ -32,6 +32,8 @@ TransferSettings transferSettings(const GatewaySimulator& sim)
     settings.socketTimeoutMs = 10000;
     settings.timeLimit = std::chrono::seconds(30);
     settings.retryPause = std::chrono::milliseconds(50);
+    // The simulator's plain http variant: the explicit switch a test set-up needs.
+    settings.plainHttpAllowed = true;
     return settings;
 }
 

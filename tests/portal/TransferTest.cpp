@@ -4,7 +4,9 @@
 
 #include "common/TestSupport.h"
 #include "core/CodePage.h"
+#include "platform/TuningSettings.h"
 #include "portal/FeederList.h"
+#include "portal/ReqList.h"
 #include "portal/Texts.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace orvina;
 using namespace orvina::portal;
@@ -161,14 +164,44 @@ TEST_P(Transfer, ResponseEndPointOnAnotherHostIsNeverFollowed)
     EXPECT_EQ(sim.requests().size(), 1);
 }
 
-TEST_P(Transfer, RetriesAreCountedPerPost)
+TEST_P(Transfer, RetriesAreCountedOverTheWholeConversation)
 {
-    // Two failures of the submission and two of the poll: each post has its own three attempts.
+    // Three attempts for the conversation: two failures of the submission use two of them, so the
+    // first failing poll ends it; a portal failing every poll is not asked for ever.
     auto f = feeder(QStringLiteral("http500=2,pollfail=2"));
-    EXPECT_EQ(test::runConversation(*f),
-              (Statuses{1, 2, 3, 4, 5, 2, 3, 4, 5, 2, 3, 4, 6, 7, 2, 4, 5, 2, 4, 5, 2, 4, 8}));
+    EXPECT_EQ(test::runConversation(*f), (Statuses{1, 2, 3, 4, 5, 2, 3, 4, 5, 2, 3, 4, 6, 7, 2, 4, 10}));
     EXPECT_EQ(submissions(), 3);
+    EXPECT_EQ(polls(), 1);
+    EXPECT_EQ(f->HttpCode(), 500);
     EXPECT_EQ(f->File().corrid.size(), 32);
+
+    // One failure of a poll within the attempts is repeated.
+    auto once = feeder(QStringLiteral("pollfail=1"));
+    EXPECT_EQ(test::runConversation(*once), (Statuses{1, 2, 3, 4, 6, 7, 2, 4, 5, 2, 4, 8}));
+}
+
+// An answer is refused while it arrives, at the parser's limit: a 40 MiB answer is neither kept nor
+// read to its end.
+TEST_P(Transfer, AnswerPastTheLimitEndsTheConversationWhileArriving)
+{
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    auto f = feeder(QStringLiteral("acks=0,result=huge"));
+    EXPECT_EQ(test::runConversation(*f), (Statuses{1, 2, 3, 4, 10}));
+    EXPECT_TRUE(f->ExceptionText().contains(QStringLiteral("větší než 32 MB"))) << f->ExceptionText().toStdString();
+    EXPECT_TRUE(f->Answer().isEmpty());
+    EXPECT_EQ(submissions(), 1) << "a submission that may have arrived is never posted again";
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // Peak memory in kB: refused at its announced size, nothing of the answer was kept.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
+
+    // Without an announced size the bytes are counted as they come, and reading stops at the limit.
+    auto unannounced = feeder(QStringLiteral("acks=0,result=endless"));
+    EXPECT_EQ(test::runConversation(*unannounced), (Statuses{1, 2, 3, 4, 10}));
+    EXPECT_TRUE(unannounced->ExceptionText().contains(QStringLiteral("větší než 32 MB")))
+        << unannounced->ExceptionText().toStdString();
+    EXPECT_TRUE(unannounced->Answer().isEmpty());
 }
 
 TEST_P(Transfer, FailedPostsEndAfterTheAttemptsOrTheWindow)
@@ -366,6 +399,35 @@ TEST(TransferTls, AnUntrustedCertificateIsATlsFailureWithAClearMessage)
             << f.ExceptionText().toStdString();
     }
     EXPECT_EQ(sim.requests().size(), 0);
+}
+
+// The portal password travels in every message: a plain http address is refused before a byte
+// leaves, unless the tuning's test switch allows it; https needs nothing.
+TEST(TransferPlainHttp, RefusedBeforeAnythingIsPostedUnlessTheTestSwitchAllowsIt)
+{
+    GatewaySimulator sim(GatewaySimulator::Scheme::Http);
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    TuningSettings tuning;
+    tuning.urlPVS = sim.gatewayUrl();
+    TransferSettings refused = TransferSettings::fromTuning(tuning);
+    EXPECT_EQ(refused.plainHttpRefusal(), texts::kPlainHttpRefused.arg(sim.gatewayUrl()));
+    TFeeder f(test::transferFile(), test::submissionRequest(QStringLiteral("sim:")), refused);
+    EXPECT_EQ(test::runConversation(f), (Statuses{1, 12}));
+    EXPECT_TRUE(f.ExceptionText().contains(QStringLiteral("https"))) << f.ExceptionText().toStdString();
+
+    TPVSReq listing = test::submissionRequest(QStringLiteral("sim:"));
+    listing.MsgType = DATA_REQUEST;
+    TReqList list(listing, refused);
+    list.Execute();
+    EXPECT_NE(list.Result()->status, ReqListOk);
+    EXPECT_EQ(sim.requests().size(), 0);
+
+    tuning.plainHttpPortal = true;
+    EXPECT_TRUE(TransferSettings::fromTuning(tuning).plainHttpRefusal().isEmpty());
+    tuning.plainHttpPortal = false;
+    tuning.urlPVS = QStringLiteral("HTTPS://portal.example/submission");
+    EXPECT_TRUE(TransferSettings::fromTuning(tuning).plainHttpRefusal().isEmpty());
 }
 
 TEST(TransferList, StopAllEndsEveryRunningConversation)

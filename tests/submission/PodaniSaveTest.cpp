@@ -174,3 +174,36 @@ TEST_F(PodaniSaveTest, TargetQuestionsAndRememberedFolder)
 }
 
 } // namespace
+
+// Only a file being edited or saved before may be saved to a file: a later state belongs to a
+// submission the portal may hold, and its row (correlation id, time) must stay as it is. The state is
+// the one in the database, not the one the caller loaded earlier.
+TEST_F(PodaniSaveTest, OnlyEditedOrSavedFilesAreSavedAndOthersStayAsTheyWere)
+{
+    storeEnvelope(QByteArray(100, 'e'), 1);
+    const QDateTime sent(QDate(2026, 11, 3), QTime(9, 5, 30));
+    for (int state = 0; state <= 5; ++state) {
+        SCOPED_TRACE(state);
+        TSoubor loaded = file(); // loaded while still being edited
+        exec(QStringLiteral("update soubory set stav = :s, corrid = :c, odeslano = :o where id = :id"),
+             {{QStringLiteral("s"), state},
+              {QStringLiteral("c"), state >= 3 ? QVariant(QStringLiteral("K-%1").arg(state)) : QVariant()},
+              {QStringLiteral("o"), state >= 1 ? QVariant(sent) : QVariant()},
+              {QStringLiteral("id"), m_file}});
+        const QString path = m_dir.filePath(QStringLiteral("stav%1.xml").arg(state));
+        const SubmissionSaveResult result = SaveSubmissionToFile(loaded, path, m_dir.path(), database());
+        const bool allowed = state == 0 || state == 1;
+        EXPECT_EQ(result.ok, allowed) << result.message.toStdString();
+        EXPECT_EQ(QFile::exists(path), allowed);
+        const TSoubor now = file();
+        if (allowed) {
+            EXPECT_EQ(now.stav(), 1);
+            EXPECT_TRUE(now.corrid.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(result.message.contains(now.StateText())) << result.message.toStdString();
+        EXPECT_EQ(now.stav(), state);
+        EXPECT_EQ(now.corrid, state >= 3 ? QStringLiteral("K-%1").arg(state) : QString());
+        EXPECT_EQ(now.odeslano, sent);
+    }
+}

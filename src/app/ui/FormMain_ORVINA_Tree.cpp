@@ -269,8 +269,8 @@ void TFormMain_ORVINA::updateActions()
     const std::pair<const char*, bool> connectedRules[] = {
         {"actReportProtokolSouboru", file != nullptr},
         {"actReportOpisSouboru", file != nullptr},
-        {"actPodaniSave", idle},
-        {"actPodaniSend", idle && (stav == 0 || stav == 1)},
+        {"actPodaniSave", idle && TSoubor::HandOverAllowed(stav)},
+        {"actPodaniSend", idle && TSoubor::HandOverAllowed(stav)},
         {"actPodaniStav", idle && !file->corrid.isEmpty() && stav != 4},
         {"actUsers", m_dm.userId() == 0},
         {"actImportDbf", editable},

@@ -80,7 +80,9 @@ PORTAL_STAMP_NS = "http://www.podani.gov.cz/TimeStamp"
 AGENCY_STAMP_NS = "http://www.cssz.cz/emp/timestamp"
 AGENCY_ENVELOPE_NS = "http://www.cssz.cz/XMLSchema/envelope"
 
-RESULTS = ("accept", "business", "fatal", "malformed", "short", "entity", "bomb", "html", "noqualifier", "drop")
+RESULTS = ("accept", "business", "fatal", "malformed", "short", "entity", "bomb", "html", "noqualifier", "drop",
+           "huge", "endless")
+HUGE_ANSWER_BYTES = 40 * 1024 * 1024
 KNOWN_CLASSES = ("CSSZ_RELDP", "CSSZ_PRIHL")
 MAX_CLASS_LENGTH = 32
 KNOWN_PAIRS = (("request", "submit"), ("poll", "submit"), ("request", "delete"), ("request", "list"))
@@ -465,6 +467,12 @@ class Simulator:
             body = envelope(conversation.message_class, "response", "submit", conversation.correlation_id,
                             self.end_point, scenario.poll)
             return Answer(200, body, "drop", scenario.slow)
+        if kind in ("huge", "endless"):
+            # A well-formed answer of 40 MiB: a client must stop reading it long before its end.
+            body = envelope(conversation.message_class, "response", "submit", conversation.correlation_id,
+                            self.end_point, scenario.poll)
+            padding = b"<!--" + b"x" * HUGE_ANSWER_BYTES + b"-->\n"
+            return Answer(200, body + padding, kind, scenario.slow)
         if kind == "malformed":
             body = ('<?xml version="1.0"?>\n<GovTalkMessage xmlns="%s"><Header><MessageDetails>'
                     "<Qualifier>response</Qualifier></Header></GovTalkMessage>\n") % GOVTALK_NS
@@ -493,7 +501,7 @@ class Simulator:
         self.gateway.lists_by_sender[sender] = count
         if count <= scenario.listfail:
             return Answer(500, b"500 Internal Server Error", "http500", scenario.slow, "text/plain")
-        if scenario.result in ("malformed", "short", "entity", "bomb", "fatal", "noqualifier"):
+        if scenario.result in ("malformed", "short", "entity", "bomb", "fatal", "noqualifier", "huge", "endless"):
             probe = Conversation(sender, request.get("class"), scenario)
             probe.acks_given = scenario.acks
             return self.result(probe)
@@ -569,6 +577,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.wfile.write(body)
 
+    def send_unannounced(self, status, body, content_type):
+        # No Content-Length: the answer ends when the connection closes, so only its bytes tell its size.
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            for start in range(0, len(body), 65536):
+                self.wfile.write(body[start:start + 65536])
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client stopped reading, as it should
+
     def send_json(self, value, status=200):
         self.send(status, json.dumps(value, ensure_ascii=False, indent=1).encode("utf-8"),
                   "application/json; charset=utf-8")
@@ -643,6 +664,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry["answer"] = {"status": answer.status, "kind": answer.kind}
         if answer.delay > 0:
             time.sleep(answer.delay)
+        if answer.kind == "endless":
+            return self.send_unannounced(answer.status, answer.body, answer.content_type)
         self.send(answer.status, answer.body, answer.content_type, answer.headers, answer.kind == "drop")
 
     def control(self, body):
