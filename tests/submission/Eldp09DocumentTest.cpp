@@ -2,10 +2,13 @@
 // database: golden files that xmllint validates against our schema, and the checks that name what
 // the format cannot carry.
 #include "common/TestSupport.h"
+#include "datamodule/CfgTree.h"
+#include "datamodule/DataModule.h"
 #include "records/PensionFormat.h"
 #include "submission/DocumentData.h"
 #include "submission/DocumentFixture.h"
 #include "submission/DocumentTexts.h"
+#include "submission/ELDP09_XML.h"
 #include "submission/FileDocument.h"
 
 #include <QProcess>
@@ -109,6 +112,22 @@ TEST_F(Eldp09DocumentTest, GoldenDocumentsPassTheSchema)
         EXPECT_TRUE(BuildFileDocument(*c.firma, *file, database(), PensionFormat::Reldp)
                         .startsWith(QStringLiteral("<RELDP vs=")));
     }
+}
+
+TEST_F(Eldp09DocumentTest, WhatTheSchemaLeavesOpenComesFromTheSettings)
+{
+    const auto firma = addFirmaRow(kFullFirma);
+    const auto file = eldp09File(*firma);
+    addPerson(*file, kSmallEldp09);
+    {
+        TDataCfg cfg(dm().cfg(), Eldp09Settings::kPath);
+        cfg.WriteString(QStringLiteral("Tco"), QStringLiteral("T1"));
+        cfg.WriteString(QStringLiteral("Sre"), QStringLiteral("Q"));
+        cfg.WriteString(QStringLiteral("Version"), QStringLiteral("2010.2"));
+    }
+    const QString text = BuildFileDocument(*firma, *file, database());
+    for (const char* part : {"version=\"2010.2\"", "tco=\"T1\"", "dep=\"661\"", "sre=\"Q\""})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << " in " << text.toStdString();
 }
 
 TEST_F(Eldp09DocumentTest, ChecksNameThePersonAndWhatTheFormatRefuses)
