@@ -19,31 +19,44 @@ public:
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("check"), QStringLiteral("Checks the persons of a file as the document builder does.")},
-                {QStringLiteral("document"), QStringLiteral("Writes the unsigned RELDP or PRIHL document of a file.")}};
+                {QStringLiteral("document"),
+                 QStringLiteral("Writes the unsigned RELDP, ELDP09 or PRIHL document of a file.")}};
     }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {
         const bool check = verb == QLatin1String("check");
         VerbArguments args(verb,
-                           check ? QStringLiteral("check --file ID") : QStringLiteral("document --file ID --out PATH"),
+                           check ? QStringLiteral("check --file ID")
+                                 : QStringLiteral("document --file ID --out PATH [--format reldp|eldp09]"),
                            check ? verbs().at(0).summary + QStringLiteral(" One line per finding; exit code 1 when "
                                                                           "there is any.")
-                                 : verbs().at(1).summary + QStringLiteral(" UTF-8, as other tools check it."));
+                                 : verbs().at(1).summary + QStringLiteral(" UTF-8, as other tools check it. A pension "
+                                                                          "file in its own format unless --format "
+                                                                          "asks for the other one."));
         args.addOption({QStringLiteral("file"), QStringLiteral("The submission file."), QStringLiteral("ID")});
-        if (!check)
+        if (!check) {
             args.addOption(
                 {QStringLiteral("out"), QStringLiteral("Where to write the document."), QStringLiteral("PATH")});
+            args.addOption({QStringLiteral("format"), QStringLiteral("A pension file's document format, for a look."),
+                            QStringLiteral("reldp|eldp09")});
+        }
         if (!args.parse(arguments, session.out()))
             return kExitOk;
         args.noMoreThan(0);
         if (!check && args.value(QStringLiteral("out")).isEmpty())
             throw UsageError(texts::kMissingArgument.arg(QStringLiteral("--out"), verb));
+        std::optional<PensionFormat> format;
+        if (!check && args.isSet(QStringLiteral("format"))) {
+            format = PensionFormatFromName(args.value(QStringLiteral("format")));
+            if (!format)
+                throw UsageError(texts::kBadFormat.arg(args.value(QStringLiteral("format"))));
+        }
         session.open();
         const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
         const auto firma = loadFirma(session, file->firma);
         return check ? runCheck(session, *firma, *file)
-                     : writeDocument(session, *firma, *file, args.value(QStringLiteral("out")));
+                     : writeDocument(session, *firma, *file, args.value(QStringLiteral("out")), format);
     }
 
 private:
@@ -69,11 +82,12 @@ private:
         throw Failure(texts::kFindings.arg(findings.size()));
     }
 
-    static int writeDocument(Session& session, const TFirma& firma, const TSoubor& file, const QString& path)
+    static int writeDocument(Session& session, const TFirma& firma, const TSoubor& file, const QString& path,
+                             std::optional<PensionFormat> format)
     {
         QString text;
         try {
-            text = BuildFileDocument(firma, file, session.database());
+            text = BuildFileDocument(firma, file, session.database(), format);
         } catch (const DocumentDataError& error) {
             throw Failure(CliInteraction::plain(error.message()));
         }
@@ -81,9 +95,12 @@ private:
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             throw Failure(texts::kWriteFailed.arg(path, out.errorString()));
-        session.output().object({{QStringLiteral("file"), path},
-                                 {QStringLiteral("persons"), file.personCount},
-                                 {QStringLiteral("bytes"), int(bytes.size())}});
+        session.output().object(
+            {{QStringLiteral("file"), path},
+             {QStringLiteral("format"),
+              file.typ == 1 ? PensionFormatName(format.value_or(file.format)) : QStringLiteral("prihl")},
+             {QStringLiteral("persons"), file.personCount},
+             {QStringLiteral("bytes"), int(bytes.size())}});
         return kExitOk;
     }
 };

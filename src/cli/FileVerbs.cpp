@@ -17,7 +17,8 @@ const QList<ActionInfo> kActions = {
     {QStringLiteral("list"), QStringLiteral("list [--org ID] [--agenda 1|2]"),
      QStringLiteral("The files of the user's organisations (or of one) in both agendas (or one).")},
     {QStringLiteral("show"), QStringLiteral("show ID"), QStringLiteral("One file with its state and note.")},
-    {QStringLiteral("add"), QStringLiteral("add --org ID --agenda 1|2 --year Y --name N [--set poznamka=TEXT]"),
+    {QStringLiteral("add"),
+     QStringLiteral("add --org ID --agenda 1|2 --year Y --name N [--format reldp|eldp09] [--set poznamka=TEXT]"),
      QStringLiteral("A new file of an organisation.")},
     {QStringLiteral("lock"), QStringLiteral("lock ID --yes"),
      QStringLiteral("Marks a sent file as accepted (the confirmation came by other means).")},
@@ -66,6 +67,9 @@ public:
             args.addOption(
                 {QStringLiteral("year"), QStringLiteral("The year of the forms (2004..2099)."), QStringLiteral("Y")});
             args.addOption({QStringLiteral("name"), QStringLiteral("The file's name."), QStringLiteral("N")});
+            args.addOption({QStringLiteral("format"),
+                            QStringLiteral("A pension file's document format (default reldp, the original)."),
+                            QStringLiteral("reldp|eldp09")});
             args.addSetOption();
         }
         if (name == QLatin1String("copy") || name == QLatin1String("move"))
@@ -169,9 +173,17 @@ private:
                 throw UsageError(texts::kUnknownColumn.arg(column, QStringLiteral("poznamka")));
             form.poznamka = value;
         }
+        if (args.isSet(QStringLiteral("format"))) {
+            const auto format = PensionFormatFromName(args.value(QStringLiteral("format")));
+            if (!format)
+                throw UsageError(texts::kBadFormat.arg(args.value(QStringLiteral("format"))));
+            form.format = *format;
+        }
         TSoubor file;
         file.firma = firma->id;
         file.typ = agendaValue(args);
+        if (file.typ != 1 && form.format != PensionFormat::Reldp)
+            throw UsageError(texts::kFormatPensionOnly);
         const QList<FieldError> errors = soubedit::Save(form, file, session.database());
         if (!errors.isEmpty())
             throw Failure(CliInteraction::plain(errors.first().text));

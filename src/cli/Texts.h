@@ -13,6 +13,9 @@ inline const QString kUnknownAction = QStringLiteral("Unknown action \"%1\" of \
 inline const QString kMissingAction = QStringLiteral("\"%1\" needs an action. See orvina-cli %1 --help.");
 inline const QString kBadId = QStringLiteral("\"%1\" is not an id.");
 inline const QString kMissingArgument = QStringLiteral("%1 is missing. See orvina-cli %2 --help.");
+// %1 what was given.
+inline const QString kFormatPensionOnly = QStringLiteral("--format is for pension files (--agenda 1) only.");
+inline const QString kBadFormat = QStringLiteral("Unknown document format \"%1\": reldp or eldp09.");
 inline const QString kExtraArguments = QStringLiteral("Unexpected arguments: %1");
 inline const QString kBadSet = QStringLiteral("--set needs COLUMN=VALUE, not \"%1\".");
 inline const QString kUnknownColumn = QStringLiteral("Unknown column \"%1\"; the columns are: %2");

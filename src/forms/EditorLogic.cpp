@@ -228,6 +228,8 @@ QList<FieldError> Save(const SouborForm& form, TSoubor& soubor, db::Attachment& 
     soubor.SetNazev(name);
     soubor.SetRok(form.rok);
     soubor.sber = soubor.typ == 2 && form.sber;
+    if (soubor.id == 0)
+        soubor.format = soubor.typ == 1 ? form.format : PensionFormat::Reldp;
     soubor.Save(form.poznamka.value_or(TSoubor::kKeepNote), database);
     return {};
 }

@@ -2,6 +2,7 @@
 // What the organisation and file editors validate and write: the windows fill the value objects,
 // these functions check them, ask what must be asked and save inside a transaction.
 #include "records/Firma.h"
+#include "records/PensionFormat.h"
 
 #include <QDateTime>
 #include <QList>
@@ -73,6 +74,8 @@ struct SouborForm {
     QString nazev;
     int rok = 2004;
     bool sber = false;
+    // A new pension file's document format; a saved file keeps the one it was made with.
+    PensionFormat format = PensionFormat::Reldp;
     // The note to write; none keeps it.
     std::optional<QString> poznamka;
 };

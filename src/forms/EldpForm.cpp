@@ -36,6 +36,7 @@ void EldpForm::setFile(const TSoubor& file)
     setFileId(file.id);
     m_year = file.rok();
     m_readOnly = file.readOnly();
+    m_format = file.format;
 }
 
 void EldpForm::setFirma(const TFirma* firma)
@@ -176,6 +177,9 @@ QList<FormError> EldpForm::collectErrors(const EnabledFn& enabled) const
         const FormField* kind = layout().byName(QStringLiteral("EditV%1Druh").arg(row));
         if (!IsValidDruhDoby(text(kind->name), m_database))
             errors.append({kind->tag, texts::kCheckNotInCodeList});
+        // The agency's current format has no excluded periods: what is typed here would not be sent.
+        else if (m_format == PensionFormat::Eldp09 && !kvTrim(text(kind->name)).isEmpty())
+            errors.append({kind->tag, texts::kEldpNoExclusionsEldp09});
     }
     const int daysOfYear = QDate::isLeapYear(m_year) ? 366 : 365;
     for (int row = 1; row <= 3; ++row) {

@@ -2,6 +2,7 @@
 // The ELDP record sheet without its window: the texts of the boxes (keyed by the field table's
 // names), loading a person, the totals and counted days, the check, and the save.
 #include "forms/FormSheet.h"
+#include "records/PensionFormat.h"
 
 #include <QHash>
 #include <QSet>
@@ -46,6 +47,7 @@ protected:
 
 private:
     int m_year = 2004;
+    PensionFormat m_format = PensionFormat::Reldp;
 };
 
 } // namespace orvina

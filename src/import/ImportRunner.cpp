@@ -41,6 +41,9 @@ TSoubor ImportRunner::CreateFile(const ImportRequest& request)
         }
     }
     file.sber = request.agenda == 2 && sber;
+    if (request.agenda == 1 && !request.paths.isEmpty() &&
+        importwiz::FormatOf(request.paths.first()) == DataFormat::Xml)
+        file.format = TXmlImport::FileFormatFor(request.paths); // an imported document decides the file's format
     file.Save(QString(), m_database);
     return file;
 }
@@ -48,8 +51,9 @@ TSoubor ImportRunner::CreateFile(const ImportRequest& request)
 TSoubor ImportRunner::LoadFile(int fileId)
 {
     db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, QStringLiteral("select id, firma, nazev, typ, stav, odeslano, rok, sber, corrid "
-                                                "from soubory where id = :id and del <> 1"));
+    db::Query query(transaction,
+                    QStringLiteral("select id, firma, nazev, typ, stav, odeslano, rok, sber, eldpformat, corrid "
+                                   "from soubory where id = :id and del <> 1"));
     query.setParam(QStringLiteral("id"), fileId);
     query.execute();
     if (!query.next())

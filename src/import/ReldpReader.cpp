@@ -1,8 +1,8 @@
 #include "import/ReldpReader.h"
 
+#include "datamodule/XmlSchema.h"
 #include "import/ImportErrors.h"
 #include "import/Texts.h"
-#include "platform/ResourceLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,41 +51,22 @@ struct ErrorSink {
 
 } // namespace
 
-// A compiled schema with its validation context, reused for every part of every file (one thread).
-struct ReldpSchemas::Schema {
-    xmlSchemaPtr schema = nullptr;
-    xmlSchemaValidCtxtPtr context = nullptr;
-    ~Schema()
-    {
-        if (context)
-            xmlSchemaFreeValidCtxt(context);
-        if (schema)
-            xmlSchemaFree(schema);
-    }
-};
-
 namespace {
 
-std::unique_ptr<ReldpSchemas::Schema> loadSchema(const QString& name)
+std::unique_ptr<XmlSchema> loadSchema(const QString& name)
 {
-    const QByteArray text = ResourceLibrary::instance().rawData(name);
-    if (text.isEmpty())
+    try {
+        return std::make_unique<XmlSchema>(name);
+    } catch (const XmlSchemaMissing&) {
         throw ImportFailure(t::kXmlSchemaMissing.arg(name));
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewMemParserCtxt(text.constData(), int(text.size()));
-    auto result = std::make_unique<ReldpSchemas::Schema>();
-    result->schema = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (result->schema)
-        result->context = xmlSchemaNewValidCtxt(result->schema);
-    if (!result->context)
-        throw ImportFailure(t::kXmlSchemaMissing.arg(name));
-    return result;
+    }
 }
 
 } // namespace
 
 ReldpSchemas::ReldpSchemas()
-    : m_structure(loadSchema(QStringLiteral("XSD_RELDP_STRUCT"))), m_content(loadSchema(QStringLiteral("XSD_RELDP")))
+    : m_structure(loadSchema(QStringLiteral("XSD_RELDP_STRUCT"))), m_content(loadSchema(QStringLiteral("XSD_RELDP"))),
+      m_eldp09(loadSchema(QStringLiteral("XSD_ELDP09")))
 {
 }
 
@@ -176,15 +157,19 @@ struct ReldpReader::Impl {
     ErrorSink parseErrors;
 
     [[noreturn]] void fail(const QString& reason) const { throw ImportFailure(path + QLatin1Char('\r') + reason); }
+    void open();
+    // The status of a step, after refusing a document type or an entity where the step arrived.
+    int refuseDeclarations(int status);
+    // The format the root element at the reader names; fails for any other root.
+    PensionFormat rootFormat();
 
-    void validate(const ReldpSchemas::Schema& schema, xmlNodePtr node) const
+    void validate(const XmlSchema& schema, xmlNodePtr node) const
     {
-        ErrorSink sink;
-        xmlSchemaSetValidStructuredErrors(schema.context, ErrorSink::collectMutable, &sink);
-        const int result = xmlSchemaValidateOneElement(schema.context, node);
-        xmlSchemaSetValidStructuredErrors(schema.context, nullptr, nullptr);
-        if (result != 0)
-            fail(sink.text(QStringLiteral("Dokument neodpovídá schématu.")));
+        const QList<XmlSchema::Problem> problems = schema.CheckElement(node);
+        if (!problems.isEmpty()) {
+            const XmlSchema::Problem& first = problems.first();
+            fail(first.line > 0 ? t::kXmlLine.arg(first.line) + first.reason : first.reason);
+        }
     }
 
     // The root without its persons, in a document of its own, so that the schemas see it alone.
@@ -200,7 +185,7 @@ struct ReldpReader::Impl {
         Root result;
         try {
             check(root, normaliseRoot);
-            result = {attribute(root, "id"), attribute(root, "vs")};
+            result = {PensionFormat::Reldp, attribute(root, "id"), attribute(root, "vs")};
         } catch (...) {
             xmlFreeDoc(doc);
             throw;
@@ -231,30 +216,80 @@ ReldpReader::~ReldpReader()
         xmlFreeTextReader(d->reader);
 }
 
+void ReldpReader::Impl::open()
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        fail(t::kFileNotFound.arg(path));
+    if (info.size() > kMaxDocumentBytes)
+        fail(t::kXmlTooLarge);
+    reader = xmlReaderForFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+    if (!reader)
+        fail(QStringLiteral("Soubor nelze otevřít."));
+    xmlTextReaderSetStructuredErrorHandler(reader, ErrorSink::collectMutable, &parseErrors);
+}
+
+int ReldpReader::Impl::refuseDeclarations(int status)
+{
+    const int type = xmlTextReaderNodeType(reader);
+    if (status == 1 && (type == XML_READER_TYPE_DOCUMENT_TYPE || type == XML_READER_TYPE_ENTITY_REFERENCE))
+        fail(t::kXmlDoctypeRefused);
+    return status;
+}
+
+PensionFormat ReldpReader::Impl::rootFormat()
+{
+    const auto text = [](const xmlChar* value) {
+        return value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
+    };
+    const QString name = text(xmlTextReaderConstLocalName(reader));
+    const QString ns = text(xmlTextReaderConstNamespaceUri(reader));
+    if (name == QLatin1String("RELDP") && ns.isEmpty())
+        return PensionFormat::Reldp;
+    if (name == QLatin1String("RELDP") && ns == kEldp09Namespace)
+        return PensionFormat::Eldp09;
+    fail(t::kXmlForeignFormat.arg(name, ns));
+}
+
+PensionFormat ReldpReader::Format(const QString& path)
+{
+    ReldpReader probe(path, nullptr);
+    probe.d->open();
+    int status = probe.d->refuseDeclarations(xmlTextReaderRead(probe.d->reader));
+    while (status == 1 && xmlTextReaderNodeType(probe.d->reader) != XML_READER_TYPE_ELEMENT)
+        status = probe.d->refuseDeclarations(xmlTextReaderRead(probe.d->reader));
+    if (status != 1)
+        probe.d->fail(probe.d->parseErrors.text(QStringLiteral("Dokument nemá kořenový element.")));
+    return probe.d->rootFormat();
+}
+
 ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson)
 {
-    const QFileInfo info(d->path);
-    if (!info.isFile())
-        d->fail(t::kFileNotFound.arg(d->path));
-    if (info.size() > kMaxDocumentBytes)
-        d->fail(t::kXmlTooLarge);
-    d->reader = xmlReaderForFile(QFile::encodeName(d->path).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA);
-    if (!d->reader)
-        d->fail(QStringLiteral("Soubor nelze otevřít."));
-    xmlTextReaderSetStructuredErrorHandler(d->reader, ErrorSink::collectMutable, &d->parseErrors);
+    // The current format is checked as it streams, which has to be set up before the first node.
+    const PensionFormat format = Format(d->path);
+    d->open();
+    if (d->schemas && format == PensionFormat::Eldp09 &&
+        xmlTextReaderSchemaValidateCtxt(d->reader, d->schemas->eldp09().context(), 0) != 0)
+        d->fail(t::kXmlSchemaMissing.arg(QStringLiteral("XSD_ELDP09")));
+    const char* const sheetName = format == PensionFormat::Eldp09 ? "eldp09" : "reldp";
+    const auto checkStream = [this] {
+        if (!d->parseErrors.reason.isEmpty())
+            d->fail(d->parseErrors.text(QString()));
+    };
 
     Root root;
+    root.format = format;
     bool rootSeen = false;
-    int status = xmlTextReaderRead(d->reader);
+    int status = d->refuseDeclarations(xmlTextReaderRead(d->reader));
     while (status == 1) {
         const int type = xmlTextReaderNodeType(d->reader);
         const int depth = xmlTextReaderDepth(d->reader);
-        if (type == XML_READER_TYPE_DOCUMENT_TYPE)
-            d->fail(t::kXmlDoctypeRefused);
-        if (type == XML_READER_TYPE_ENTITY_REFERENCE)
-            d->fail(t::kXmlDoctypeRefused);
         if (type == XML_READER_TYPE_ELEMENT && depth == 0) {
-            root = d->readRoot();
+            if (d->rootFormat() != format)
+                d->fail(QStringLiteral("Dokument se během čtení změnil."));
+            if (format == PensionFormat::Reldp)
+                root = d->readRoot();
+            checkStream();
             rootSeen = true;
         } else if (type == XML_READER_TYPE_TEXT && depth == 1) {
             d->fail(t::kXmlLine.arg(xmlTextReaderGetParserLineNumber(d->reader)) +
@@ -263,20 +298,25 @@ ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson)
             xmlNodePtr node = xmlTextReaderExpand(d->reader);
             if (!node)
                 break; // the parse error is reported below
-            if (!named(node, "reldp"))
+            if (!named(node, sheetName))
                 d->fail(t::kXmlLine.arg(node->line) +
-                        QStringLiteral("Element '%1': This element is not expected. Expected is ( reldp ).")
-                            .arg(QString::fromUtf8(reinterpret_cast<const char*>(node->name))));
-            d->check(node, normalisePerson);
+                        QStringLiteral("Element '%1': This element is not expected. Expected is ( %2 ).")
+                            .arg(QString::fromUtf8(reinterpret_cast<const char*>(node->name)),
+                                 QString::fromLatin1(sheetName)));
+            if (format == PensionFormat::Reldp)
+                d->check(node, normalisePerson);
+            checkStream();
             if (!onPerson(node))
                 return root;
-            status = xmlTextReaderNext(d->reader);
+            status = d->refuseDeclarations(xmlTextReaderNext(d->reader));
             continue;
         }
-        status = xmlTextReaderRead(d->reader);
+        status = d->refuseDeclarations(xmlTextReaderRead(d->reader));
     }
     if (status < 0 || !d->parseErrors.reason.isEmpty())
         d->fail(d->parseErrors.text(QStringLiteral("Dokument nelze přečíst.")));
+    if (d->schemas && format == PensionFormat::Eldp09 && xmlTextReaderIsValid(d->reader) != 1)
+        d->fail(QStringLiteral("Dokument neodpovídá schématu."));
     if (!rootSeen)
         d->fail(QStringLiteral("Dokument nemá kořenový element."));
     return root;

@@ -1,7 +1,11 @@
 #pragma once
-// Reads a RELDP document person by person: the root's attributes, then each "reldp" element as a
-// small tree that lives until the next one is read. Checks each part against the structure schema,
-// normalises it and checks it against the content schema. No network, no document type, no entities.
+// Reads a pension document person by person: the root's attributes, then each sheet as a small
+// tree that lives until the next one is read. The format is told by the root's namespace: the
+// original RELDP ("reldp" sheets, no namespace) has each part checked against the structure schema,
+// normalised and checked against the content schema; the current ELDP09 ("eldp09" sheets) is
+// checked against its schema as it streams. No network, no document type, no entities.
+#include "records/PensionFormat.h"
+
 #include <QString>
 #include <functional>
 #include <libxml/tree.h>
@@ -15,9 +19,10 @@ class ReldpReader {
 public:
     // What the document's root says about the organisation.
     struct Root {
-        QString id, vs;
+        PensionFormat format = PensionFormat::Reldp;
+        QString id, vs; // the original format only
     };
-    // Called for every normalised "reldp" element; false stops the reading.
+    // Called for every normalised sheet ("reldp" or "eldp09"); false stops the reading.
     using PersonHandler = std::function<bool(xmlNodePtr reldp)>;
 
     // With schemas, every part is validated; without, the document is only normalised.
@@ -27,23 +32,30 @@ public:
     // Raises ImportFailure with the path, "\r" and the reason.
     Root read(const PersonHandler& onPerson);
 
+    // The format of a document by its root, read no further; raises ImportFailure as read() does
+    // for a document that is not one of ours (a foreign namespace, a DOCTYPE, no root).
+    static PensionFormat Format(const QString& path);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// The two compiled schemas of the resource library; raises ImportFailure when one is missing.
+class XmlSchema;
+
+// The compiled schemas of the resource library; raises ImportFailure when one is missing.
 class ReldpSchemas {
 public:
     ReldpSchemas();
     ~ReldpSchemas();
-    struct Schema;
-    const Schema& structure() const { return *m_structure; }
-    const Schema& content() const { return *m_content; }
+    const XmlSchema& structure() const { return *m_structure; }
+    const XmlSchema& content() const { return *m_content; }
+    const XmlSchema& eldp09() const { return *m_eldp09; }
 
 private:
-    std::unique_ptr<Schema> m_structure;
-    std::unique_ptr<Schema> m_content;
+    std::unique_ptr<XmlSchema> m_structure;
+    std::unique_ptr<XmlSchema> m_content;
+    std::unique_ptr<XmlSchema> m_eldp09;
 };
 
 // Attribute helpers over the normalised tree.

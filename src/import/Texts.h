@@ -34,6 +34,11 @@ inline const QString kXmlFilter =
 inline const QString kXmlLine = QStringLiteral("řádek %1: ");
 inline const QString kXmlDoctypeRefused = QStringLiteral("Dokument s deklarací typu (DOCTYPE) nelze importovat.");
 inline const QString kXmlTooLarge = QStringLiteral("Soubor je pro import příliš velký.");
+// %1 the root element, %2 its namespace.
+inline const QString kXmlForeignFormat =
+    QStringLiteral("Dokument není ve formátu RELDP ani ELDP09 (kořenový element %1, jmenný prostor \"%2\").");
+inline const QString kXmlMixedFormats = QStringLiteral(
+    "Dokument %1 je ve formátu %2, soubor je ve formátu %3.\rDokumenty jednoho importu musí mít formát souboru.");
 inline const QString kXmlSchemaMissing = QStringLiteral("Schéma %1 chybí v knihovně prostředků.");
 // Persons whose data the form cannot hold or whose values the program does not know.
 inline const QString kXmlTooManyLines = QStringLiteral(

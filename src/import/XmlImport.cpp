@@ -30,11 +30,11 @@ constexpr int kMaxPersonalNumber = 99999;
 
 QString buildInsertSql()
 {
-    QStringList columns{S("SOUBOR"),   S("TYPELDP"),  S("OPRAVAZEDNE"), S("PRIJMENI"), S("JMENO"), S("CISPRAC"),
-                        S("TITUL"),    S("RODCIS"),   S("ULICE"),       S("CP"),       S("OBEC"),  S("PSC"),
-                        S("RODPRIJM"), S("MISTONAR"), S("DATUMNAR"),    S("VCINOD")};
+    QStringList columns{S("SOUBOR"), S("TYPELDP"),  S("OPRAVAZEDNE"), S("PRIJMENI"), S("JMENO"),  S("CISPRAC"),
+                        S("TITUL"),  S("RODCIS"),   S("ULICE"),       S("CP"),       S("OBEC"),   S("PSC"),
+                        S("STAT"),   S("RODPRIJM"), S("MISTONAR"),    S("DATUMNAR"), S("VCINOD"), S("DATUMVYHOT")};
     for (int line = 1; line <= kLines; ++line) {
-        for (const char* suffix : {"KOD", "OD", "DO", "DNY", "VDOBY", "VYMZAK", "DOBYOD"})
+        for (const char* suffix : {"KOD", "SRE", "OD", "DO", "DNY", "VDOBY", "VYMZAK", "DOBYOD"})
             columns << QStringLiteral("X%1%2").arg(line).arg(S(suffix));
         for (int month = 1; month <= 13; ++month)
             columns << QStringLiteral("X%1M%2").arg(line).arg(month, 2, 10, QLatin1Char('0'));
@@ -56,19 +56,26 @@ QVariant text(xmlNodePtr node, const char* name)
     return value.isEmpty() ? QVariant() : QVariant(value);
 }
 
+// The current format writes every attribute, an empty one where the sheet has no value: that is
+// the same as a missing one.
+bool filled(xmlNodePtr node, const char* name)
+{
+    return hasAttribute(node, name) && !attribute(node, name).trimmed().isEmpty();
+}
+
 QVariant number(xmlNodePtr node, const char* name)
 {
-    return hasAttribute(node, name) ? QVariant(conv::wholeNumberOrZero(attribute(node, name))) : QVariant();
+    return filled(node, name) ? QVariant(conv::wholeNumberOrZero(attribute(node, name))) : QVariant();
 }
 
 QVariant date(xmlNodePtr node, const char* name)
 {
-    return hasAttribute(node, name) ? QVariant(conv::isoDate(attribute(node, name))) : QVariant();
+    return filled(node, name) ? QVariant(conv::isoDate(attribute(node, name))) : QVariant();
 }
 
 QVariant dayMonth(xmlNodePtr node, const char* name)
 {
-    return hasAttribute(node, name) ? QVariant(conv::dayMonth(conv::isoDate(attribute(node, name)))) : QVariant();
+    return filled(node, name) ? QVariant(conv::dayMonth(conv::isoDate(attribute(node, name)))) : QVariant();
 }
 
 QList<xmlNodePtr> children(xmlNodePtr node, const char* name)
@@ -93,9 +100,12 @@ QString birthNumber(xmlNodePtr reldp)
     return attribute(child(reldp, "client"), "bno");
 }
 
+// The current format writes the type as a number ("1" for "01").
 QString sheetType(xmlNodePtr reldp)
 {
     const QString typ = attribute(reldp, "typ").trimmed();
+    if (typ.size() == 1 && typ[0].isDigit())
+        return QLatin1Char('0') + typ;
     return typ.isEmpty() ? S("01") : typ;
 }
 
@@ -113,7 +123,7 @@ void checkPerson(xmlNodePtr reldp, const QSet<QString>& knownTypes)
 
 // Parameter and attribute names, made once.
 struct LineNames {
-    QString kod, od, do_, dny, vymzak, vdoby, dobyod;
+    QString kod, sre, od, do_, dny, vymzak, vdoby, dobyod;
     std::array<QString, 13> months;
 };
 const std::array<LineNames, kLines>& lineNames()
@@ -122,7 +132,7 @@ const std::array<LineNames, kLines>& lineNames()
         std::array<LineNames, kLines> result;
         for (int i = 0; i < kLines; ++i) {
             const QString x = QStringLiteral("X%1").arg(i + 1);
-            result[i] = {x + S("KOD"),    x + S("OD"),    x + S("DO"),     x + S("DNY"),
+            result[i] = {x + S("KOD"),    x + S("SRE"),   x + S("OD"),     x + S("DO"), x + S("DNY"),
                          x + S("VYMZAK"), x + S("VDOBY"), x + S("DOBYOD"), {}};
             for (int month = 0; month < 13; ++month)
                 result[i].months[month] = x + QStringLiteral("M%1").arg(month + 1, 2, 10, QLatin1Char('0'));
@@ -134,8 +144,9 @@ const std::array<LineNames, kLines>& lineNames()
 constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "m6", "m7",
                                               "m8", "m9", "m10", "m11", "m12", "m13"};
 
-void bindPerson(db::Query& q, xmlNodePtr reldp, int soubor, int personNumber)
+void bindPerson(db::Query& q, xmlNodePtr reldp, PensionFormat format, int soubor, int personNumber)
 {
+    const bool current = format == PensionFormat::Eldp09;
     q.clearParams();
     q.setParam(S("SOUBOR"), soubor);
     q.setParam(S("TYPELDP"), sheetType(reldp));
@@ -152,12 +163,16 @@ void bindPerson(db::Query& q, xmlNodePtr reldp, int soubor, int personNumber)
     q.setParam(S("PSC"),
                hasAttribute(adr, "pnu") ? QVariant(conv::wholeNumberOrZero(attribute(adr, "pnu"))) : QVariant());
     q.setParam(S("CP"), text(adr, "num"));
+    q.setParam(S("STAT"), text(adr, "cnt"));
     q.setParam(S("ULICE"), text(adr, "str"));
     xmlNodePtr birth = child(client, "birth");
     q.setParam(S("DATUMNAR"), date(birth, "dat"));
     q.setParam(S("RODPRIJM"), text(birth, "nam"));
     q.setParam(S("MISTONAR"), text(birth, "cit"));
     q.setParam(S("VCINOD"), date(child(reldp, "comp"), "fro"));
+    // The original format's completion date is the sending program's business; the current one
+    // keeps the sheet's own.
+    q.setParam(S("DATUMVYHOT"), current ? date(child(reldp, "comp"), "cre") : QVariant());
 
     xmlNodePtr items = child(reldp, "items");
     const QList<xmlNodePtr> lines = children(items, "t1");
@@ -165,14 +180,19 @@ void bindPerson(db::Query& q, xmlNodePtr reldp, int soubor, int personNumber)
         const LineNames& n = lineNames()[i];
         xmlNodePtr line = lines[i];
         q.setParam(n.kod, text(line, "cod"));
+        q.setParam(n.sre, text(line, "sre"));
         q.setParam(n.od, dayMonth(line, "fro"));
         q.setParam(n.do_, dayMonth(line, "to"));
         q.setParam(n.dny, number(line, "din"));
         q.setParam(n.vymzak, number(line, "inc"));
         q.setParam(n.vdoby, number(line, "dex"));
         q.setParam(n.dobyod, number(line, "dar"));
+        // The original marks a month by the attribute being there, the current one by "X" or "x".
         for (int month = 0; month < 13; ++month)
-            q.setParam(n.months[month], hasAttribute(line, kMonthAttributes[month]) ? 1 : 0);
+            q.setParam(n.months[month],
+                       (current ? filled(line, kMonthAttributes[month]) : hasAttribute(line, kMonthAttributes[month]))
+                           ? 1
+                           : 0);
     }
     const QList<xmlNodePtr> periods = children(items, "t2");
     for (int i = 0; i < periods.size(); ++i) {
@@ -199,11 +219,35 @@ bool ofYear(xmlNodePtr reldp, int year)
     return attribute(reldp, "yer").trimmed().toInt() == year;
 }
 
+// Identification and variable symbols compared as numbers: the current format writes the variable
+// symbol as one, without leading zeros, and 0 for none.
+QString digitsKey(const QString& text)
+{
+    QString key = text.trimmed();
+    while (key.size() > 1 && key.startsWith(QLatin1Char('0')))
+        key.remove(0, 1);
+    return key.isEmpty() ? QStringLiteral("0") : key;
+}
+
+bool sameOrganisation(const QString& ico, const QString& vs, const QString& docIco, const QString& docVs)
+{
+    return digitsKey(ico) == digitsKey(docIco) && digitsKey(vs) == digitsKey(docVs);
+}
+
 } // namespace
 
 QString TXmlImport::InsertSql()
 {
     return buildInsertSql();
+}
+
+PensionFormat TXmlImport::FileFormatFor(const QStringList& paths)
+{
+    try {
+        return paths.isEmpty() ? PensionFormat::Reldp : ReldpReader::Format(paths.first());
+    } catch (const ImportFailure&) {
+        return PensionFormat::Reldp;
+    }
 }
 
 TXmlImport::TXmlImport(const TSoubor& file, const QStringList& paths, const QString& ico, const QString& vs)
@@ -227,8 +271,19 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
                 return result;
             }
             progress.setCurrentFile(path);
+            // Sheets of the current format carry the organisation each; the original's root does.
+            const PensionFormat format = ReldpReader::Format(path);
+            if (format != m_file.format)
+                throw ImportFailure(t::kXmlMixedFormats.arg(QFileInfo(path).fileName(), PensionFormatName(format),
+                                                            PensionFormatName(m_file.format)));
+            bool otherOrganisation = false;
             ReldpReader reader(path, &schemas);
             const ReldpReader::Root root = reader.read([&](xmlNodePtr reldp) {
+                if (format == PensionFormat::Eldp09) {
+                    xmlNodePtr comp = child(reldp, "comp");
+                    otherOrganisation = otherOrganisation ||
+                                        !sameOrganisation(m_ico, m_vs, attribute(comp, "id"), attribute(comp, "vs"));
+                }
                 if (ofYear(reldp, year)) {
                     checkPerson(reldp, knownTypes);
                     ++count;
@@ -237,7 +292,9 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
             });
             if (progress.stop)
                 continue;
-            if (root.id.trimmed() != m_ico || root.vs.trimmed() != m_vs)
+            if (format == PensionFormat::Reldp && (root.id.trimmed() != m_ico || root.vs.trimmed() != m_vs))
+                otherOrganisation = true;
+            if (otherOrganisation)
                 throw ImportFailure(t::kXmlWrongOrganisation);
             if (count == 0 && m_warning)
                 m_warning(t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year), t::kXmlWarningCaption);
@@ -259,7 +316,7 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
             reader.read([&](xmlNodePtr reldp) {
                 if (!ofYear(reldp, year))
                     return !progress.stop;
-                bindPerson(query, reldp, m_file.id, result.imported + 1);
+                bindPerson(query, reldp, m_file.format, m_file.id, result.imported + 1);
                 try {
                     query.execute();
                 } catch (const db::FbError& error) {

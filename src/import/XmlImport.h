@@ -4,6 +4,7 @@
 // all pass are the persons of the file's year inserted, in one transaction. Files are read as a
 // stream, one person at a time, so that their size does not decide the memory used.
 #include "import/ImportProgress.h"
+#include "records/PensionFormat.h"
 
 #include <QSet>
 #include <QStringList>
@@ -28,6 +29,9 @@ public:
 
     // The prepared insert of one person (every column a document can fill).
     static QString InsertSql();
+    // The format a new file for these documents takes: the first one's; the original when it cannot
+    // be read (the import then says why).
+    static PensionFormat FileFormatFor(const QStringList& paths);
 
 private:
     const TSoubor& m_file;

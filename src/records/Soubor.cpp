@@ -104,6 +104,8 @@ void TSoubor::LoadFromRow(const QVariantMap& row)
     odeslano = row.value(QStringLiteral("ODESLANO")).toDateTime();
     m_rok = row.value(QStringLiteral("ROK")).toInt();
     sber = row.value(QStringLiteral("SBER")).toInt() != 0;
+    if (row.contains(QStringLiteral("ELDPFORMAT")))
+        format = PensionFormatFromColumn(row.value(QStringLiteral("ELDPFORMAT")).toInt());
     corrid = kvTrim(row.value(QStringLiteral("CORRID")).toString());
     responseCode = row.value(QStringLiteral("RESPONSE_CODE")).toInt();
     const QVariant response = row.value(QStringLiteral("RESPONSE"));
@@ -142,13 +144,15 @@ void TSoubor::Copy(const TSoubor& other)
     hasResponse = other.hasResponse;
     typ = other.typ;
     sber = other.sber;
+    format = other.format;
     m_loaded = other.m_loaded;
 }
 
 QList<std::shared_ptr<TSoubor>> TSoubor::LoadList(int firmaId, int agenda, bool hideAccepted, db::Attachment& database)
 {
     QString sql = QStringLiteral(
-        "select s.id, s.nazev, s.typ, s.odeslano, s.rok, s.stav, s.corrid, s.sber, s.firma, ss.response_code, "
+        "select s.id, s.nazev, s.typ, s.odeslano, s.rok, s.stav, s.corrid, s.sber, s.eldpformat, s.firma, "
+        "ss.response_code, "
         "ss.response from soubory s left outer join submissions ss on s.id = ss.soubor  where (s.firma = :firma) and "
         "(s.typ = :typ) and (s.del <> 1) ");
     if (hideAccepted)
@@ -184,10 +188,11 @@ int TSoubor::CountPersons(int fileId, int agenda, db::Attachment& database)
 void TSoubor::Refresh(db::Attachment& database)
 {
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction,
-                    QStringLiteral("select s.firma, s.nazev, s.odeslano, s.typ, s.rok, s.stav, s.corrid, s.sber, "
-                                   "ss.response_code, ss.response from soubory s left outer join "
-                                   "submissions ss on s.id = ss.soubor where s.id = :id"));
+    db::Query query(
+        transaction,
+        QStringLiteral("select s.firma, s.nazev, s.odeslano, s.typ, s.rok, s.stav, s.corrid, s.sber, s.eldpformat, "
+                       "ss.response_code, ss.response from soubory s left outer join "
+                       "submissions ss on s.id = ss.soubor where s.id = :id"));
     query.setParam(QStringLiteral("id"), id);
     query.execute();
     if (query.next())
@@ -196,10 +201,14 @@ void TSoubor::Refresh(db::Attachment& database)
 
 void TSoubor::Save(const QString& note, db::Attachment& database)
 {
+    QVariantMap held = heldValues(kSavedFields);
+    // The format goes in with the new row only: a file keeps the format it was made with.
+    if (id == 0)
+        held.insert(QStringLiteral("eldpformat"), typ == Agenda::Pension ? static_cast<int>(format) : 0);
     id = m_loaded.save(database, QStringLiteral("soubory"), id,
-                       QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
-                                      "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, 0)"),
-                       heldValues(kSavedFields), note == kKeepNote ? std::nullopt : std::optional<QString>(note));
+                       QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, eldpformat, del)"
+                                      "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, :eldpformat, 0)"),
+                       held, note == kKeepNote ? std::nullopt : std::optional<QString>(note));
     if (typ == Agenda::Pension && TDM::instance())
         TDM::instance()->cfg().WriteInteger(kPrevYearPath, m_rok);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/Firma.h"
+#include "records/PensionFormat.h"
 
 #include <QDateTime>
 
@@ -25,6 +26,8 @@ public:
     int lastPerson = 0;
     int typ = 1;
     bool sber = false;
+    // Pension files only; chosen when the file is made and written only then.
+    PensionFormat format = PensionFormat::Reldp;
     int personCount = 0;
     bool busy() const { return m_busy; }
 

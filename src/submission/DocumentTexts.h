@@ -23,4 +23,17 @@ inline const QString kBadFirmaPsc = QStringLiteral("Chybné PSČ organizace (%1)
 // %1 the agenda number.
 inline const QString kNoGenerator = QStringLiteral("Generátor pro typ souboru %1 není naprogramován.");
 
+// The check of a finished document against its schema: %1 the person (or the document), %2 the
+// element and attribute, %3 the schema's reason.
+inline const QString kSchemaRefused = QStringLiteral("Pojištěnec %1: údaj %2 neodpovídá schématu dokumentu.\r%3");
+inline const QString kSchemaRefusedDocument = QStringLiteral("Dokument: údaj %1 neodpovídá schématu dokumentu.\r%2");
+inline const QString kSchemaUnreadable = QStringLiteral("Vytvořený dokument nelze přečíst: %1");
+inline const QString kSchemaMissing = QStringLiteral("Schéma %1 chybí v knihovně prostředků.");
+// The checks of the current pension format.
+inline const QString kEldp09Exclusions =
+    QStringLiteral("Pojištěnec %1: formát ELDP09 nemá doby vyloučení; vyplněné doby vyloučení nelze odeslat.");
+inline const QString kEldp09TooMany = QStringLiteral(
+    "Soubor má %1 pojištěnců, dokument ELDP09 jich pojme nejvýše %2.\rRozdělte soubor (kopírování a přesun "
+    "pojištěnců do jiného souboru).");
+
 } // namespace orvina::texts

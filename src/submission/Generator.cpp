@@ -2,6 +2,7 @@
 
 #include "core/CodePage.h"
 #include "datamodule/DataModule.h"
+#include "datamodule/XmlSchema.h"
 #include "db/DbConnect.h"
 #include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
@@ -10,6 +11,7 @@
 #include "platform/TuningSettings.h"
 #include "records/Agenda.h"
 #include "records/Soubor.h"
+#include "submission/DocumentTexts.h"
 #include "submission/Envelope.h"
 #include "submission/GenerPodani.h"
 #include "submission/PRODHL_XML.h"
@@ -70,6 +72,7 @@ GeneratorSettings GeneratorSettings::FromDataModule(TDM& dm)
     s.submissionsLimit = TuningSettings::current().submissionsLimit;
     s.productName = TKelvora::instance().productKey();
     s.version = dm.version().majorMinor();
+    s.eldp09 = Eldp09Settings::Read(dm.cfg());
     s.passphrase = AskKeyPassphrase;
     return s;
 }
@@ -126,6 +129,12 @@ bool SubmissionGenerator::Prepare()
         fail(texts::kGenUncheckedFailed.arg(errorText(e)));
         return false;
     }
+    // The current pension format cannot hold more sheets: no question, the file must be split.
+    if (agenda == Agenda::Pension && m_soubor.format == PensionFormat::Eldp09 &&
+        m_soubor.personCount > kEldp09MaxSheets) {
+        fail(texts::kEldp09TooMany.arg(m_soubor.personCount).arg(kEldp09MaxSheets));
+        return false;
+    }
     if ((unchecked > 0 && !askContinue(texts::kGenUnchecked.arg(unchecked))) ||
         (m_soubor.personCount > m_settings.submissionsLimit &&
          !askContinue(texts::kGenLimit.arg(m_settings.submissionsLimit)))) {
@@ -145,7 +154,17 @@ bool SubmissionGenerator::Prepare()
 void SubmissionGenerator::createRoot()
 {
     TGenerPodani::PersonRoutine add;
-    if (m_soubor.typ == Agenda::Pension) {
+    m_schemaName = DocumentSchemaName(m_soubor.typ, m_soubor.format);
+    if (m_soubor.typ == Agenda::Pension && m_soubor.format == PensionFormat::Eldp09) {
+        auto root = std::make_unique<TELDP09_XML>(m_settings.eldp09);
+        root->SetFirma(m_firma);
+        TELDP09_XML* eldp09 = root.get();
+        PostaLookup posta = CachedPostaLookup(m_database);
+        add = [this, eldp09, posta](const QVariantMap& row) {
+            AddEldp09Person(*eldp09, row, m_firma, m_soubor, posta);
+        };
+        m_root = std::move(root);
+    } else if (m_soubor.typ == Agenda::Pension) {
         auto root = std::make_unique<TRELDP_XML>();
         root->SetFirma(m_firma);
         TRELDP_XML* reldp = root.get();
@@ -158,7 +177,14 @@ void SubmissionGenerator::createRoot()
         add = [this, prodhl](const QVariantMap& row) { AddProdhlPerson(*prodhl, row, m_firma, m_soubor); };
         m_root = std::move(root);
     }
-    m_thread = std::make_unique<TGenerPodani>(m_database, trimmedTable(m_soubor.typ), m_soubor.id, std::move(add));
+    // The sheets' persons, for the schema check after the walk (which has ended by then).
+    m_sheets.clear();
+    auto tracked = [this, add = std::move(add)](const QVariantMap& row) {
+        add(row);
+        m_sheets.append(SheetPersonOf(row));
+    };
+    m_sheetPersons = [this](int index) { return m_sheets.value(index); };
+    m_thread = std::make_unique<TGenerPodani>(m_database, trimmedTable(m_soubor.typ), m_soubor.id, std::move(tracked));
     connect(m_thread.get(), &TGenerPodani::personStarted, this, &SubmissionGenerator::personStarted,
             Qt::QueuedConnection);
     connect(m_thread.get(), &TGenerPodani::progressed, this, &SubmissionGenerator::progressed, Qt::QueuedConnection);
@@ -236,7 +262,7 @@ void SubmissionGenerator::FinishWalk()
         m_result = kBuildStored;
     } else {
         m_failed = true;
-        m_result = kBuildFailed;
+        m_result = m_schemaPerson > 0 ? m_schemaPerson : kBuildFailed;
     }
     emit envelopeDone(stored);
 }
@@ -290,6 +316,20 @@ bool SubmissionGenerator::buildAndStore()
     if (documentText.isEmpty()) {
         interaction().error(texts::kGenBadXml);
         return false;
+    }
+    // Nothing is signed that our schema for the document refuses: the agency would refuse it too.
+    if (!m_schemaName.isEmpty()) {
+        QList<DocumentFinding> refused;
+        try {
+            refused = CheckDocumentSchema(documentText, m_schemaName, m_sheetPersons);
+        } catch (const XmlSchemaMissing& missing) {
+            refused.append({0, texts::kSchemaMissing.arg(missing.name())});
+        }
+        if (!refused.isEmpty()) {
+            m_schemaPerson = refused.first().personId;
+            interaction().error(refused.first().message);
+            return false;
+        }
     }
     if (m_settings.saveXml)
         saveDocumentCopy(target, documentText);

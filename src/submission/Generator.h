@@ -5,6 +5,8 @@
 #include "db/Fb.h"
 #include "records/Firma.h"
 #include "submission/Certificates.h"
+#include "submission/DocumentSchemaCheck.h"
+#include "submission/ELDP09_XML.h"
 
 #include <QObject>
 #include <QString>
@@ -36,6 +38,7 @@ struct GeneratorSettings {
     int submissionsLimit = 1000;
     QString productName = QStringLiteral("Orvina");
     QString version; // major.minor
+    Eldp09Settings eldp09;
     // The private key's passphrase, asked once per build; none: cancelled.
     std::function<std::optional<QString>(const Certificate&)> passphrase;
 
@@ -96,6 +99,11 @@ private:
     db::Attachment& m_appDb;
     db::Attachment m_database; // the build's own
     std::unique_ptr<TXMLRenderer> m_root;
+    // The schema of the document and the persons of its sheets; none for a format without one.
+    QString m_schemaName;
+    SheetPersonLookup m_sheetPersons;
+    QList<SheetPerson> m_sheets; // written by the walk
+    int m_schemaPerson = 0;      // the person whose value the schema refused
     std::unique_ptr<TGenerPodani> m_thread;
     int m_result = kBuildNothing;
     bool m_finished = false;

@@ -36,6 +36,7 @@ const ReldpLineColumns& ReldpLineColumnNames(int line)
             columns.vymzak = prefix + QStringLiteral("VYMZAK");
             columns.vdoby = prefix + QStringLiteral("VDOBY");
             columns.dobyod = prefix + QStringLiteral("DOBYOD");
+            columns.sre = prefix + QStringLiteral("SRE");
             for (int month = 1; month <= 13; ++month)
                 columns.months[size_t(month - 1)] = prefix + QStringLiteral("M%1").arg(month, 2, 10, QLatin1Char('0'));
         }

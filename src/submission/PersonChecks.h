@@ -28,9 +28,9 @@ QString TrimmedColumn(const QVariantMap& row, const QString& column);
 
 // The upper-case names of the numbered column groups of a pension row, made once: a build asks
 // for them for every person. Period line n: x<n>kod, x<n>od, x<n>do, x<n>dny, x<n>m01 to x<n>m13,
-// x<n>vymzak, x<n>vdoby, x<n>dobyod; excluded period n: vyn<n>druh, vyn<n>od, vyn<n>do.
+// x<n>vymzak, x<n>vdoby, x<n>dobyod, x<n>sre; excluded period n: vyn<n>druh, vyn<n>od, vyn<n>do.
 struct ReldpLineColumns {
-    QString kod, od, to /* x<n>do */, dny, vymzak, vdoby, dobyod;
+    QString kod, od, to /* x<n>do */, dny, vymzak, vdoby, dobyod, sre;
     std::array<QString, 13> months;
 };
 struct ReldpExclusionColumns {

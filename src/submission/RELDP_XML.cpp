@@ -69,7 +69,7 @@ void TRELDP_t1::Render(XmlTextWriter& out)
     OptDateAttr(out, "fro", fro);
     OptDateAttr(out, "to", to);
     OptIntAttr(out, "din", din);
-    static constexpr const char* kMonthNames[13] = {"m1", "m2", "m3", "m4",  "m5",  "m6", "m7",
+    static constexpr const char* kMonthNames[13] = {"m1", "m2", "m3",  "m4",  "m5",  "m6", "m7",
                                                     "m8", "m9", "m10", "m11", "m12", "m13"};
     for (size_t month = 0; month < months.size(); ++month) {
         if (months[month])
@@ -218,6 +218,12 @@ PostaLookup CachedPostaLookup(db::Attachment& database)
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     const PostaLookup& postaByPsc)
 {
+    root.Append(MakeReldpSheet(row, firma, soubor, postaByPsc, root.madeOn));
+}
+
+std::unique_ptr<TRELDP_reldp> MakeReldpSheet(const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
+                                             const PostaLookup& postaByPsc, const QDate& madeOn)
+{
     const int year = soubor.rok();
     const ReldpDates dates = CheckReldpPerson(row, year);
     auto text = [&row](const QString& column) { return TrimmedColumn(row, column); };
@@ -247,6 +253,7 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     client.adr.num = text(QStringLiteral("CP"));
     client.adr.pnu = TZamestnanec::FormatPsc(*psc);
     client.adr.pos = client.adr.pnu.isEmpty() ? QString() : postaByPsc(client.adr.pnu).left(5);
+    client.adr.cnt = text(QStringLiteral("STAT"));
     client.birth.dat = dates.birth;
     client.birth.nam = text(QStringLiteral("RODPRIJM"));
     client.birth.cit = text(QStringLiteral("MISTONAR"));
@@ -259,6 +266,7 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
         auto t1 = std::make_unique<TRELDP_t1>();
         t1->row = static_cast<int>(person->items.t1.size()) + 1;
         t1->cod = code;
+        t1->sre = text(columns.sre);
         t1->fro = dates.lineFrom[static_cast<size_t>(line - 1)];
         t1->to = dates.lineTo[static_cast<size_t>(line - 1)];
         t1->din = static_cast<qint16>(number(columns.dny));
@@ -287,14 +295,13 @@ void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firm
     comp.nam = kvTrim(firma.nazevorg);
     comp.id = kvTrim(firma.ico);
     comp.vs = kvTrim(firma.vs);
-    comp.cre = dates.completion.isValid() ? dates.completion : root.madeOn;
+    comp.cre = dates.completion.isValid() ? dates.completion : madeOn;
     comp.fro = dates.activityStart;
     comp.adr.cit = firma.obec;
     comp.adr.str = firma.ulice;
     comp.adr.num = firma.cislo;
     comp.adr.pnu = TXMLRenderer::IntText(firmaPsc);
-
-    root.Append(std::move(person));
+    return person;
 }
 
 } // namespace orvina

@@ -33,6 +33,7 @@ protected:
 class TRELDP_client_adr : public TRELDP_adr {
 public:
     QString pos;
+    QString cnt; // the state; written by the current format only
 
 protected:
     void AddAttributes(XmlTextWriter& out) override;
@@ -59,6 +60,7 @@ class TRELDP_t1 : public TXMLRenderer {
 public:
     int row = 0;
     QString cod;
+    QString sre; // written by the current format only; empty: its default
     QDate fro, to;
     qint16 din = 0;
     std::array<bool, 13> months{};
@@ -133,12 +135,18 @@ private:
 // not a number.
 std::optional<int> PscNumber(const QString& psc);
 
+// The sheet of one row of p_eldp, for either pension format: its data, not yet written. Raises
+// DocumentDataError naming the person when a date or the postal code cannot be written.
+// `madeOn` is the completion date of a sheet without one of its own.
+using PostaLookup = std::function<QString(const QString& psc)>;
+std::unique_ptr<TRELDP_reldp> MakeReldpSheet(const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
+                                             const PostaLookup& postaByPsc, const QDate& madeOn);
+
 // Appends the "reldp" element of one row of p_eldp. Raises DocumentDataError naming the person when a
 // date or the postal code cannot be written; nothing is appended then.
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     db::Attachment& database = appDatabase());
 // The same with the post office names looked up by the caller (a build caches them per postal code).
-using PostaLookup = std::function<QString(const QString& psc)>;
 void AddReldpPerson(TRELDP_XML& root, const QVariantMap& row, const TFirma& firma, const TSoubor& soubor,
                     const PostaLookup& postaByPsc);
 // Looks post offices up in `database`, each postal code once: a whole file asks for the same few

@@ -386,3 +386,69 @@ TEST_F(CliTest, ReportsAsPdf)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
 }
+
+TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
+{
+    const QString current = m_home + QStringLiteral("/eldp09.xml");
+    const QString original = m_home + QStringLiteral("/reldp.xml");
+    const QStringList person = sets({{"rodcis", QStringLiteral("8001011234")},
+                                     {"prijmeni", QStringLiteral("Novák")},
+                                     {"datumnar", QStringLiteral("1975-06-30")},
+                                     {"x1kod", QStringLiteral("1")}});
+    const QStringList excluded = sets({{"rodcis", QStringLiteral("8001011235")},
+                                       {"prijmeni", QStringLiteral("Vyňatý")},
+                                       {"datumnar", QStringLiteral("1975-06-30")},
+                                       {"x1kod", QStringLiteral("1")},
+                                       {"vyn1druh", QStringLiteral("23")},
+                                       {"vyn1od", QStringLiteral("1.2.")},
+                                       {"vyn1do", QStringLiteral("5.2.")}});
+    const std::vector<Step> steps = {
+        {"init", args({"init"}), 0},
+        {"organisation",
+         "--json" + ("org" + ("add" + setArgs(test::documents::kFullFirma))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+        {"unknown format",
+         args(
+             {"file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "A", "--format", "eldp10"}),
+         2,
+         {},
+         QStringLiteral("reldp or eldp09")},
+        {"sickness has no pension format",
+         args(
+             {"file", "add", "--org", "{org}", "--agenda", "2", "--year", "2026", "--name", "B", "--format", "eldp09"}),
+         2,
+         {},
+         QStringLiteral("pension files")},
+        {"file of the current format",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP09",
+               "--format", "ELDP09"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file")},
+        {"person", "person" + ("add" + ("--file" + ("{file}" + person))), 0},
+        {"passes the check", args({"check", "--file", "{file}"}), 0},
+        {"its document", args({"--json", "document", "--file", "{file}", "--out"}) + QStringList{current}, 0,
+         QStringLiteral("\"format\":\"eldp09\"")},
+        {"the original for a look",
+         args({"--json", "document", "--file", "{file}", "--format", "reldp", "--out"}) + QStringList{original}, 0,
+         QStringLiteral("\"format\":\"reldp\"")},
+        {"excluded periods", "person" + ("add" + ("--file" + ("{file}" + excluded))), 0},
+        {"check names them", args({"check", "--file", "{file}"}), 1, QStringLiteral("Vyňatý"),
+         QStringLiteral("1 finding(s).")},
+        {"no document with them",
+         args({"document", "--file", "{file}", "--out", "unused.xml"}),
+         1,
+         {},
+         QStringLiteral("doby vyloučení")},
+    };
+    runSteps(steps);
+    QFile written(current), look(original);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("<RELDP xmlns=\"http://schemas.cssz.cz/ELDP09\" version=\"2009.1\">"));
+    ASSERT_TRUE(look.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(look.readAll().startsWith("<RELDP vs="));
+}

@@ -1,6 +1,7 @@
 #include "common/DatabaseFixture.h"
 
 #include "common/TestSupport.h"
+#include "core/BuildInfo.h"
 #include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 
@@ -9,7 +10,8 @@ namespace orvina::test {
 void DatabaseFixture::SetUp()
 {
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
-    ASSERT_EQ(ResourceLibrary::instance().load(buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
+    ASSERT_EQ(ResourceLibrary::instance().load(buildDir() + QStringLiteral("/bin/ovres.rcc"),
+                                               QString::fromLatin1(build::kMajorMinor)),
               ResourceLibrary::LoadResult::Ok);
     m_dm = std::make_unique<TDM>(CommandLine{}, buildDir() + QStringLiteral("/bin"));
     ASSERT_EQ(m_dm->connection().CreateDatabase(), QStringLiteral("OK"));

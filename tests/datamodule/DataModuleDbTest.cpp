@@ -1,7 +1,7 @@
 // The data module on a real embedded database made from the template.
+#include "common/TestSupport.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
-#include "common/TestSupport.h"
 #include "db/DbConnect.h"
 #include "db/DbUpgrade.h"
 #include "db/Fb.h"
@@ -65,7 +65,7 @@ TEST_F(DataModuleDbTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
         EXPECT_EQ(wizardRuns, 1);
         EXPECT_TRUE(dm->isConnected());
         EXPECT_EQ(dm->userId(), 0);
-        EXPECT_EQ(dm->dbVersion(), 700);
+        EXPECT_EQ(dm->dbVersion(), 701);
         EXPECT_FALSE(dm->dbVersionChanged());
         dm->switches().passReq = true;
         dm->WriteSettings(TDM::GeneralSwitchesPart);

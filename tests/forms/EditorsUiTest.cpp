@@ -10,6 +10,7 @@
 #include "forms/ui/FormCopyMove.h"
 #include "forms/ui/FormOrgEdit.h"
 #include "forms/ui/FormSoubEdit.h"
+
 #include "forms/ui/FormsEntry.h"
 #include "forms/ui/FrameFirma.h"
 #include "forms/ui/SetupFrameOSSZ.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,6 +350,34 @@ TEST_F(FileEditorUiTest, NewPensionFileTakesTheRememberedYearAndDefaultName)
     TSoubor next;
     presetNewSoubor(*m_dm, next, firma, 1);
     EXPECT_EQ(next.rok(), 2031);
+}
+
+TEST_F(FileEditorUiTest, PensionFormatIsChosenWhenTheFileIsMade)
+{
+    const int firma = addFirma(QStringLiteral("Delta"));
+    TSoubor soubor;
+    presetNewSoubor(*m_dm, soubor, firma, 1);
+    {
+        TFormSoubEdit editor(*m_dm, soubor);
+        editor.show();
+        ASSERT_TRUE(editor.ComboFormat->isVisible());
+        EXPECT_TRUE(editor.ComboFormat->isEnabled());
+        EXPECT_EQ(editor.ComboFormat->currentData().toInt(), static_cast<int>(PensionFormat::Reldp));
+        editor.ComboFormat->setCurrentIndex(editor.ComboFormat->findData(static_cast<int>(PensionFormat::Eldp09)));
+        editor.accept();
+        ASSERT_GT(soubor.id, 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select eldpformat from soubory where id = %1").arg(soubor.id)).toInt(), 1);
+    // A made file shows its format and keeps it.
+    TFormSoubEdit again(*m_dm, soubor);
+    again.show();
+    EXPECT_FALSE(again.ComboFormat->isEnabled());
+    EXPECT_EQ(again.ComboFormat->currentData().toInt(), static_cast<int>(PensionFormat::Eldp09));
+    // A sickness file has none.
+    TSoubor sickness = file(2, 0);
+    TFormSoubEdit other(*m_dm, sickness);
+    other.show();
+    EXPECT_FALSE(other.ComboFormat->isVisible());
 }
 
 // A name the database cannot store (a character outside its code page) makes the save fail in the

@@ -165,6 +165,26 @@ TEST_F(EldpFormTest, CheckFindsEveryRuleInOrder)
     EXPECT_EQ(form->collectErrors(noRow1).first(), (FormError{291, texts::kEldpCorrectionRequired}));
 }
 
+TEST_F(EldpFormTest, ExcludedPeriodsAreAFindingInAFileOfTheCurrentFormat)
+{
+    ScopedScriptedInteraction script;
+    for (const PensionFormat format : {PensionFormat::Reldp, PensionFormat::Eldp09}) {
+        SCOPED_TRACE(PensionFormatName(format).toStdString());
+        TSoubor soubor = file();
+        soubor.format = format;
+        EldpForm form(database());
+        form.setFile(soubor);
+        form.loadMandatoryTable();
+        ASSERT_TRUE(form.load(personId));
+        fillValid(form);
+        form.setText(QStringLiteral("EditV2Druh"), QStringLiteral("23"));
+        const QList<FormError> expected = format == PensionFormat::Eldp09
+                                              ? QList<FormError>{{244, texts::kEldpNoExclusionsEldp09}}
+                                              : QList<FormError>{};
+        EXPECT_EQ(form.collectErrors(allEnabled), expected);
+    }
+}
+
 TEST_F(EldpFormTest, QuestionsDecideWhetherToSaveAndTheCheckDecidesModif)
 {
     ScopedScriptedInteraction script;

@@ -1,5 +1,6 @@
 #include "forms/FormLayout.h"
 #include "common/TestSupport.h"
+#include "core/BuildInfo.h"
 #include "forms/FormPicture.h"
 #include "platform/ResourceLibrary.h"
 
@@ -146,8 +147,9 @@ TEST(EldpLayoutTest, RowsCarryTheirTagsColumnsAndKinds)
 TEST(FormPictureTest, BundleHoldsTheColourAndTheOneBitPictures)
 {
     auto& library = ResourceLibrary::instance();
-    ASSERT_EQ(library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
-              ResourceLibrary::LoadResult::Ok);
+    ASSERT_EQ(
+        library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QString::fromLatin1(build::kMajorMinor)),
+        ResourceLibrary::LoadResult::Ok);
     const struct {
         const char* resource;
         const char* screenshot;
@@ -179,8 +181,9 @@ TEST(FormPictureTest, BundleHoldsTheColourAndTheOneBitPictures)
 TEST(EldpPictureTest, BrokenOrMissingStreamGivesNoPicture)
 {
     auto& library = ResourceLibrary::instance();
-    ASSERT_EQ(library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
-              ResourceLibrary::LoadResult::Ok);
+    ASSERT_EQ(
+        library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QString::fromLatin1(build::kMajorMinor)),
+        ResourceLibrary::LoadResult::Ok);
     EXPECT_TRUE(library.formPicture(QStringLiteral("PRODHL_FORM_MISSING")).isNull());
     // Raw data that is not a zlib stream (a schema script) is no picture either.
     EXPECT_TRUE(library.formPicture(QStringLiteral("SQL_UPGRADE_700")).isNull());

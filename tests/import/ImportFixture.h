@@ -5,7 +5,11 @@
 #include "core/Clock.h"
 #include "records/Soubor.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
 
@@ -30,6 +34,22 @@ protected:
     {
         return sourceDir() + QStringLiteral("/tests/fixtures/documents/") + name;
     }
+    // The text of a committed document.
+    static QString golden(const char* name)
+    {
+        QFile file(document(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll());
+    }
+    // A document of the test's own in its temporary folder.
+    QString write(const QString& name, const QString& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
 
     // An organisation with the identification of the golden documents.
     int addOrganisation(const QString& ico = QStringLiteral("12345678"),
@@ -38,6 +58,21 @@ protected:
         const int id = addFirma(QStringLiteral("Kovo"));
         exec(QStringLiteral("update firmy set ico = :i, vs = :v where id = :id"),
              {{QStringLiteral("i"), ico}, {QStringLiteral("v"), vs}, {QStringLiteral("id"), id}});
+        return id;
+    }
+
+    // The organisation of the golden documents, with its address and district.
+    int addGoldenOrganisation()
+    {
+        const int id = addOrganisation();
+        exec(S("update firmy set nazevorg = :n, ulice = :u, cislo = :c, obec = :o, psc = :p, okres = '661' "
+               "where id = :id"),
+             {{S("n"), S("Kovo & syn <Hradec>, s.r.o.")},
+              {S("u"), S("Průmyslová")},
+              {S("c"), S("1520/5")},
+              {S("o"), S("Hradec Králové")},
+              {S("p"), S("500 02")},
+              {S("id"), id}});
         return id;
     }
 
@@ -66,6 +101,7 @@ protected:
     }
 
     int m_firma = 0;
+    QTemporaryDir m_dir;
 };
 
 } // namespace orvina::test

@@ -94,7 +94,6 @@ protected:
     int fileCount() { return scalar(S("select count(*) from soubory")).toInt(); }
 
     ScopedScriptedInteraction m_interaction;
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ImportUiTest, PagesInOrderWithScreenshots)

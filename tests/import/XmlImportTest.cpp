@@ -24,30 +24,7 @@ protected:
         // The golden document was completed on this day; cre is not imported and comes back as today.
         fixToday(QDate(2027, 1, 31));
         ASSERT_TRUE(m_dir.isValid());
-        m_firma = addOrganisation();
-        exec(S("update firmy set nazevorg = :n, ulice = :u, cislo = :c, obec = :o, psc = :p where id = :id"),
-             {{S("n"), S("Kovo & syn <Hradec>, s.r.o.")},
-              {S("u"), S("Průmyslová")},
-              {S("c"), S("1520/5")},
-              {S("o"), S("Hradec Králové")},
-              {S("p"), S("500 02")},
-              {S("id"), m_firma}});
-    }
-
-    static QString golden(const char* name)
-    {
-        QFile file(document(S(name)));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(file.readAll());
-    }
-
-    QString write(const QString& name, const QString& text)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        return path;
+        m_firma = addGoldenOrganisation();
     }
 
     ImportResult import(const TSoubor& file, const QStringList& paths, QStringList* warnings = nullptr)
@@ -62,7 +39,6 @@ protected:
     return import.Run(database(), progress);
 }
 
-QTemporaryDir m_dir;
 }; // namespace
 
 TEST_F(XmlImportTest, GoldenDocumentRoundTrip)

@@ -1,3 +1,4 @@
+#include "core/BuildInfo.h"
 #include "portal/PortalTestSupport.h"
 
 #include "common/TestSupport.h"
@@ -265,8 +266,9 @@ TEST(PVSReq, ACharacterOutsideTheCodePageIsAnErrorNotAQuestionMark)
 TEST(PVSReq, DefaultTemplateComesFromTheResourceBundle)
 {
     ResourceLibrary& library = ResourceLibrary::instance();
-    ASSERT_EQ(library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QStringLiteral("7.0")),
-              ResourceLibrary::LoadResult::Ok);
+    ASSERT_EQ(
+        library.load(test::buildDir() + QStringLiteral("/bin/ovres.rcc"), QString::fromLatin1(build::kMajorMinor)),
+        ResourceLibrary::LoadResult::Ok);
     TPVSReq fromBundle;
     fromBundle.SetAgenda(2);
     fromBundle.MsgType = DELETE_REQUEST;

@@ -238,3 +238,55 @@ TEST(ScriptRunnerTest, FailedStepOfAnUnknownVersionLeavesNoData)
     }
     attachment.detach();
 }
+
+TEST(ScriptRunnerTest, DatabaseOfTheFirstSchemaIsUpgradedToTheCurrentPensionFormat)
+{
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    createEmpty(attachment, dir);
+    const auto script = [](const QString& name) {
+        QFile file(test::sourceDir() + QStringLiteral("/resources/sql/") + name + QStringLiteral(".sql"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    db::ScriptRunner(attachment).run(script(QStringLiteral("SQL_UPGRADE_700")));
+    // A file and a person of the first schema, as a user's database holds them (ids above the
+    // generator's, which the copies draw from).
+    auto exec = [&](const QString& sql) {
+        db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
+        db::Query query(transaction, sql);
+        query.execute();
+        transaction.commit();
+    };
+    exec(QStringLiteral("insert into firmy (id, nazev, del) values (1001, 'F', 0)"));
+    exec(QStringLiteral("insert into soubory (id, firma, nazev, typ, rok, del) values (1002, 1001, 'S', 1, 2026, 0)"));
+    exec(QStringLiteral("insert into p_eldp (id, soubor, prijmeni) values (1003, 1002, 'Novák')"));
+
+    db::TDbUpgrade upgrade(attachment, 701, script);
+    upgrade.Upgrade();
+    EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment), 701);
+
+    // The file keeps the original format; the new columns take values and travel with copies.
+    exec(QStringLiteral("update p_eldp set stat = 'CZ', x1sre = 'N', x3sre = 'A' where id = 1003"));
+    exec(QStringLiteral("update soubory set eldpformat = 1 where id = 1002"));
+    db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
+    db::Query copy(transaction, QStringLiteral("execute procedure sp_copy_soubor (1002, 1001)"));
+    copy.execute();
+    const int copied = copy.value(0).toInt();
+    db::Query copiedRow(transaction, QStringLiteral("select s.eldpformat, p.stat, p.x1sre, p.x3sre from soubory s "
+                                                    "join p_eldp p on p.soubor = s.id where s.id = :id"));
+    copiedRow.setParam(QStringLiteral("id"), copied);
+    copiedRow.execute();
+    ASSERT_TRUE(copiedRow.next());
+    EXPECT_EQ(copiedRow.value(0).toInt(), 1);
+    EXPECT_EQ(copiedRow.value(1).toString(), QStringLiteral("CZ"));
+    EXPECT_EQ(copiedRow.value(2).toString(), QStringLiteral("N"));
+    EXPECT_EQ(copiedRow.value(3).toString(), QStringLiteral("A"));
+    db::Query person(transaction, QStringLiteral("execute procedure sp_copy_p_eldp (1003, 1002)"));
+    person.execute();
+    db::Query persons(transaction, QStringLiteral("select count(*) from p_eldp where soubor = 1002 and x3sre = 'A'"));
+    persons.execute();
+    ASSERT_TRUE(persons.next());
+    EXPECT_EQ(persons.value(0).toInt(), 2);
+    transaction.rollback();
+    attachment.detach();
+}

@@ -13,6 +13,7 @@
 #include "records/Posty.h"
 #include "records/Soubor.h"
 #include "submission/DocumentData.h"
+#include "submission/DocumentFixture.h"
 #include "submission/FileDocument.h"
 #include "submission/PRODHL_XML.h"
 #include "submission/PersonChecks.h"
@@ -30,24 +31,6 @@ using namespace orvina;
 using namespace orvina::test::documents;
 
 namespace {
-
-const QDate kToday(2026, 3, 15);
-
-void expectGolden(const QString& name, const QString& text)
-{
-    const QString path = test::sourceDir() + QStringLiteral("/tests/fixtures/documents/") + name;
-    if (qEnvironmentVariableIsSet("ORVINA_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing golden file " << path.toStdString();
-    EXPECT_EQ(file.readAll(), text.toUtf8()) << name.toStdString();
-    // The generator sends the text in the ANSI code page.
-    EXPECT_NO_THROW(toWin1250(text));
-}
 
 const QVariantMap kBareFirma = cols({{"nazev", QStringLiteral("Holá")}});
 
@@ -100,73 +83,8 @@ QVariantMap fullProdhl()
                  {"cizpoj", QStringLiteral("1234 020290")}});
 }
 
-class DocumentsTest : public test::DatabaseFixture {
+class DocumentsTest : public test::DocumentFixture {
 protected:
-    void SetUp() override
-    {
-        DatabaseFixture::SetUp();
-        Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        Clock::setFixed({});
-        DatabaseFixture::TearDown();
-    }
-
-    void insert(const QString& table, const QVariantMap& values)
-    {
-        QStringList names, params;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            names << it.key();
-            params << QLatin1Char(':') + it.key();
-        }
-        db::Transaction transaction(database(), db::TransactionKind::ReadWrite);
-        db::Query query(transaction, QStringLiteral("insert into %1 (%2) values (%3)")
-                                         .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
-        for (auto it = values.begin(); it != values.end(); ++it)
-            query.setParam(it.key(), it.value());
-        query.execute();
-        transaction.commit();
-    }
-
-    std::unique_ptr<TFirma> addFirmaRow(const QVariantMap& columns)
-    {
-        const int id = newId();
-        insert(QStringLiteral("firmy"), merged(columns, cols({{"id", id}, {"del", 0}})));
-        return TFirma::FindFirma(id, database());
-    }
-
-    std::unique_ptr<TSoubor> saveFile(const TFirma& firma, int agenda, bool sber = false)
-    {
-        auto file = std::make_unique<TSoubor>();
-        file->firma = firma.id;
-        file->typ = agenda;
-        file->sber = sber;
-        file->SetNazev(QStringLiteral("soubor"));
-        file->SetRok(2026);
-        file->Save(QString(), database());
-        return file;
-    }
-
-    void addPerson(const TSoubor& file, const QVariantMap& columns)
-    {
-        insert(file.typ == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl"),
-               merged(columns, cols({{"id", newId()}, {"soubor", file.id}})));
-    }
-
-    QList<QVariantMap> rows(const TSoubor& file)
-    {
-        db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
-        db::Query query(transaction, QStringLiteral("select * from %1 where soubor = :f order by id")
-                                         .arg(file.typ == 1 ? QStringLiteral("p_eldp") : QStringLiteral("p_prodhl")));
-        query.setParam(QStringLiteral("f"), file.id);
-        query.execute();
-        QList<QVariantMap> result;
-        while (query.next())
-            result << query.row();
-        return result;
-    }
-
     QString reldp(const TFirma& firma, const TSoubor& file)
     {
         TRELDP_XML root;
@@ -219,7 +137,8 @@ TEST_F(DocumentsTest, GoldenDocuments)
         const auto file = saveFile(*c.firma, c.agenda);
         for (const QVariantMap& person : c.persons)
             addPerson(*file, person);
-        expectGolden(QString::fromLatin1(c.golden), c.agenda == 1 ? reldp(*c.firma, *file) : prihl(*c.firma, *file));
+        test::expectGolden(QString::fromLatin1(c.golden),
+                           c.agenda == 1 ? reldp(*c.firma, *file) : prihl(*c.firma, *file));
     }
     QLocale::setDefault(QLocale::c());
 }
@@ -535,7 +454,8 @@ TEST(DocumentValues, WrittenTextMatchesLibxml2AndReadsBack)
         writer.StartElement("v");
         writer.Attribute("a", value);
         writer.EndElement();
-        xmlNewProp(xmlNewChild(root, nullptr, BAD_CAST "v", nullptr), BAD_CAST "a", BAD_CAST value.toUtf8().constData());
+        xmlNewProp(xmlNewChild(root, nullptr, BAD_CAST "v", nullptr), BAD_CAST "a",
+                   BAD_CAST value.toUtf8().constData());
     }
     writer.StartElement("outer");
     writer.StartElement("inner");
@@ -547,7 +467,8 @@ TEST(DocumentValues, WrittenTextMatchesLibxml2AndReadsBack)
 
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlNodeDump(buffer, reference, root, 0, 0);
-    EXPECT_EQ(text, QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer)));
+    EXPECT_EQ(text,
+              QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     xmlFreeDoc(reference);
 

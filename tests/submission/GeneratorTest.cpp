@@ -365,3 +365,30 @@ TEST_F(GeneratorTest, UnknownAgendaAndFailingCountAreErrorsNotPersons)
 }
 
 } // namespace
+
+TEST_F(GeneratorTest, CurrentFormatIsCheckedAgainstItsSchemaBeforeAnythingIsSigned)
+{
+    exec(QStringLiteral("update soubory set eldpformat = 1 where id = :id"), {{QStringLiteral("id"), m_file}});
+    addCheckedPerson(m_file, QStringLiteral("Novák"));
+    const int wrong = addCheckedPerson(m_file, QStringLiteral("Chybný"));
+    exec(QStringLiteral("update p_eldp set x1kod = '1', rodcis = '8001011234' where soubor = :f"),
+         {{QStringLiteral("f"), m_file}});
+    exec(QStringLiteral("update p_eldp set rodcis = '80010' where id = :id"), {{QStringLiteral("id"), wrong}});
+    storeEarlierSubmission(m_file, wrong);
+    const State before = state(m_file);
+
+    m_script.pushAnswer(Answer::Yes);
+    EXPECT_EQ(build(m_file), wrong);
+    const QStringList shown = messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Chybný")) && shown[1].contains(QStringLiteral("client/bno")))
+        << shown[1].toStdString();
+    EXPECT_EQ(m_passphraseAsked, 0); // the key was never opened
+    expectUnchanged(before, m_file);
+
+    exec(QStringLiteral("update p_eldp set rodcis = '8001011235' where id = :id"), {{QStringLiteral("id"), wrong}});
+    m_script.clear();
+    m_script.pushAnswer(Answer::Yes);
+    EXPECT_EQ(build(m_file), kBuildStored);
+    EXPECT_NE(storedSubmission(m_file), QByteArray("OLD"));
+}

@@ -10,6 +10,7 @@
 #include "records/Soubor.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -42,8 +43,12 @@ TFormSoubEdit::TFormSoubEdit(TDM& dm, TSoubor& soubor, QWidget* parent) : QDialo
     EditRok = new QSpinBox(general);
     EditRok->setRange(2004, 2099);
     CheckSber = new QCheckBox(texts::kSoubSber, general);
+    ComboFormat = new QComboBox(general);
+    ComboFormat->addItem(texts::kSoubFormatReldp, static_cast<int>(PensionFormat::Reldp));
+    ComboFormat->addItem(texts::kSoubFormatEldp09, static_cast<int>(PensionFormat::Eldp09));
     generalForm->addRow(texts::kSoubNazev, EditNazev);
     generalForm->addRow(texts::kSoubRok, EditRok);
+    generalForm->addRow(texts::kSoubFormat, ComboFormat);
     generalForm->addRow(CheckSber);
     Tabs->addTab(general, texts::kSoubTabGeneral);
 
@@ -104,6 +109,10 @@ void TFormSoubEdit::load()
     if (auto* form = qobject_cast<QFormLayout*>(EditRok->parentWidget()->layout()))
         form->setRowVisible(EditRok, pension);
     EditRok->setValue(m_soubor.rok());
+    if (auto* form = qobject_cast<QFormLayout*>(ComboFormat->parentWidget()->layout()))
+        form->setRowVisible(ComboFormat, pension);
+    ComboFormat->setCurrentIndex(ComboFormat->findData(static_cast<int>(m_soubor.format)));
+    ComboFormat->setEnabled(m_soubor.id == 0);
     CheckSber->setVisible(!pension);
     CheckSber->setEnabled(false);
     CheckSber->setChecked(m_soubor.sber);
@@ -180,6 +189,7 @@ void TFormSoubEdit::accept()
     form.nazev = EditNazev->text();
     form.rok = EditRok->value();
     form.sber = CheckSber->isChecked();
+    form.format = PensionFormatFromColumn(ComboFormat->currentData().toInt());
     const bool isNew = m_soubor.id == 0;
     if (isNew ? !Memo1->toPlainText().isEmpty() : m_noteModified)
         form.poznamka = Memo1->toPlainText().left(10000);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,6 +33,8 @@ public:
     QLineEdit* EditNazev = nullptr;
     QSpinBox* EditRok = nullptr; // the year box with its up-down
     QCheckBox* CheckSber = nullptr;
+    // The document format of a pension file: chosen when the file is made, shown afterwards.
+    QComboBox* ComboFormat = nullptr;
     QLineEdit* EditCorrID = nullptr;
     QLineEdit* EditStav = nullptr;
     QPushButton* ButtonLock = nullptr;
