@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 
 using namespace orvina;
 using namespace orvina::db;
