@@ -132,7 +132,14 @@ void Service::sendInput(const QString& file, const LineHandler& onLine)
             send.push_back(static_cast<unsigned char>(n >> 8));
             send.insert(send.end(), chunk.begin(), chunk.end());
         }
-        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()), send);
+        try {
+            ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()), send);
+        } catch (const FbError& error) {
+            // The engine's own words for a backup that ended too early are no help to a clerk.
+            if (endSent)
+                throw FbError(error.sqlCode(), error.gdsCode(), texts::kBackupIncomplete.arg(error.message()));
+            throw;
+        }
         requested = 0;
         bool lineSeen = false;
         const unsigned char* p = buffer.data();
