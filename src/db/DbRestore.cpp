@@ -337,12 +337,18 @@ void TDbConnection::restoreOnServer(const QString& file, Progress* window)
             Service service({ServerName(), admin, adminPassword});
             service.restore(safetyFile, ServerPath(), 4096, true, tick);
         } catch (const std::exception& second) {
-            // The copy is all that is left of the previous database: it stays, and both errors
-            // are told.
-            safety.keep();
+            // The copy is all that is left of the previous database: it moves out of the work
+            // folder (which the next start would clear) to a dated name of its own, and both
+            // errors are told.
+            QString kept = datedName(
+                QDir(folder).filePath(QFileInfo(safetyFile).completeBaseName() + QStringLiteral("-pred-obnovou.fbk")));
+            if (!QFile::rename(safetyFile, kept)) {
+                safety.keep();
+                kept = safetyFile;
+            }
             throw FbError(error.sqlCode(), error.gdsCode(),
                           formatText(texts::kSafetyRestoreFailed,
-                                     {error.message(), errorText(second), QDir::toNativeSeparators(safetyFile)}));
+                                     {error.message(), errorText(second), QDir::toNativeSeparators(kept)}));
         }
         throw;
     }

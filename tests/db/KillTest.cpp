@@ -212,6 +212,16 @@ TEST_F(KillTest, CliRestoreAndMaintainKilled)
         killWhen({QStringLiteral("maintain")}, QByteArray(step), 0);
     for (const int delay : {100, 400, 800, 1500})
         killWhen({QStringLiteral("--yes"), QStringLiteral("restore"), fbk}, {}, delay);
+    // The next start of the program clears whatever the killed runs left.
+    QProcess next;
+    useOwnLockFolder(next);
+    next.start(cli, base + QStringList{QStringLiteral("info")});
+    ASSERT_TRUE(next.waitForFinished(120000));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().constData();
+    EXPECT_EQ(workFolders(m_data.path()), QStringList());
+    const QStringList left =
+        QDir(m_data.path()).entryList({QStringLiteral("Orvina.~*"), QStringLiteral("*.~new")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

@@ -245,6 +245,36 @@ TEST_F(RestoreSafetyTest, FailedExtractionLeavesNothing)
     }
 }
 
+// What a killed restore, creation or maintenance left goes at the next start; the user's files,
+// the kept copies and the work of running processes stay.
+TEST_F(RestoreSafetyTest, NextStartRemovesOnlyWhatKilledRunsLeft)
+{
+    m_connection.Close();
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString endedPid = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString killed = QStringLiteral(".orvina-restore-%1-AbC123").arg(endedPid);
+    const QString running = QStringLiteral(".orvina-extract-1-AbC123");
+    ASSERT_TRUE(QDir(m_data.path()).mkpath(killed) && QDir(m_data.path()).mkpath(running));
+    for (const QString& name :
+         {killed + QStringLiteral("/Orvina.fdb"), QStringLiteral("Orvina.fdb.~new"), QStringLiteral("Orvina.~fbk"),
+          QStringLiteral("Orvina.~fdb"), QStringLiteral("Orvina.fbk"), QStringLiteral("Orvina-2026-01-05-101500.fdb"),
+          QStringLiteral("poznamky.txt")}) {
+        QFile file(dataPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QStringList removed = m_connection.removeLeftovers();
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{killed, QStringLiteral("Orvina.fdb.~new"), QStringLiteral("Orvina.~fbk"),
+                                    QStringLiteral("Orvina.~fdb")}));
+    EXPECT_EQ(entries(m_data.path()),
+              (QStringList{running, QStringLiteral("Orvina-2026-01-05-101500.fdb"), QStringLiteral("Orvina.fbk"),
+                           QStringLiteral("Orvina.fdb"), QStringLiteral("poznamky.txt")}));
+}
+
 // Work folders of processes that are gone are removed; those of running ones and anything else
 // stay.
 TEST(WorkFolders, LeftoversOfEndedProcessesGo)

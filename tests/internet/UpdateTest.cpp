@@ -179,8 +179,21 @@ TEST(ReleaseNotesTest, CompressedBombsGiveNoNotes)
 {
     const QByteArray bomb = zlibBomb();
     ASSERT_LT(bomb.size(), 6 * 1024 * 1024);
-    // The first bytes are what they claim: zeros.
-    EXPECT_EQ(zlibDecompress(bomb.left(2) + bomb.mid(2, (bomb.size() - 2) / 4096), 2 << 20), QByteArray(1 << 20, '\0'));
+    // It is a valid stream: its first 64 MiB inflate without an error.
+    {
+        z_stream stream{};
+        ASSERT_EQ(inflateInit(&stream), Z_OK);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bomb.constData()));
+        stream.avail_in = uInt(bomb.size());
+        QByteArray out(1 << 20, '\1');
+        for (int mib = 0; mib < 64; ++mib) {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            ASSERT_EQ(inflate(&stream, Z_NO_FLUSH), Z_OK);
+        }
+        inflateEnd(&stream);
+        EXPECT_EQ(out, QByteArray(1 << 20, '\0'));
+    }
     const long before = peakMemoryKiB();
     EXPECT_FALSE(decodeReleaseNotes(bomb, QStringLiteral("https://h/notes.bzip")).available());
     // An archive entry far larger than any release notes.
