@@ -281,7 +281,10 @@ void TDbConnection::restoreEmbedded(const QString& file, Progress* window, const
     if (window)
         window->stage(QStringLiteral("replaced"));
     if (keptAs.isEmpty()) {
-        const QStringList copies = keptCopies(m_name);
+        // The single ".old" copy of earlier versions counts as the oldest.
+        QStringList copies = keptCopies(m_name);
+        if (QFileInfo::exists(m_name + QStringLiteral(".old")))
+            copies.prepend(m_name + QStringLiteral(".old"));
         for (qsizetype i = 0; i + kKeptCopies < copies.size(); ++i)
             QFile::remove(copies[i]);
     }

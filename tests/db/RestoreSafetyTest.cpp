@@ -167,6 +167,9 @@ TEST_F(RestoreSafetyTest, EveryRestoreKeepsThePreviousDatabaseTheLastThreeStay)
     QTemporaryDir elsewhere;
     const QString fbk = elsewhere.filePath(QStringLiteral("zaloha.fbk"));
     ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
+    // The one copy an earlier version kept counts as the oldest.
+    const QString legacy = m_connection.DatabaseName() + QStringLiteral(".old");
+    ASSERT_TRUE(QFile::copy(m_connection.DatabaseName(), legacy));
     QStringList kept;
     for (int generation = 1; generation <= 4; ++generation) {
         setRow(QStringLiteral("generation %1").arg(generation));
@@ -180,6 +183,7 @@ TEST_F(RestoreSafetyTest, EveryRestoreKeepsThePreviousDatabaseTheLastThreeStay)
         }
     }
     EXPECT_EQ(kept.size(), QSet<QString>(kept.begin(), kept.end()).size());
+    EXPECT_FALSE(QFile::exists(legacy));
     EXPECT_FALSE(QFile::exists(kept[0]));
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(rowOf(kept[i]), QStringLiteral("generation %1").arg(i + 1));
