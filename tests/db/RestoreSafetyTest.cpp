@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace orvina;
 using namespace orvina::db;
@@ -277,6 +278,45 @@ TEST_F(RestoreSafetyTest, NextStartRemovesOnlyWhatKilledRunsLeft)
     EXPECT_EQ(entries(m_data.path()),
               (QStringList{running, QStringLiteral("Orvina-2026-01-05-101500.fdb"), QStringLiteral("Orvina.fbk"),
                            QStringLiteral("Orvina.fdb"), QStringLiteral("poznamky.txt")}));
+}
+
+// A one-entry archive whose entry declares 1 TiB (zip64 sizes): no disk here has that free.
+QByteArray archiveDeclaringOneTebibyte()
+{
+    const QByteArray name = "Orvina.fbk";
+    const QByteArray data = "x";
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    QByteArray out;
+    const auto u16 = [&out](quint32 v) { out.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const auto u32 = [&](quint32 v) { u16(v & 0xffff), u16(v >> 16); };
+    const auto u64 = [&](quint64 v) { u32(quint32(v & 0xffffffffu)), u32(quint32(v >> 32)); };
+    const auto sizes = [&] {
+        u16(0x0001), u16(16); // zip64: the entry's size, then its compressed size
+        u64(quint64(1) << 40), u64(quint64(data.size()));
+    };
+    u32(0x04034b50), u16(45), u16(0), u16(0), u16(0), u16(0x21), u32(crc), u32(0xffffffffu), u32(0xffffffffu);
+    u16(quint32(name.size())), u16(20);
+    out.append(name);
+    sizes();
+    out.append(data);
+    const auto directory = quint32(out.size());
+    u32(0x02014b50), u16(45), u16(45), u16(0), u16(0), u16(0), u16(0x21), u32(crc), u32(0xffffffffu), u32(0xffffffffu);
+    u16(quint32(name.size())), u16(20), u16(0), u16(0), u16(0), u32(0), u32(0);
+    out.append(name);
+    sizes();
+    const auto directorySize = quint32(out.size()) - directory;
+    u32(0x06054b50), u16(0), u16(0), u16(1), u16(1), u32(directorySize), u32(directory), u16(0);
+    return out;
+}
+
+TEST(ArchiveEntries, LargerThanTheFreeSpaceIsRefusedBeforeWriting)
+{
+    QTemporaryDir target;
+    const QString error = extractZipData(archiveDeclaringOneTebibyte(), target.path(), QStringLiteral("Orvina.fbk"));
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Na disku se složkou \"%1\" není dost místa pro rozbalení zálohy").arg(target.path())))
+        << error.toStdString();
+    EXPECT_EQ(entries(target.path()), QStringList());
 }
 
 // Work folders of processes that are gone are removed; those of running ones and anything else
