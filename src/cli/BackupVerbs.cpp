@@ -1,11 +1,15 @@
 // backup OUT.zip|OUT.fbk | restore IN --yes | maintain
 #include "cli/CliErrors.h"
 #include "cli/Session.h"
+#include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/DbMaintenance.h"
 #include "db/Texts.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace orvina::cli {
 
@@ -16,7 +20,9 @@ public:
     QList<Verb> verbs() const override
     {
         return {
-            {QStringLiteral("backup"), QStringLiteral("Backs the database up into OUT.zip or OUT.fbk.")},
+            {QStringLiteral("backup"),
+             QStringLiteral("Backs the database up into OUT.zip or OUT.fbk (OUT.zip for a name without extension); "
+                            "an existing file is replaced only with --yes.")},
             {QStringLiteral("restore"),
              QStringLiteral("Replaces the database by the backup IN.zip, IN.fbk or IN.cab (needs --yes).")},
             {QStringLiteral("maintain"), QStringLiteral("Rebuilds the embedded database by a backup and restore.")}};
@@ -43,10 +49,14 @@ public:
 private:
     static int backup(Session& session, const QString& file)
     {
+        // The window asks before it replaces a file; a script says so with --yes.
+        const QString target = db::TDbConnection::backupTarget(file);
+        if (!target.isEmpty() && QFileInfo::exists(target) && !session.options().yes)
+            throw Failure(texts::kBackupExists.arg(QDir::toNativeSeparators(target)));
         const QString result = session.open().connection().BackupTo(file);
         if (!result.startsWith(QLatin1String("OK:")))
             throw Failure(CliInteraction::plain(db::formatText(db::texts::kBackupFailed, {result})));
-        session.output().object({{QStringLiteral("backup"), result.mid(3)}});
+        session.output().object({{QStringLiteral("backup"), QDir::toNativeSeparators(result.mid(3))}});
         return kExitOk;
     }
 
@@ -57,9 +67,12 @@ private:
         TDM& dm = session.open();
         db::TDbConnection& connection = dm.connection();
         connection.Close();
-        // The database in place stays until the restored one opens (then it is kept as ".old").
+        // The database in place stays until the restored one opens and is ours (then it is kept
+        // under a dated name, given as "previous").
         const QString result = connection.RestoreFrom(file);
         const QString opened = connection.Open();
+        if (result.startsWith(db::TDbConnection::kRestoredBut))
+            throw Failure(CliInteraction::plain(result.mid(db::TDbConnection::kRestoredBut.size())));
         if (result != QLatin1String("OK"))
             throw Failure(CliInteraction::plain(result.startsWith(QLatin1String("InUse:"))
                                                     ? db::texts::kRestoreInUse

@@ -7,11 +7,13 @@
 #include "core/BuildInfo.h"
 #include "db/Fb.h"
 #include "platform/Kelvora.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 
 namespace orvina {
@@ -101,6 +103,10 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 int runCli(int argc, char** argv)
 {
+    // What the program writes holds personal data, as in the window program; a file-size limit
+    // makes a write fail (and its partial file go) instead of ending the process.
+    PrivateFiles::restrictNewFiles();
+    std::signal(SIGXFSZ, SIG_IGN);
     qInstallMessageHandler(quietQtMessages);
     // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
     // window, so the platform without a screen is enough.

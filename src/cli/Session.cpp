@@ -127,6 +127,8 @@ TDM& Session::open()
     };
     hooks.login = [this](TDM& dm) { return login(dm); };
     m_dm = std::make_unique<TDM>(CommandLine{}, AppFolders::programFolder(), hooks);
+    // What a killed backup, restore or maintenance left goes while nothing holds the database.
+    m_dm->connection().removeLeftovers();
     // Opened once before the start-up steps so that a failure is told in words of its own.
     openConnection(m_dm->connection());
     if (!m_dm->create())

@@ -31,6 +31,8 @@ inline const QString kDatabaseLocked = QStringLiteral(
     "The database %1 is in use by another program (most likely Orvina's window). An embedded database serves "
     "one program at a time: close the other program and try again.");
 inline const QString kOpenFailed = QStringLiteral("The database could not be opened.");
+inline const QString kBackupExists =
+    QStringLiteral("The file %1 exists already; give --yes to replace it with the new backup.");
 inline const QString kPasswordRequired =
     QStringLiteral("The login requires a password: name the environment variable that holds it with --password-env.");
 inline const QString kUnknownUser = QStringLiteral("There is no user \"%1\".");

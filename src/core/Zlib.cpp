@@ -15,7 +15,7 @@ QByteArray zlibCompress(const QByteArray& data)
     return out;
 }
 
-QByteArray zlibDecompress(const QByteArray& data)
+QByteArray zlibDecompress(const QByteArray& data, qsizetype maxBytes)
 {
     if (data.isEmpty())
         return {};
@@ -33,7 +33,12 @@ QByteArray zlibDecompress(const QByteArray& data)
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             break;
-        out.append(buffer, qsizetype(sizeof(buffer) - stream.avail_out));
+        const auto produced = qsizetype(sizeof(buffer) - stream.avail_out);
+        if (maxBytes >= 0 && out.size() + produced > maxBytes) {
+            status = Z_BUF_ERROR;
+            break;
+        }
+        out.append(buffer, produced);
     }
     inflateEnd(&stream);
     return status == Z_STREAM_END ? out : QByteArray();

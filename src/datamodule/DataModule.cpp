@@ -220,6 +220,10 @@ bool TDM::OpenDatabase()
 {
     LogState(QStringLiteral("OpenDatabase"));
     const QString title = TKelvora::instance().title();
+    // What a killed backup, restore or maintenance left goes before anything else uses the folder.
+    const QStringList leftovers = m_connection->removeLeftovers();
+    if (!leftovers.isEmpty())
+        LogState(QStringLiteral("Removed leftovers: ") + leftovers.join(QStringLiteral(", ")));
     // A backup left by an automatic reinstall is restored first (when the user agrees).
     DbActions::RestorePendingUpdateBackup(*m_settings, *m_connection);
 

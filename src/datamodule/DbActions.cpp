@@ -66,13 +66,20 @@ DbActions::RestoreOutcome DbActions::UserRestore()
     }
     db::TDbConnection& connection = m_dm.connection();
     connection.Close();
-    // The database in place is replaced only by a restored one that opens (and stays as ".old"):
-    // a failure leaves it as it was, so there is nothing to put back.
+    // The database in place is replaced only by a restored one that opens and is ours (it then
+    // stays under a dated name): a failure leaves it as it was, so there is nothing to put back.
     const QString result = connection.RestoreFrom(file);
     RestoreOutcome outcome = RestoreOutcome::Restored;
     if (result == QLatin1String("OK")) {
         db::StoreMaintenanceDate();
-        interaction().information(texts::kRestoreDone, texts::kRestoreProcess);
+        QString text = texts::kRestoreDone;
+        if (!connection.previousKeptAs().isEmpty())
+            text += QStringLiteral("\r") +
+                    formatText(texts::kPreviousKept, {QDir::toNativeSeparators(connection.previousKeptAs())});
+        interaction().information(text, texts::kRestoreProcess);
+    } else if (result.startsWith(db::TDbConnection::kRestoredBut)) {
+        db::StoreMaintenanceDate();
+        interaction().error(result.mid(db::TDbConnection::kRestoredBut.size()), texts::kRestoreProcess);
     } else {
         outcome = RestoreOutcome::Failed;
         interaction().error(result.startsWith(QLatin1String("InUse:")) ? texts::kRestoreInUse
@@ -165,10 +172,13 @@ void DbActions::RestorePendingUpdateBackup(QSettings& settings, db::TDbConnectio
         return;
     }
     const QString result = connection.RestoreFrom(pending);
-    if (result.startsWith(QLatin1String("OK")))
+    const bool restored = result == QLatin1String("OK") || result.startsWith(db::TDbConnection::kRestoredBut);
+    if (restored)
         db::StoreMaintenanceDate();
-    else
-        interaction().message({MessageKind::Error, result, TKelvora::instance().title(), Buttons::Ok, Answer::Ok});
+    if (result != QLatin1String("OK"))
+        interaction().message({MessageKind::Error,
+                               restored ? result.mid(db::TDbConnection::kRestoredBut.size()) : result,
+                               TKelvora::instance().title(), Buttons::Ok, Answer::Ok});
 }
 
 } // namespace orvina

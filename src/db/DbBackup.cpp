@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace orvina::db {
 
@@ -21,39 +20,47 @@ void TDbConnection::BackupToFile(const QString& backupFile, Progress* window)
         if (window)
             window->tick();
     };
+    // The file is written by this process, streamed through the services manager.
     if (IsEmbedded()) {
         Service service({QString(), UserName(), Password()});
         service.backup(m_name, backupFile, tick);
     } else {
-        // The file is written on this machine, streamed through the server's services manager.
         Service service({ServerName(), UserName(), Password(), Role()});
-        service.backup(ServerPath(), backupFile, tick, true);
+        service.backup(ServerPath(), backupFile, tick);
     }
     PrivateFiles::restrict(backupFile);
+}
+
+QString TDbConnection::backupTarget(const QString& requested)
+{
+    QString target = requested;
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (suffix.isEmpty())
+        target += QStringLiteral(".zip");
+    else if (suffix != QLatin1String("fbk") && suffix != QLatin1String("zip"))
+        return {};
+    return QFileInfo(target).absoluteFilePath();
 }
 
 QString TDbConnection::BackupTo(const QString& requested)
 {
     logEntry(QStringLiteral("Backup Database"), requested);
-    QString target = requested;
-    QString suffix = QFileInfo(target).suffix().toLower();
-    if (suffix.isEmpty()) {
-        target += QStringLiteral(".zip");
-        suffix = QStringLiteral("zip");
-    }
-    if (suffix != QLatin1String("fbk") && suffix != QLatin1String("zip"))
+    const QString target = backupTarget(requested);
+    if (target.isEmpty())
         return texts::kBackupExtension;
+    const QString suffix = QFileInfo(target).suffix().toLower();
 
     const QString folder = QFileInfo(target).absolutePath();
-    const QString fbk = QDir(folder).filePath(TKelvora::instance().backupFileName());
     const bool wasConnected = IsConnected();
     DatabaseName();
     QString result;
     {
         auto window = progress(texts::kBackupProcess);
         // Everything is written in a private folder beside the target first: an earlier backup is
-        // replaced only by a complete one, and a failure leaves nothing behind.
-        QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".orvina-backup-XXXXXX")));
+        // replaced only by a complete one, and a failure leaves nothing behind (nor, at the next
+        // backup into this folder, does a killed one).
+        SafeFiles::removeLeftovers(folder);
+        SafeFiles::WorkFolder work(folder, QStringLiteral("backup"));
         if (!work.isValid()) {
             result = formatText(texts::kBackupFolderNotWritable, {QDir::toNativeSeparators(folder)});
         } else {
@@ -62,8 +69,8 @@ QString TDbConnection::BackupTo(const QString& requested)
             try {
                 BackupToFile(fresh, window.get());
                 if (suffix == QLatin1String("fbk")) {
-                    SafeFiles::replace(fresh, fbk);
-                    result = QStringLiteral("OK:") + fbk;
+                    SafeFiles::replace(fresh, target);
+                    result = QStringLiteral("OK:") + target;
                 } else {
                     const QString archive = work.filePath(QStringLiteral("archive.zip"));
                     result = writeZip(archive, fresh);

@@ -95,13 +95,22 @@ public:
     QString CreateDatabase();
     // Raises FbError (or std::runtime_error) on failure.
     void RestoreFromFbk(const QString& file, const QString& processName, FbkOrigin origin = FbkOrigin::UserFile);
-    // Restore from a .fbk or a .zip holding the product's .fbk: "OK", "InUse:" + text, or a text.
-    // The database in place stays untouched until the restored one has been opened; then it
-    // replaces it in one step and the previous one stays as name + ".old" (embedded).
+    // Restore from a .fbk or a .zip/.cab holding the product's .fbk: "OK", "InUse:" + text,
+    // kRestoredBut + text (restored, but what follows failed), or a text. The database in place
+    // stays untouched until the restored one has been opened and found to be this program's (not
+    // newer than it); then it replaces it in one step and the previous one stays under a dated
+    // name (embedded; the last three are kept).
     QString RestoreFrom(const QString& file);
+    static inline const QString kRestoredBut = QStringLiteral("Restored:");
+    // Removes what an interrupted backup, restore, creation or maintenance left in the data
+    // folder (and beside the embedded database); returns the names removed.
+    QStringList removeLeftovers();
     // "OK:" + the written file, or the error text. The backup is written under a temporary name
     // and replaces an earlier backup only when it is complete.
     QString BackupTo(const QString& target);
+    // The file BackupTo writes for a requested name (".zip" added to a name without extension),
+    // absolute; empty when the extension is neither ".fbk" nor ".zip".
+    static QString backupTarget(const QString& requested);
     // The raw steps under BackupTo and RestoreFromFbk, for the maintenance: a backup service run
     // into `file`; an embedded restore that replaces the database only once the restored one
     // opens, keeping the previous file as `keptAs`. Both raise on failure.
@@ -131,6 +140,8 @@ private:
     QString translateOpenError(const FbError& error);
     std::unique_ptr<Progress> progress(const QString& processName);
     void restoreEmbedded(const QString& file, Progress* window, const QString& keptAs);
+    // Restores a backup into a new embedded database file and raises unless it opens and is ours.
+    void restoreChecked(const QString& file, const QString& database, Progress* window);
     void restoreOnServer(const QString& file, Progress* window);
 
     Attachment m_database;

@@ -152,10 +152,10 @@ void TMaintenance::backup()
 {
     // Leftovers of an earlier run that was killed are no one's data any more: the database name
     // always holds the whole database.
+    m_connection.Close();
+    m_connection.removeLeftovers();
     QFile::remove(m_backup);
     QFile::remove(m_previous);
-    QFile::remove(m_database + QStringLiteral(".~new"));
-    m_connection.Close();
     ObserverRelay relay(m_observer);
     m_connection.BackupToFile(m_backup, &relay);
     QString error;

@@ -154,11 +154,8 @@ void DbWizardLogic::runEmbedded(bool create)
         // The file in place (perhaps damaged, still the user's) is replaced only by a database
         // that opens; it is then kept under a dated name.
         result = create ? m_connection.CreateDatabase() : m_connection.RestoreFrom(kvTrim(m_fields.embeddedFile));
-        if (result == QLatin1String("OK") && !m_connection.previousKeptAs().isEmpty()) {
-            kept = TDbConnection::datedName(name);
-            if (!QFile::rename(m_connection.previousKeptAs(), kept))
-                kept = m_connection.previousKeptAs();
-        }
+        if (result == QLatin1String("OK"))
+            kept = m_connection.previousKeptAs();
     } catch (const std::exception& error) {
         result = QString::fromStdString(error.what());
     }
@@ -200,6 +197,9 @@ void DbWizardLogic::runServer(bool create)
     m_success = result == QLatin1String("OK");
     if (m_success) {
         m_resultText = formatText(create ? texts::kFullCreated : texts::kFullRestored, {server, database});
+    } else if (result.startsWith(TDbConnection::kRestoredBut)) {
+        // The database is there; what failed after the restore is told as it is.
+        m_resultText = result.mid(TDbConnection::kRestoredBut.size());
     } else {
         settings::setValue(settings::kConnection, before);
         m_resultText =

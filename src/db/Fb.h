@@ -173,12 +173,15 @@ public:
     Service& operator=(const Service&) = delete;
 
     QString serverVersion();
-    // Verbose output is handed over line by line. The backup file is a path on the server's
-    // machine; with `clientFile` set it is a file on this machine, streamed through the service
-    // (a server elsewhere cannot see our files).
-    void backup(const QString& database, const QString& backupFile, const LineHandler& onLine, bool clientFile = false);
+    // The backup file is always a file on this machine, streamed through the service: a server
+    // elsewhere cannot see our files, and the engine never meets the end of a file of its own, where
+    // it would stop at a prompt for the next volume and wait for an answer on standard input. Any
+    // request of the service for input that the file cannot answer ends the run with an error.
+    // The restore's verbose output is handed over line by line; the backup calls `onLine` (with
+    // an empty text) for every block received.
+    void backup(const QString& database, const QString& backupFile, const LineHandler& onLine);
     void restore(const QString& backupFile, const QString& database, int pageSize, bool replace,
-                 const LineHandler& onLine, bool clientFile = false);
+                 const LineHandler& onLine);
     bool userExists(const QString& name);
     void addUser(const QString& name, const QString& password);
     void setUserPassword(const QString& name, const QString& password);
@@ -187,7 +190,6 @@ public:
 private:
     void changeUser(unsigned char action, const QString& name, const QString& password);
     void start(const std::vector<unsigned char>& spb);
-    void readOutput(const LineHandler& onLine);
     void sendInput(const QString& file, const LineHandler& onLine);
     void receiveOutput(const QString& file, const LineHandler& onLine);
     Firebird::IService* m_handle = nullptr;

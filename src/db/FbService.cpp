@@ -1,4 +1,5 @@
 #include "db/FbApi.h"
+#include "db/Texts.h"
 
 #include <QFile>
 #include <utility>
@@ -63,56 +64,32 @@ void Service::start(const std::vector<unsigned char>& spb)
     checked([&](auto* st) { m_handle->start(st, static_cast<unsigned>(spb.size()), spb.data()); });
 }
 
-void Service::readOutput(const LineHandler& onLine)
-{
-    const unsigned char items[] = {isc_info_svc_line};
-    std::vector<unsigned char> buffer(32000);
-    for (;;) {
-        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()));
-        const unsigned char* p = buffer.data();
-        if (*p != isc_info_svc_line)
-            return;
-        const int length = vaxInteger(p + 1, 2);
-        if (length == 0)
-            return;
-        if (onLine)
-            onLine(QString::fromUtf8(reinterpret_cast<const char*>(p + 3), length));
-    }
-}
-
-void Service::backup(const QString& database, const QString& backupFile, const LineHandler& onLine, bool clientFile)
+void Service::backup(const QString& database, const QString& backupFile, const LineHandler& onLine)
 {
     Xpb spb(IXpbBuilder::SPB_START);
     spb.tag(isc_action_svc_backup);
     spb.text(isc_spb_dbname, database);
-    spb.text(isc_spb_bkp_file, clientFile ? QStringLiteral("stdout") : backupFile);
-    if (!clientFile)
-        spb.tag(isc_spb_verbose);
+    spb.text(isc_spb_bkp_file, QStringLiteral("stdout"));
     start(spb.bytes());
-    if (clientFile)
-        receiveOutput(backupFile, onLine);
-    else
-        readOutput(onLine);
+    receiveOutput(backupFile, onLine);
 }
 
 void Service::restore(const QString& backupFile, const QString& database, int pageSize, bool replace,
-                      const LineHandler& onLine, bool clientFile)
+                      const LineHandler& onLine)
 {
-    QFile input(backupFile);
-    if (clientFile && !input.exists())
+    if (!QFile::exists(backupFile))
         throw FbError(0, 0, QStringLiteral("File \"%1\" not found").arg(backupFile));
     Xpb spb(IXpbBuilder::SPB_START);
     spb.tag(isc_action_svc_restore);
-    spb.text(isc_spb_bkp_file, clientFile ? QStringLiteral("stdin") : backupFile);
+    spb.text(isc_spb_bkp_file, QStringLiteral("stdin"));
     spb.text(isc_spb_dbname, database);
     spb.integer(isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
     if (pageSize > 0)
         spb.integer(isc_spb_res_page_size, pageSize);
     spb.tag(isc_spb_verbose);
     start(spb.bytes());
-    // A truncated backup file ends the restore early without an error status (the engine takes
-    // the end of the file for the end of a volume); only gbak's closing line proves the restore
-    // complete.
+    // A truncated backup ends the restore early, not always with an error status; only gbak's
+    // closing line proves the restore complete.
     bool finished = false;
     QString last;
     const LineHandler watch = [&](const QString& line) {
@@ -123,12 +100,9 @@ void Service::restore(const QString& backupFile, const QString& database, int pa
         if (onLine)
             onLine(line);
     };
-    if (clientFile)
-        sendInput(backupFile, watch);
-    else
-        readOutput(watch);
+    sendInput(backupFile, watch);
     if (!finished)
-        throw FbError(0, 0, QStringLiteral("Obnova databáze nebyla dokončena (%1).").arg(last));
+        throw FbError(0, 0, texts::kBackupIncomplete.arg(last));
 }
 
 void Service::sendInput(const QString& file, const LineHandler& onLine)
@@ -140,17 +114,32 @@ void Service::sendInput(const QString& file, const LineHandler& onLine)
     std::vector<unsigned char> buffer(32000);
     std::vector<unsigned char> send;
     unsigned requested = 0;
+    // The end of the file is told once (an empty block); the engine then reports the damaged
+    // backup and ends. Asking again afterwards is a prompt that nothing here can answer.
+    int askedAfterEnd = 0;
+    bool endSent = false;
     for (;;) {
         send.clear();
         if (requested > 0) {
+            if (endSent && ++askedAfterEnd > 2)
+                throw FbError(0, 0, texts::kBackupIncomplete.arg(QStringLiteral("the service asks for more input")));
             const QByteArray chunk = input.read(std::min<qint64>(requested, 32768));
+            if (chunk.isEmpty())
+                endSent = true;
             const auto n = static_cast<unsigned short>(chunk.size());
             send.push_back(isc_info_svc_line);
             send.push_back(static_cast<unsigned char>(n & 0xff));
             send.push_back(static_cast<unsigned char>(n >> 8));
             send.insert(send.end(), chunk.begin(), chunk.end());
         }
-        ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()), send);
+        try {
+            ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()), send);
+        } catch (const FbError& error) {
+            // The engine's own words for a backup that ended too early are no help to a clerk.
+            if (endSent)
+                throw FbError(error.sqlCode(), error.gdsCode(), texts::kBackupIncomplete.arg(error.message()));
+            throw;
+        }
         requested = 0;
         bool lineSeen = false;
         const unsigned char* p = buffer.data();
@@ -182,26 +171,43 @@ void Service::sendInput(const QString& file, const LineHandler& onLine)
 
 void Service::receiveOutput(const QString& file, const LineHandler& onLine)
 {
+    // Owner-only from the first byte: a backup holds every person's data.
     QFile output(file);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw FbError(0, 0, output.errorString());
-    const unsigned char items[] = {isc_info_svc_to_eof};
+    const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_to_eof};
     std::vector<unsigned char> buffer(32000);
     for (;;) {
         ask(m_handle, items, sizeof items, buffer.data(), static_cast<unsigned>(buffer.size()));
         const unsigned char* p = buffer.data();
-        if (*p != isc_info_svc_to_eof)
-            break;
-        const int length = vaxInteger(p + 1, 2);
-        p += 3;
-        if (length > 0 && output.write(reinterpret_cast<const char*>(p), length) != length)
-            throw FbError(0, 0, output.errorString());
-        p += length;
-        if (onLine && length > 0)
-            onLine(QString());
-        if (length == 0 && *p != isc_info_truncated && *p != isc_info_data_not_ready)
+        const unsigned char* end = p + buffer.size();
+        int length = -1;
+        bool more = false;
+        while (p < end && *p != isc_info_end) {
+            const unsigned char item = *p++;
+            if (item == isc_info_svc_stdin) {
+                if (isc_portable_integer(p, 4) > 0)
+                    throw FbError(0, 0, QStringLiteral("The backup service asks for input."));
+                p += 4;
+            } else if (item == isc_info_svc_to_eof) {
+                length = vaxInteger(p, 2);
+                p += 2;
+                if (length > 0 && output.write(reinterpret_cast<const char*>(p), length) != length)
+                    throw FbError(0, 0, output.errorString());
+                if (onLine && length > 0)
+                    onLine(QString());
+                p += length;
+            } else if (item == isc_info_truncated || item == isc_info_data_not_ready) {
+                more = true;
+            } else {
+                break;
+            }
+        }
+        if (length <= 0 && !more)
             break;
     }
+    if (!output.flush())
+        throw FbError(0, 0, output.errorString());
     output.close();
 }
 

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
@@ -62,6 +64,36 @@ QString replaceKeeping(const QString& fresh, const QString& target, const QStrin
         keptHook();
     replace(fresh, target);
     return kept;
+}
+
+namespace {
+const QString kWorkPrefix = QStringLiteral(".orvina-");
+} // namespace
+
+WorkFolder::WorkFolder(const QString& parent, const QString& kind)
+    : m_dir(QDir(parent).filePath(kWorkPrefix + kind + QLatin1Char('-') + QString::number(::getpid()) +
+                                  QStringLiteral("-XXXXXX")))
+{
+}
+
+QStringList removeLeftovers(const QString& parent)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.orvina-[a-z]+-(\\d+)-[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const auto pid = static_cast<pid_t>(match.captured(1).toLongLong());
+        // EPERM: a process of another user holds that number, so it is running.
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        QDir folder(QDir(parent).filePath(name));
+        if (folder.removeRecursively())
+            removed << name;
+    }
+    return removed;
 }
 
 ExclusiveLock::ExclusiveLock(const QString& databaseFile)

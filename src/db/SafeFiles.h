@@ -3,6 +3,7 @@
 // process is killed between two steps: new content is written under a temporary name beside the
 // target and replaces the target by one atomic rename.
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace orvina::db::SafeFiles {
@@ -21,6 +22,27 @@ QString keep(const QString& target, const QString& keptAs);
 // existed, else an empty text. `kept` runs between keeping and replacing.
 QString replaceKeeping(const QString& fresh, const QString& target, const QString& keptAs,
                        const std::function<void()>& kept = {});
+
+// An owner-only folder of this process in `parent` for the files of one operation
+// (".orvina-<kind>-<pid>-XXXXXX"): whatever is written in it is private from its first byte, and
+// it goes with everything in it when the operation ends.
+class WorkFolder {
+public:
+    WorkFolder(const QString& parent, const QString& kind);
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // The folder stays (it holds the only copy of something the user needs).
+    void keep() { m_dir.setAutoRemove(false); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Removes the work folders in `parent` whose process is no longer running (a killed backup,
+// restore or creation). Folders of running processes and everything else in `parent` stay.
+// Returns the names removed.
+QStringList removeLeftovers(const QString& parent);
 
 // Whether another attachment (of this or another process) has the embedded database file open:
 // the engine holds an exclusive lock on it while attached.

@@ -31,6 +31,23 @@ inline const QString kZipEntryMissing =
 inline const QString kUnknownBackupFormat = QStringLiteral("Neznámý formát zálohy databáze v souboru %s. ");
 inline const QString kBackupMissing = QStringLiteral("Soubor zálohy databáze nebyl nalezen. ");
 inline const QString kTemplateMissing = QStringLiteral("Šablona databáze \"%s\" nebyla nalezena.");
+// Our own additions: what a restore refuses before the database in place is touched, and what a
+// restore on a server reports when putting the previous database back or the rights failed.
+inline const QString kBackupNotOurs = QStringLiteral("Záloha neobsahuje databázi aplikace %s. ");
+inline const QString kBackupNewer =
+    QStringLiteral("Záloha je z novější verze databáze %s, kterou tato verze aplikace nezná. ");
+inline const QString kBackupIncomplete =
+    QStringLiteral("Soubor zálohy databáze je neúplný nebo poškozený, obnova byla ukončena.\r(%1)");
+inline const QString kExtractNoSpace =
+    QStringLiteral("Na disku se složkou \"%1\" není dost místa pro rozbalení zálohy (potřeba %2 MB, volných %3 MB).");
+inline const QString kWorkFolderFailed = QStringLiteral("Ve složce %s nelze vytvořit pracovní složku. ");
+inline const QString kNoSafetyCopy =
+    QStringLiteral("Původní databázi na serveru nelze před obnovou zazálohovat, obnova nebyla provedena.\r%s ");
+inline const QString kSafetyRestoreFailed =
+    QStringLiteral("%s\r\rPůvodní databázi se nepodařilo vrátit zpět:\r%s\rJejí záloha zůstala v souboru %s ");
+inline const QString kRestoredButNoRights =
+    QStringLiteral("Databáze byla obnovena, ale uživateli %s se nepodařilo přidělit práva k databázi:\r%s ");
+inline const QString kPreviousKept = QStringLiteral("Předchozí databáze byla uschována jako \"%s\". ");
 
 // Backup, restore and maintenance.
 inline const QString kBackupProcess = QStringLiteral("Zálohování databáze");

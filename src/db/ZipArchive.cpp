@@ -1,8 +1,12 @@
 #include "db/ZipArchive.h"
 
+#include "db/Texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <functional>
 #include <mspack.h>
 #include <zip.h>
 
@@ -24,44 +28,130 @@ QString zipErrorText(int code)
     return text;
 }
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Refuses an entry that cannot fit before a byte of it is written.
+QString checkFreeSpace(const QString& folder, quint64 declaredSize)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return {};
+    const qint64 available = storage.bytesAvailable();
+    if (available >= 0 && declaredSize > quint64(available))
+        return texts::kExtractNoSpace.arg(QDir::toNativeSeparators(folder), megabytes(qint64(declaredSize)),
+                                          megabytes(available));
+    return {};
+}
+
+// Bytes of an entry into `buffer`: the count, 0 at the end, -1 on an error (its text in `error`).
+using EntryReader = std::function<qint64(char* buffer, qint64 size, QString& error)>;
+
+// One entry into `target` through a temporary name beside it: the target appears only complete,
+// and nothing stays after any failure. More bytes than declared are a damaged archive.
+QString writeEntry(const QString& target, quint64 declaredSize, const EntryReader& read)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QString error = checkFreeSpace(folder, declaredSize); !error.isEmpty())
+        return error;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return out.errorString();
+    QString error;
+    std::vector<char> buffer(65536);
+    quint64 written = 0;
+    for (;;) {
+        const qint64 got = read(buffer.data(), qint64(buffer.size()), error);
+        if (got <= 0) {
+            if (got < 0 && error.isEmpty())
+                error = QStringLiteral("Read error");
+            break;
+        }
+        written += quint64(got);
+        if (written > declaredSize) {
+            error = QStringLiteral("Archive entry larger than declared");
+            break;
+        }
+        if (out.write(buffer.data(), got) != got) {
+            error = out.errorString();
+            break;
+        }
+    }
+    if (error.isEmpty() && !out.flush())
+        error = out.errorString();
+    out.close();
+    if (error.isEmpty() && out.error() != QFileDevice::NoError)
+        error = out.errorString();
+    if (error.isEmpty()) {
+        QFile::remove(target);
+        if (!QFile::rename(partial, target))
+            error = QStringLiteral("Soubor \"%1\" nelze přejmenovat.").arg(QDir::toNativeSeparators(partial));
+    }
+    if (!error.isEmpty())
+        QFile::remove(partial);
+    return error;
+}
+
+QString entryFileName(const QString& entry)
+{
+    return QFileInfo(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
 QString extractFrom(zip_t* archive, const QString& folder, const QString& onlyName)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
         if (!rawName)
             continue;
         const QString entry = QString::fromUtf8(rawName);
         if (entry.endsWith(QLatin1Char('/')))
             continue;
-        const QString name = QFileInfo(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        const QString name = entryFileName(entry);
         if (name.isEmpty() || (!onlyName.isEmpty() && name.compare(onlyName, Qt::CaseInsensitive) != 0))
             continue;
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return zipErrorText(zip_get_error(archive));
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
         if (!file)
             return zipErrorText(zip_get_error(archive));
-        QFile out(QDir(folder).filePath(onlyName.isEmpty() ? name : onlyName));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            zip_fclose(file);
-            return out.errorString();
-        }
-        char buffer[65536];
-        zip_int64_t got = 0;
-        while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
-            if (out.write(buffer, got) != got) {
-                zip_fclose(file);
-                return out.errorString();
-            }
-        }
-        const bool failed = got < 0;
-        QString error = failed ? zipErrorText(zip_file_get_error(file)) : QString();
+        const QString error = writeEntry(QDir(folder).filePath(onlyName.isEmpty() ? name : onlyName), stat.size,
+                                         [file](char* buffer, qint64 size, QString& readError) -> qint64 {
+                                             const zip_int64_t got =
+                                                 zip_fread(file, buffer, static_cast<zip_uint64_t>(size));
+                                             if (got < 0)
+                                                 readError = zipErrorText(zip_file_get_error(file));
+                                             return got;
+                                         });
         zip_fclose(file);
-        if (failed) {
-            out.remove();
+        if (!error.isEmpty())
             return error;
-        }
     }
     return {};
+}
+
+// Opens an archive held in memory (the bytes must outlive it); the error text when it cannot.
+zip_t* openZipData(const QByteArray& data, QString& errorText)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(data.constData(), static_cast<zip_uint64_t>(data.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        errorText = zipErrorText(&error);
+        if (source)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return archive;
 }
 
 } // namespace
@@ -79,26 +169,44 @@ QString extractZip(const QString& archivePath, const QString& folder, const QStr
 
 QString extractZipData(const QByteArray& data, const QString& folder, const QString& onlyName)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(data.constData(), static_cast<zip_uint64_t>(data.size()), 0, &error);
-    if (!source) {
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
-        return text;
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!archive) {
-        const QString text = zipErrorText(&error);
-        zip_source_free(source);
-        zip_error_fini(&error);
-        return text;
-    }
-    zip_error_fini(&error);
+    QString error;
+    zip_t* archive = openZipData(data, error);
+    if (!archive)
+        return error;
     const QString result = extractFrom(archive, folder, onlyName);
     zip_discard(archive);
     return result;
+}
+
+QByteArray readZipEntry(const QByteArray& data, const QString& suffix, qint64 maxBytes)
+{
+    QString error;
+    zip_t* archive = openZipData(data, error);
+    if (!archive)
+        return {};
+    QByteArray content;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        if (!rawName || !QString::fromUtf8(rawName).endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        // Read one byte past the limit: an entry that fills it is too large, whatever it declares.
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
+        if (file) {
+            content.resize(maxBytes + 1);
+            qint64 total = 0;
+            zip_int64_t got = 0;
+            while (total <= maxBytes &&
+                   (got = zip_fread(file, content.data() + total, static_cast<zip_uint64_t>(maxBytes + 1 - total))) > 0)
+                total += got;
+            zip_fclose(file);
+            content.resize(got < 0 || total > maxBytes ? 0 : total);
+        }
+        break;
+    }
+    zip_discard(archive);
+    return content;
 }
 
 QString extractCab(const QString& archivePath, const QString& folder, const QString& onlyName)
@@ -114,13 +222,21 @@ QString extractCab(const QString& archivePath, const QString& folder, const QStr
         result = QStringLiteral("%1: not a cabinet archive (error %2)").arg(archivePath).arg(cab->last_error(cab));
     } else {
         for (mscabd_file* file = cabinet->files; file; file = file->next) {
-            const QString name =
-                QFileInfo(QString::fromLatin1(file->filename).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-            if (name.compare(onlyName, Qt::CaseInsensitive) != 0)
+            if (entryFileName(QString::fromLatin1(file->filename)).compare(onlyName, Qt::CaseInsensitive) != 0)
                 continue;
-            const QByteArray target = QFile::encodeName(QDir(folder).filePath(onlyName));
-            if (cab->extract(cab, file, target.constData()) != MSPACK_ERR_OK)
+            // The reader writes the file itself: a temporary name, removed when it fails.
+            const QString target = QDir(folder).filePath(onlyName);
+            const QString partial = target + QStringLiteral(".part");
+            result = checkFreeSpace(folder, file->length);
+            if (!result.isEmpty())
+                break;
+            QFile::remove(partial);
+            if (cab->extract(cab, file, QFile::encodeName(partial).constData()) != MSPACK_ERR_OK)
                 result = QStringLiteral("%1: extraction failed (error %2)").arg(archivePath).arg(cab->last_error(cab));
+            else if (QFileInfo(partial).size() != qint64(file->length) ||
+                     (QFile::remove(target), !QFile::rename(partial, target)))
+                result = QStringLiteral("%1: extraction failed").arg(archivePath);
+            QFile::remove(partial);
             break;
         }
         cab->close(cab, cabinet);

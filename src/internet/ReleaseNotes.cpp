@@ -4,27 +4,12 @@
 #include "core/Zlib.h"
 #include "db/ZipArchive.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QUrl>
 
 namespace orvina::internet {
 
 namespace {
-
-QByteArray firstRtfOfZip(const QByteArray& archive)
-{
-    QTemporaryDir folder;
-    if (!folder.isValid() || !db::extractZipData(archive, folder.path()).isEmpty())
-        return {};
-    const QStringList rtfs = QDir(folder.path()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    if (rtfs.isEmpty())
-        return {};
-    QFile file(QDir(folder.path()).filePath(rtfs.first()));
-    return file.open(QIODevice::ReadOnly) ? file.read(kMaxTextAnswer) : QByteArray();
-}
 
 QString decodeText(const QByteArray& bytes)
 {
@@ -134,10 +119,11 @@ ReleaseNotes decodeReleaseNotes(const QByteArray& bytes, const QString& url)
 {
     const QString path = QUrl(url).path().toLower();
     QByteArray content = bytes;
+    // Release notes are a few pages: what inflates to more than an answer may hold is not them.
     if (path.endsWith(QLatin1String(".bzip")))
-        content = zlibDecompress(bytes);
+        content = zlibDecompress(bytes, kMaxTextAnswer);
     else if (path.endsWith(QLatin1String(".zip")))
-        content = firstRtfOfZip(bytes);
+        content = db::readZipEntry(bytes, QStringLiteral(".rtf"), kMaxTextAnswer);
     ReleaseNotes notes;
     if (content.isEmpty())
         return notes;

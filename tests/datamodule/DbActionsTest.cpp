@@ -10,6 +10,7 @@
 #include "platform/Kelvora.h"
 #include "platform/ScriptedInteraction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -157,7 +158,11 @@ TEST_F(DbActionsTest, UserRestoreMessagesAndTheDatabaseKept)
     m_script.clear();
     m_script.pushFile(fbk);
     EXPECT_EQ(actions.UserRestore(), DbActions::RestoreOutcome::Restored);
-    EXPECT_EQ(m_script.messages().first().text, QStringLiteral("Databáze byla úspěšně obnovena."));
+    // The message says where the database before the restore is kept.
+    EXPECT_EQ(m_script.messages().first().text,
+              QStringLiteral("Databáze byla úspěšně obnovena.\rPředchozí databáze byla uschována jako \"%1\". ")
+                  .arg(QDir::toNativeSeparators(m_dm->connection().previousKeptAs())));
+    EXPECT_TRUE(QFile::exists(m_dm->connection().previousKeptAs()));
     ASSERT_TRUE(m_dm->isConnected());
     EXPECT_EQ(rows(), QStringLiteral("první"));
     EXPECT_TRUE(db::maintenanceDate().isValid());

@@ -14,6 +14,9 @@
 
 using namespace orvina;
 using namespace orvina::db;
+using orvina::test::digest;
+using orvina::test::entries;
+using orvina::test::tool;
 
 namespace {
 
@@ -31,12 +34,6 @@ protected:
             test::exec(m_connection.database(), QStringLiteral("insert into t_rows values ('%1')").arg(name));
     }
     QString rows() { return test::readText(m_connection.database(), kRowsQuery); }
-    static QString tool(const QString& name)
-    {
-        const QString path = QStandardPaths::findExecutable(name);
-        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
-        return path;
-    }
     // What isql-fb, Firebird's own client, reads from a database file.
     static QString rowsByIsql(const QString& database)
     {
@@ -52,20 +49,6 @@ protected:
                 return line.mid(9).trimmed();
         return {};
     }
-    static QByteArray digest(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    // Everything in a folder, hidden leftovers included, sorted.
-    static QStringList entries(const QString& folder)
-    {
-        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    }
     QString expectedRows() const { return QStringLiteral("3:Novák|Dvořáková|Černý"); }
 };
 
@@ -75,10 +58,11 @@ TEST_F(BackupTest, OurBackupsRestoreWithGbakAndGbaksWithUs)
     QTemporaryDir work;
     const QString gbak = tool(QStringLiteral("gbak"));
 
-    // A .fbk target of any name is written as the product's backup in that folder.
-    const QString fbkResult = m_connection.BackupTo(work.filePath(QStringLiteral("moje.fbk")));
-    const QString fbk = work.filePath(QStringLiteral("Orvina.fbk"));
-    ASSERT_EQ(fbkResult, QStringLiteral("OK:") + fbk);
+    // A .fbk target is written under the name given, nothing else in that folder.
+    const QString fbk = work.filePath(QStringLiteral("moje.fbk"));
+    ASSERT_EQ(m_connection.BackupTo(fbk), QStringLiteral("OK:") + fbk);
+    // Owner-only: a backup holds every person's data.
+    EXPECT_EQ(QFileInfo(fbk).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_TRUE(m_connection.IsConnected()); // connected again afterwards
     const QString byGbak = work.filePath(QStringLiteral("by-gbak.fdb"));
     ASSERT_EQ(
@@ -92,7 +76,7 @@ TEST_F(BackupTest, OurBackupsRestoreWithGbakAndGbaksWithUs)
     ASSERT_EQ(extractZip(work.filePath(QStringLiteral("zaloha.zip")), unpacked.path()), QString());
     EXPECT_EQ(QDir(unpacked.path()).entryList(QDir::Files), QStringList{QStringLiteral("Orvina.fbk")});
     EXPECT_EQ(entries(work.path()),
-              (QStringList{QStringLiteral("Orvina.fbk"), QStringLiteral("by-gbak.fdb"), QStringLiteral("zaloha.zip")}));
+              (QStringList{QStringLiteral("by-gbak.fdb"), QStringLiteral("moje.fbk"), QStringLiteral("zaloha.zip")}));
 
     // gbak's backup of what gbak restored comes back through the program.
     const QString theirs = work.filePath(QStringLiteral("theirs.fbk"));
@@ -103,8 +87,10 @@ TEST_F(BackupTest, OurBackupsRestoreWithGbakAndGbaksWithUs)
     ASSERT_EQ(m_connection.RestoreFrom(theirs), QStringLiteral("OK"));
     ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
     EXPECT_EQ(rows(), expectedRows());
-    // The database that was replaced stays beside it.
-    EXPECT_EQ(m_connection.previousKeptAs(), m_connection.DatabaseName() + QStringLiteral(".old"));
+    // The database that was replaced stays beside it, under a dated name.
+    EXPECT_EQ(QFileInfo(m_connection.previousKeptAs()).absolutePath(),
+              QFileInfo(m_connection.DatabaseName()).absolutePath());
+    EXPECT_TRUE(QFileInfo(m_connection.previousKeptAs()).fileName().startsWith(QStringLiteral("Orvina-")));
     EXPECT_EQ(rowsByIsql(m_connection.previousKeptAs()), QStringLiteral("0:"));
 
     EXPECT_EQ(m_connection.BackupTo(work.filePath(QStringLiteral("notes.txt"))),
@@ -171,8 +157,8 @@ TEST_F(BackupTest, FailedRestoreLeavesTheDatabaseInPlace)
     const QString result = m_connection.RestoreFrom(broken);
     EXPECT_FALSE(result.startsWith(QStringLiteral("OK"))) << result.toStdString();
     EXPECT_EQ(digest(name), before);
-    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".~new")));
-    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".old")));
+    // Neither a staging file nor a kept copy: nothing was replaced.
+    EXPECT_EQ(entries(QFileInfo(name).absolutePath()), QStringList{QStringLiteral("Orvina.fdb")});
     ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
     EXPECT_EQ(rows(), expectedRows());
 }

@@ -9,8 +9,12 @@
 #include "platform/StartupLog.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -108,6 +112,63 @@ inline QString readText(db::Attachment& attachment, const QString& sql)
     db::Query query(transaction, sql);
     query.execute();
     return query.next() ? query.value(0).toString() : QString();
+}
+
+// A program of Firebird's own on the PATH (gbak, isql-fb).
+inline QString tool(const QString& name)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+    return path;
+}
+
+inline QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Everything in a folder, hidden leftovers included, sorted.
+inline QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A cabinet archive holding one file, stored without compression (the format is simple enough).
+inline void writeCab(const QString& cabPath, const QString& filePath)
+{
+    QFile in(filePath);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray data = in.readAll();
+    const QByteArray name = QFileInfo(filePath).fileName().toLatin1() + '\0';
+    QByteArray out;
+    auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) {
+        u16(quint16(v & 0xffff));
+        u16(quint16(v >> 16));
+    };
+    const int blocks = int((data.size() + 32767) / 32768);
+    const quint32 dataStart = 36 + 8 + 16 + quint32(name.size());
+    const quint32 total = dataStart + quint32(blocks) * 8 + quint32(data.size());
+    out.append("MSCF");
+    u32(0), u32(total), u32(0), u32(36 + 8), u32(0);
+    out.append(char(3)).append(char(1));
+    u16(1), u16(1), u16(0), u16(0), u16(0);
+    u32(dataStart), u16(quint16(blocks)), u16(0); // the folder, no compression
+    u32(quint32(data.size())), u32(0), u16(0), u16(0x3721), u16(0), u16(0x20);
+    out.append(name);
+    for (qsizetype offset = 0; offset < data.size(); offset += 32768) {
+        const QByteArray block = data.mid(offset, 32768);
+        u32(0), u16(quint16(block.size())), u16(quint16(block.size()));
+        out.append(block);
+    }
+    QFile cab(cabPath);
+    ASSERT_TRUE(cab.open(QIODevice::WriteOnly));
+    cab.write(out);
 }
 
 class EmbeddedDbTest : public ::testing::Test {

@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 
 using namespace orvina;
 using namespace orvina::db;
@@ -43,6 +43,12 @@ void useOwnLockFolder(QProcess& process)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), folder.path());
     process.setProcessEnvironment(environment);
+}
+
+// The work folders of backups, restores and creations in a folder.
+QStringList workFolders(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".orvina-*")}, QDir::Dirs | QDir::Hidden);
 }
 
 class KillTest : public test::EmbeddedDbTest {
@@ -122,6 +128,36 @@ TEST_F(KillTest, RestoreKilledAnywhereLeavesAWholeDatabase)
     EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
     EXPECT_EQ(rowCount(), QStringLiteral("30"));
     EXPECT_FALSE(QFile::exists(m_connection.DatabaseName() + QStringLiteral(".~new")));
+    EXPECT_EQ(workFolders(m_data.path()), QStringList());
+}
+
+// A killed backup leaves its partial file only in its owner-only work folder; the next backup
+// into that folder removes it, and nothing else there is touched.
+TEST_F(KillTest, BackupKilledLeavesNothingAfterTheNext)
+{
+    QTemporaryDir work;
+    const QString fbk = work.filePath(QStringLiteral("zaloha.fbk"));
+    const QString earlier = work.filePath(QStringLiteral("Orvina.fbk"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    ASSERT_TRUE(killAt({QStringLiteral("backup"), fbk}, QStringLiteral("first-line")));
+    const QStringList left = workFolders(work.path());
+    ASSERT_EQ(left.size(), 1);
+    const QString folder = work.filePath(left.first());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    for (const QFileInfo& partial : QDir(folder).entryInfoList(QDir::Files))
+        EXPECT_EQ(partial.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << partial.fileName().toStdString();
+    EXPECT_FALSE(QFile::exists(fbk));
+
+    QProcess driver;
+    useOwnLockFolder(driver);
+    driver.start(test::buildDir() + QStringLiteral("/tests/bin/orvina-dbdriver"), {QStringLiteral("backup"), fbk});
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardOutput().constData();
+    EXPECT_EQ(test::entries(work.path()), (QStringList{QStringLiteral("Orvina.fbk"), QStringLiteral("zaloha.fbk")}));
 }
 
 TEST_F(KillTest, MaintenanceKilledAnywhereLeavesAWholeDatabase)
@@ -142,6 +178,7 @@ TEST_F(KillTest, MaintenanceKilledAnywhereLeavesAWholeDatabase)
     const QStringList left =
         QDir(m_data.path()).entryList({QStringLiteral("Orvina.~*"), QStringLiteral("*.~new")}, QDir::Files);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(workFolders(m_data.path()), QStringList());
 }
 
 // The same through the command-line program: killed when it reports a step, or a while into a
@@ -175,6 +212,16 @@ TEST_F(KillTest, CliRestoreAndMaintainKilled)
         killWhen({QStringLiteral("maintain")}, QByteArray(step), 0);
     for (const int delay : {100, 400, 800, 1500})
         killWhen({QStringLiteral("--yes"), QStringLiteral("restore"), fbk}, {}, delay);
+    // The next start of the program clears whatever the killed runs left.
+    QProcess next;
+    useOwnLockFolder(next);
+    next.start(cli, base + QStringList{QStringLiteral("info")});
+    ASSERT_TRUE(next.waitForFinished(120000));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().constData();
+    EXPECT_EQ(workFolders(m_data.path()), QStringList());
+    const QStringList left =
+        QDir(m_data.path()).entryList({QStringLiteral("Orvina.~*"), QStringLiteral("*.~new")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

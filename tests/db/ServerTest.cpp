@@ -80,7 +80,7 @@ TEST_F(ServerTest, CreateOpenBackUpAndRestoreOnTheServer)
     m_connection.Close();
     {
         Service service({kServer, m_connection.UserName(), m_connection.Password(), m_connection.Role()});
-        service.backup(m_connection.ServerPath(), fbk, {}, true);
+        service.backup(m_connection.ServerPath(), fbk, {});
     }
     ASSERT_GT(QFileInfo(fbk).size(), 10000);
     ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
@@ -97,6 +97,85 @@ TEST_F(ServerTest, CreateOpenBackUpAndRestoreOnTheServer)
     other.attach(m_connection.CloneConnection());
     const QString inUse = m_connection.RestoreFrom(fbk);
     EXPECT_TRUE(inUse.startsWith(QStringLiteral("InUse:[SQLCode=-901, GDSCode="))) << inUse.toStdString();
+}
+
+// A restore on the server replaces the database in place: what is not the program's database,
+// or is of a newer version, is refused before the server's database is touched.
+TEST_F(ServerTest, RestoreRefusesForeignAndNewerBackups)
+{
+    ASSERT_EQ(m_connection.CreateDatabase(), QStringLiteral("OK")) << m_script.lastMessageText().toStdString();
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    test::exec(m_connection.database(), QStringLiteral("create table t_keep (name varchar(40))"));
+    test::exec(m_connection.database(), QStringLiteral("insert into t_keep values ('na serveru')"));
+    const auto serverBackup = [&](const QString& file) {
+        m_connection.Close();
+        Service service({kServer, QStringLiteral("SYSDBA"), m_admin});
+        service.backup(m_connection.ServerPath(), file, {});
+        ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    };
+    // The same database with a version row this program does not know yet.
+    test::exec(m_connection.database(), QStringLiteral("insert into ver (ver, oldver) values (9901, 700)"));
+    const QString newer = dataPath(QStringLiteral("novejsi.fbk"));
+    serverBackup(newer);
+    test::exec(m_connection.database(), QStringLiteral("delete from ver where ver = 9901"));
+    // Someone else's one-table database.
+    const QString foreign = dataPath(QStringLiteral("cizi.fbk"));
+    {
+        const QString database = dataPath(QStringLiteral("cizi.fdb"));
+        {
+            Attachment attachment;
+            attachment.create({database, QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3, {}}, 4096,
+                              QStringLiteral("UTF8"));
+            test::exec(attachment, QStringLiteral("create table sklad (kus integer)"));
+        }
+        Service service({QString(), QStringLiteral("SA"), {}});
+        service.backup(database, foreign, {});
+        QFile::remove(database);
+    }
+    m_connection.Close();
+    const QStringList files = test::entries(m_data.path());
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {foreign, QStringLiteral("Záloha neobsahuje databázi aplikace Orvina. ")},
+        {newer, QStringLiteral("Záloha je z novější verze databáze 99.01, kterou tato verze aplikace nezná. ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(m_connection.RestoreFrom(c.file), c.message);
+        EXPECT_EQ(test::entries(m_data.path()), files);
+        ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+        EXPECT_EQ(readName(), QStringLiteral("na serveru"));
+        EXPECT_EQ(test::readText(m_connection.database(), QStringLiteral("select max(ver) from ver")),
+                  QStringLiteral("700"));
+        m_connection.Close();
+    }
+}
+
+// The restore itself went through; only the rights of the program's user failed: told as that,
+// not as a failed restore that kept the original.
+TEST_F(ServerTest, FailedGrantAfterARestoreIsToldAsSuch)
+{
+    ASSERT_EQ(m_connection.CreateDatabase(), QStringLiteral("OK")) << m_script.lastMessageText().toStdString();
+    ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
+    test::exec(m_connection.database(), QStringLiteral("create table t_keep (name varchar(40))"));
+    test::exec(m_connection.database(), QStringLiteral("insert into t_keep values ('ze zálohy')"));
+    m_connection.Close();
+    const QString fbk = dataPath(QStringLiteral("server.fbk"));
+    {
+        Service service({kServer, QStringLiteral("SYSDBA"), m_admin});
+        service.backup(m_connection.ServerPath(), fbk, {});
+    }
+    // A user name no grant statement takes.
+    test::setSetting(settings::kDbUser, QStringLiteral("NIKDO-ZDE"));
+    const QString result = m_connection.RestoreFrom(fbk);
+    EXPECT_TRUE(result.startsWith(TDbConnection::kRestoredBut +
+                                  QStringLiteral("Databáze byla obnovena, ale uživateli NIKDO-ZDE")))
+        << result.toStdString();
+    Attachment admin;
+    admin.attach({kServer + QLatin1Char(':') + m_path, QStringLiteral("SYSDBA"), m_admin, QStringLiteral("UTF8"), 3});
+    EXPECT_EQ(test::readText(admin, QStringLiteral("select name from t_keep")), QStringLiteral("ze zálohy"));
 }
 
 TEST_F(ServerTest, VersionCheckAndAdministratorErrors)

@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
+#include <zlib.h>
 
 namespace orvina::internet {
 namespace {
@@ -141,6 +143,66 @@ TEST(ReleaseNotesTest, HtmlAsItIsRtfAsTextArchivesUnpacked)
         EXPECT_EQ(notes.html, c.html);
         EXPECT_EQ(notes.text, c.text);
     }
+}
+
+// About 4 MiB of zlib stream that would inflate to 4 GiB: one compressed mebibyte of zeros,
+// repeated. Each copy ends byte-aligned (sync flush) and refers back only to zeros, so the copies
+// stay valid one after the other.
+QByteArray zlibBomb()
+{
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray first(1 << 16, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+    stream.avail_in = uInt(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(first.data());
+    stream.avail_out = uInt(first.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    first.resize(first.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    const QByteArray block = first.mid(2); // after the stream's header
+    QByteArray bomb = first.left(2);
+    for (int i = 0; i < 4096; ++i)
+        bomb += block;
+    return bomb;
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ReleaseNotesTest, CompressedBombsGiveNoNotes)
+{
+    const QByteArray bomb = zlibBomb();
+    ASSERT_LT(bomb.size(), 6 * 1024 * 1024);
+    // It is a valid stream: its first 64 MiB inflate without an error.
+    {
+        z_stream stream{};
+        ASSERT_EQ(inflateInit(&stream), Z_OK);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bomb.constData()));
+        stream.avail_in = uInt(bomb.size());
+        QByteArray out(1 << 20, '\1');
+        for (int mib = 0; mib < 64; ++mib) {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            ASSERT_EQ(inflate(&stream, Z_NO_FLUSH), Z_OK);
+        }
+        inflateEnd(&stream);
+        EXPECT_EQ(out, QByteArray(1 << 20, '\0'));
+    }
+    const long before = peakMemoryKiB();
+    EXPECT_FALSE(decodeReleaseNotes(bomb, QStringLiteral("https://h/notes.bzip")).available());
+    // An archive entry far larger than any release notes.
+    const QByteArray bigRtf = QByteArray("{\\rtf1 ") + QByteArray(16 << 20, 'a') + QByteArray("}");
+    EXPECT_FALSE(decodeReleaseNotes(TExLog::zipOneEntry(QStringLiteral("zmeny.rtf"), bigRtf),
+                                    QStringLiteral("https://h/notes.zip"))
+                     .available());
+    // The entry made here (16 MiB, twice while it is put together) is about all the peak may grow.
+    EXPECT_LT(peakMemoryKiB() - before, 96 * 1024);
 }
 
 TEST(InstallerCommandTest, FileTakesItsPlaceAsOneArgument)

@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <memory>
 
 namespace orvina {
@@ -98,6 +99,8 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
 {
     // Everything the program writes (database, backups, logs, settings) holds personal data.
     PrivateFiles::restrictNewFiles();
+    // A file-size limit makes a write fail (and its partial file go) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     GuiApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
