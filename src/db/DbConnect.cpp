@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
 
@@ -52,6 +53,12 @@ QString formatFbText(const QString& pattern, const QStringList& leading, const F
     return formatText(pattern, values);
 }
 
+bool isRecordHeld(const std::exception& error)
+{
+    const auto* fb = dynamic_cast<const FbError*>(&error);
+    return fb && fb->isLockTimeout();
+}
+
 namespace settings {
 QString value(const QString& key, const QString& defaultValue)
 {
@@ -66,6 +73,12 @@ void setValue(const QString& key, const QString& value)
     else
         s->setValue(key, value);
     s->sync();
+}
+int seconds(const QString& key, int defaultValue)
+{
+    bool ok = false;
+    const int value = settings::value(key).toInt(&ok);
+    return ok ? std::clamp(value, 1, 600) : defaultValue;
 }
 } // namespace settings
 
@@ -186,6 +199,8 @@ ConnectParams TDbConnection::connectParams()
     params.charset = QStringLiteral("UTF8");
     params.dialect = 3;
     params.role = Role();
+    params.lockTimeout = settings::seconds(settings::kLockTimeout);
+    params.connectTimeout = settings::seconds(settings::kConnectTimeout);
     return params;
 }
 

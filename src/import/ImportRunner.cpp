@@ -1,6 +1,7 @@
 #include "import/ImportRunner.h"
 
 #include "core/Clock.h"
+#include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "import/DbfImport.h"
 #include "import/ImportErrors.h"
@@ -18,7 +19,7 @@ ImportRunner::ImportRunner(db::Attachment& database, QString nameFormat)
 {
 }
 
-TSoubor ImportRunner::CreateFile(const ImportRequest& request)
+TSoubor ImportRunner::PlanFile(const ImportRequest& request)
 {
     if (request.agenda != 1 && request.agenda != 2)
         throw ImportFailure(t::kUnknownAgenda.arg(request.agenda));
@@ -41,8 +42,13 @@ TSoubor ImportRunner::CreateFile(const ImportRequest& request)
         }
     }
     file.sber = request.agenda == 2 && sber;
-    file.Save(QString(), m_database);
+    file.id = int(db::GenId(m_database, QStringLiteral("GR_ID")));
     return file;
+}
+
+void ImportRunner::InsertWithRows(const TSoubor& planned, ImportProgress& progress)
+{
+    progress.beforeRows = [&planned](db::Transaction& transaction) { planned.Insert(transaction); };
 }
 
 TSoubor ImportRunner::LoadFile(int fileId)
@@ -99,21 +105,13 @@ ImportResult ImportRunner::Import(const TSoubor& file, const QStringList& paths,
 return import.Run(m_database, progress);
 } // namespace orvina
 
-void ImportRunner::DiscardFile(int fileId)
-{
-    try {
-        TSoubor::DeleteFile(fileId, m_database);
-    } catch (const db::FbError&) {
-    }
-}
-
 ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& progress)
 {
     ImportOutcome outcome;
     outcome.fileId = request.fileId;
     TSoubor file;
     try {
-        file = request.fileId ? LoadFile(request.fileId) : CreateFile(request);
+        file = request.fileId ? LoadFile(request.fileId) : PlanFile(request);
     } catch (const ImportFailure& failure) {
         outcome.error = failure.text();
         return outcome;
@@ -121,16 +119,18 @@ ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& pr
         outcome.error = databaseErrorText(error);
         return outcome;
     }
+    if (!request.fileId)
+        InsertWithRows(file, progress);
     const ImportResult result = Import(file, request.paths, progress, &outcome.warnings);
+    progress.beforeRows = nullptr;
     outcome.ok = result.ok();
     outcome.imported = result.imported;
     outcome.total = result.total;
     outcome.error = result.ok() ? QString() : result.error.isEmpty() ? t::kInterrupted : result.error;
-    outcome.fileId = file.id;
-    if (!result.ok() && !request.fileId) {
-        DiscardFile(file.id);
-        outcome.fileId = 0;
-    }
+    // A new file exists only when its import committed.
+    outcome.fileId = result.ok() || request.fileId ? file.id : 0;
+    if (result.ok() && !request.fileId)
+        file.RememberYear();
     return outcome;
 }
 

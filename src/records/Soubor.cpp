@@ -15,6 +15,8 @@ const QString TSoubor::kKeepNote = QString(QChar(1));
 
 namespace {
 const QString kPrevYearPath = QStringLiteral("LastUsed\\MRU/PrevYear");
+const QString kInsertSql = QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
+                                          "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, 0)");
 // The written columns by their bit: the partial update's six, and what Save writes besides.
 constexpr int kFieldTyp = 64;
 constexpr int kFieldFirma = 128;
@@ -196,12 +198,25 @@ void TSoubor::Refresh(db::Attachment& database)
 
 void TSoubor::Save(const QString& note, db::Attachment& database)
 {
-    id = m_loaded.save(database, QStringLiteral("soubory"), id,
-                       QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, del)"
-                                      "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, 0)"),
-                       heldValues(kSavedFields), note == kKeepNote ? std::nullopt : std::optional<QString>(note));
+    id = m_loaded.save(database, QStringLiteral("soubory"), id, kInsertSql, heldValues(kSavedFields),
+                       note == kKeepNote ? std::nullopt : std::optional<QString>(note));
+    RememberYear();
+}
+
+void TSoubor::Insert(db::Transaction& transaction) const
+{
+    RowSnapshot::insertRow(transaction, kInsertSql, id, heldValues(kSavedFields));
+}
+
+void TSoubor::RememberYear() const
+{
     if (typ == Agenda::Pension && TDM::instance())
         TDM::instance()->cfg().WriteInteger(kPrevYearPath, m_rok);
+}
+
+QString TSoubor::LoadNote(db::Attachment& database)
+{
+    return m_loaded.loadNote(database, QStringLiteral("soubory"), id);
 }
 
 bool TSoubor::UpdateFields(int mask, db::Attachment& database)
