@@ -216,6 +216,9 @@ void TDbConnection::Close()
 
 QString TDbConnection::translateOpenError(const FbError& error)
 {
+    // A server that took the connection and never answered ends with the connect time-out.
+    if (error.gdsCode() == kGdsConnectRejected)
+        return formatFbText(texts::kOpenNetworkError, {ServerName()}, error);
     if (error.sqlCode() == -902) {
         if (error.gdsCode() == kGdsIoError)
             return formatFbText(texts::kOpenIoError, {m_name}, error);

@@ -24,10 +24,11 @@ class IStatus;
 namespace orvina::db {
 
 // GDS codes the program tells apart.
-constexpr qint64 kGdsIoError = 335544344;      // file missing or not accessible
-constexpr qint64 kGdsLoginFailed = 335544472;  // user name or password not accepted
-constexpr qint64 kGdsNetworkError = 335544721; // server not reachable
-constexpr qint64 kGdsLockTimeout = 335544878;  // a write waited its limit for another transaction's lock
+constexpr qint64 kGdsIoError = 335544344;         // file missing or not accessible
+constexpr qint64 kGdsLoginFailed = 335544472;     // user name or password not accepted
+constexpr qint64 kGdsNetworkError = 335544721;    // server not reachable
+constexpr qint64 kGdsConnectRejected = 335544421; // no answer within the connect time-out, or refused
+constexpr qint64 kGdsLockTimeout = 335544878;     // a write waited its limit for another transaction's lock
 
 class FbError : public std::runtime_error {
 public:

@@ -8,6 +8,7 @@
 #include "import/Texts.h"
 #include "import/XmlImport.h"
 #include "records/Firma.h"
+#include "records/PersonRows.h"
 #include "records/Soubor.h"
 
 namespace orvina {
@@ -46,9 +47,21 @@ TSoubor ImportRunner::PlanFile(const ImportRequest& request)
     return file;
 }
 
-void ImportRunner::InsertWithRows(const TSoubor& planned, ImportProgress& progress)
+void ImportRunner::PrepareRows(const TSoubor& file, bool newFile, ImportProgress& progress)
 {
-    progress.beforeRows = [&planned](db::Transaction& transaction) { planned.Insert(transaction); };
+    progress.beforeRows = [&file, newFile](db::Transaction& transaction) {
+        if (newFile) {
+            file.Insert(transaction);
+            return;
+        }
+        try {
+            persons::RequireEditableFile(transaction, file.id);
+        } catch (const ReadOnlyFileError& error) {
+            throw ImportFailure(QString::fromUtf8(error.what()));
+        } catch (const ConcurrentChangeError& error) {
+            throw ImportFailure(QString::fromUtf8(error.what()));
+        }
+    };
 }
 
 TSoubor ImportRunner::LoadFile(int fileId)
@@ -119,8 +132,7 @@ ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& pr
         outcome.error = databaseErrorText(error);
         return outcome;
     }
-    if (!request.fileId)
-        InsertWithRows(file, progress);
+    PrepareRows(file, request.fileId == 0, progress);
     const ImportResult result = Import(file, request.paths, progress, &outcome.warnings);
     progress.beforeRows = nullptr;
     outcome.ok = result.ok();

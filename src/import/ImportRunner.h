@@ -43,10 +43,11 @@ public:
 
     // The steps, for the wizard, which runs the import itself under its progress dialog.
     // The new file with its id taken, not stored yet: the import inserts it in its transaction
-    // (InsertWithRows). Raises ImportFailure or db::FbError.
+    // (PrepareRows). Raises ImportFailure or db::FbError.
     TSoubor PlanFile(const ImportRequest& request);
-    // Makes the import write the planned file in its transaction before the first person.
-    static void InsertWithRows(const TSoubor& planned, ImportProgress& progress);
+    // What the import's transaction does before the first person: a planned file is written there;
+    // an existing one must still be editable as stored (a refusal ends the import as a failure).
+    static void PrepareRows(const TSoubor& file, bool newFile, ImportProgress& progress);
     // The imports on a file: the error text on failure.
     ImportResult Import(const TSoubor& file, const QStringList& paths, ImportProgress& progress,
                         QStringList* warnings = nullptr);

@@ -211,8 +211,7 @@ bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent, bool
     if (path.isEmpty())
         return false;
     TFormImportDbf dialog(file, path, dm.connection().CloneConnection(), parent);
-    if (newFile)
-        ImportRunner::InsertWithRows(file, dialog.progress());
+    ImportRunner::PrepareRows(file, newFile, dialog.progress());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dm.cfg().WriteString(kDbfDirPath, QFileInfo(path).absolutePath());
@@ -235,8 +234,7 @@ bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent,
     if (!firma)
         return false;
     TFormImportXML dialog(file, paths, firma->ico, firma->vs, dm.connection().CloneConnection(), parent);
-    if (newFile)
-        ImportRunner::InsertWithRows(file, dialog.progress());
+    ImportRunner::PrepareRows(file, newFile, dialog.progress());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dm.cfg().WriteString(kXmlDirPath, QFileInfo(paths.first()).absolutePath());

@@ -95,7 +95,8 @@ private:
 
 // The import entries: with an empty path a file dialog asks for it; true when the import was
 // committed. The folder of the chosen file is remembered.
-// `newFile`: the file was only planned (ImportRunner::PlanFile) and is written with the persons.
+// `newFile`: the file was only planned (ImportRunner::PlanFile) and is written with the persons;
+// an existing file must still be editable where the persons are written.
 bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent = nullptr, bool newFile = false);
 bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent = nullptr, bool newFile = false);
 
