@@ -144,6 +144,7 @@ bool FormSheet::load(int personId)
         // The drawing-up date shown for a NULL one is not stored: the user's save stores it.
         if (m_vyhot && m_vyhotWasEmpty)
             held.insert(m_vyhot->column, QVariant());
+        storedInHeld(held, row);
         m_snapshot.take(held, RowSnapshot::storedOf(row, savedColumns()));
         m_recordLoaded = true;
         return true;

@@ -110,6 +110,13 @@ protected:
     virtual QVariant boundValue(const FormField& f) const = 0;
     // Runs before the check collects its findings.
     virtual void beforeCheck() {}
+    // The saved values as loaded, which a save compares with: a box that shows a stored value in a
+    // normalised form takes the stored one here, so that the first save writes the normalisation.
+    virtual void storedInHeld(QVariantMap& held, const QVariantMap& row) const
+    {
+        Q_UNUSED(held);
+        Q_UNUSED(row);
+    }
     // The drawing-up date box: today's date when nothing is stored.
     void fillDrawingUpDate(const QVariant& stored);
     static QVariant columnValue(const QVariantMap& row, const QString& column);

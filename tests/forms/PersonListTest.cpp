@@ -4,7 +4,6 @@
 #include "forms/EditorLogic.h"
 #include "forms/FormsFixture.h"
 #include "forms/PersonEdit.h"
-#include "records/PersonRows.h"
 #include "records/RowSnapshot.h"
 #include "records/Soubor.h"
 
@@ -381,7 +380,12 @@ TEST_F(PersonEditTest, NotesAndNewPersonsAreCheckedWhereTheyAreWritten)
     PersonRecord added(1, file, 0);
     PersonForm typed = added.Load(database());
     typed.prijmeni = QStringLiteral("Nová");
-    EXPECT_THROW(added.Save(typed, false, database()), ReadOnlyFileError);
+    try {
+        added.Save(typed, false, database());
+        ADD_FAILURE() << "a person was added to a sent file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("je uzamčen"))) << error.what();
+    }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(file)).toInt(), 1);
     exec(QStringLiteral("delete from p_eldp where id = %1").arg(id));
     EXPECT_FALSE(record.stillStored(database()));
