@@ -417,7 +417,9 @@ TEST_F(CliTest, PersonEditWritesOnlyWhatChanged)
     const std::vector<Step> steps = {
         {"init", args({"init"}), 0},
         {"organisation",
-         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")}}))),
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")}}))),
          0,
          {},
          {},
@@ -502,7 +504,9 @@ TEST_F(CliTest, ImportKilledMidwayLeavesNoFile)
     runSteps({
         {"init", args({"init"}), 0},
         {"organisation",
-         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")}}))),
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")}}))),
          0,
          {},
          {},

@@ -3,6 +3,7 @@
 #include "FormsFixture.h"
 #include "UiTestSupport.h"
 
+#include "forms/Texts.h"
 #include "forms/ui/FormColumns.h"
 #include "forms/ui/FormCopyMoveEmpl.h"
 #include "forms/ui/FormZamEdit.h"
