@@ -2,6 +2,7 @@
 // database held by another program, sent files and reports.
 #include "CliFixture.h"
 
+#include "cli/Texts.h"
 #include "db/DbConnect.h"
 #include "db/DbTestSupport.h"
 #include "db/Fb.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <signal.h>
 
@@ -319,7 +321,10 @@ TEST_F(CliTest, SessionOnTheServer)
          "--json" + ("--database" + (name + ("org" + ("add" + sets({{"nazev", QStringLiteral("Síťová s.r.o.")},
                                                                     {"nazevorg", QStringLiteral("Síťová")},
                                                                     {"ico", QStringLiteral("22222222")}}))))),
-         0, QStringLiteral("\"id\"")},
+         0,
+         QStringLiteral("\"id\""),
+         {},
+         QStringLiteral("org")},
         {"organisations", args({"--database", name.toUtf8().constData(), "org", "list"}), 0,
          QStringLiteral("Síťová s.r.o.")},
         {"init leaves a server alone",
@@ -329,6 +334,31 @@ TEST_F(CliTest, SessionOnTheServer)
          QStringLiteral("embedded database only")},
     };
     runSteps(steps);
+
+    // Another workstation holds the organisation's row: the edit gives up after the lock time-out
+    // with its own message, and the login's note never fails the command.
+    {
+        QFile settings(m_home + QStringLiteral("/config/Kelvora/Orvina.conf"));
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\n[Settings]\nLockTimeout=1\n");
+    }
+    db::Attachment other;
+    other.attach({name, QStringLiteral("SYSDBA"), admin});
+    {
+        db::Transaction holding(other, db::TransactionKind::ReadWrite);
+        db::Query hold(holding, QStringLiteral("update firmy set ulice = 'Jejich'"));
+        hold.execute();
+        db::Query holdUsers(holding, QStringLiteral("update uziv set llogin = current_timestamp"));
+        holdUsers.execute();
+        const Result edited =
+            run("--database" + (name + ("org" + ("edit" + ("{org}" + sets({{"ulice", QStringLiteral("Moje")}}))))));
+        const Result shown = run(args({"--database", name.toUtf8().constData(), "org", "list"}));
+        EXPECT_EQ(edited.code, 1);
+        EXPECT_EQ(edited.err.trimmed(), cli::texts::kRecordHeld) << edited.err.toStdString();
+        EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    }
+    other.close();
     try {
         db::Attachment attachment;
         attachment.attach({name, QStringLiteral("SYSDBA"), admin});
