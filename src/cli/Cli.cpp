@@ -128,11 +128,14 @@ int runCli(int argc, char** argv)
             err << QString::fromUtf8(error.what()) << Qt::endl;
         code = cli::kExitFailure;
     } catch (const db::FbError& error) {
-        err << QStringLiteral("[SQLCode=%1, GDSCode=%2] %3")
-                   .arg(error.sqlCode())
-                   .arg(error.gdsCode())
-                   .arg(error.message())
-            << Qt::endl;
+        if (error.isLockTimeout())
+            err << cli::texts::kRecordHeld << Qt::endl;
+        else
+            err << QStringLiteral("[SQLCode=%1, GDSCode=%2] %3")
+                       .arg(error.sqlCode())
+                       .arg(error.gdsCode())
+                       .arg(error.message())
+                << Qt::endl;
         code = cli::kExitFailure;
     } catch (const std::exception& error) {
         err << cli::CliInteraction::plain(QString::fromUtf8(error.what())) << Qt::endl;

@@ -1,10 +1,12 @@
-// person list --file ID | show ID | add --file ID --set COLUMN=VALUE ... | delete ID... --yes
+// person list --file ID | show ID | add --file ID --set COLUMN=VALUE ... | edit ID --set COLUMN=VALUE ...
+// | delete ID... --yes
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "records/PersonRows.h"
+#include "records/RowSnapshot.h"
 #include "records/Soubor.h"
 #include "records/Zamestnanec.h"
 
@@ -18,6 +20,9 @@ const QList<ActionInfo> kActions = {
     {QStringLiteral("add"), QStringLiteral("add --file ID --set COLUMN=VALUE ..."),
      QStringLiteral("A new person in a file that is being edited; columns of the agenda's person table "
                     "(dates as yyyy-mm-dd, day-and-month columns as typed on the form, e.g. 1.1.).")},
+    {QStringLiteral("edit"), QStringLiteral("edit ID --set COLUMN=VALUE ..."),
+     QStringLiteral("Changes columns of a person in a file that is being edited: only the given values that differ "
+                    "are written, and only while no other workstation changed them since they were read.")},
     {QStringLiteral("delete"), QStringLiteral("delete ID... --yes"), QStringLiteral("Removes persons for good.")},
 };
 
@@ -25,7 +30,7 @@ class PersonVerbs : public VerbGroup {
 public:
     QList<Verb> verbs() const override
     {
-        return {{QStringLiteral("person"), QStringLiteral("Insured persons: list, show, add, delete.")}};
+        return {{QStringLiteral("person"), QStringLiteral("Insured persons: list, show, add, edit, delete.")}};
     }
 
     int run(Session& session, const QString& verb, const QStringList& arguments) override
@@ -37,7 +42,7 @@ public:
         VerbArguments args(verb, actionUsage(verb, kActions, name), actionSummary(kActions, name));
         if (name == QLatin1String("list") || name == QLatin1String("add"))
             args.addOption({QStringLiteral("file"), QStringLiteral("The submission file."), QStringLiteral("ID")});
-        if (name == QLatin1String("add"))
+        if (name == QLatin1String("add") || name == QLatin1String("edit"))
             args.addSetOption();
         if (!args.parse(arguments.mid(1), session.out()))
             return kExitOk;
@@ -63,6 +68,8 @@ public:
         }
         if (name == QLatin1String("add"))
             return add(session, args);
+        if (name == QLatin1String("edit"))
+            return edit(session, args);
 
         const QList<int> ids = args.idsFrom(0, QStringLiteral("ID"));
         if (!session.options().yes)
@@ -105,6 +112,36 @@ private:
         }
         const int id = persons::Insert(*file, values, session.database());
         session.output().object({{QStringLiteral("id"), id}});
+        return kExitOk;
+    }
+
+    static int edit(Session& session, const VerbArguments& args)
+    {
+        args.noMoreThan(1);
+        const PersonRow person = find(session, args.requiredId(0, QStringLiteral("ID")));
+        const auto file = loadSoubor(session, person.fileId());
+        if (file->readOnly())
+            throw ReadOnlyFileError(*file);
+        const QStringList columns = persons::WritableColumns(person.agenda, session.database());
+        QVariantMap values;
+        for (const auto& [column, value] : args.sets()) {
+            if (!columns.contains(column))
+                throw UsageError(texts::kUnknownColumn.arg(column, columns.join(QStringLiteral(", "))));
+            values.insert(column, value);
+        }
+        QStringList written;
+        try {
+            written = persons::Update(person, values, session.database());
+        } catch (const ConcurrentChangeError&) {
+            const QString name = QStringLiteral("%1 %2").arg(person.row.value(QStringLiteral("PRIJMENI")).toString(),
+                                                             person.row.value(QStringLiteral("JMENO")).toString());
+            throw Failure(texts::kPersonChanged.arg(person.id()).arg(name.simplified()));
+        }
+        QVariantList columnsWritten;
+        for (const QString& column : written)
+            columnsWritten << column;
+        session.output().object({{QStringLiteral("id"), person.id()}, {QStringLiteral("written"), columnsWritten}},
+                                {QStringLiteral("id"), QStringLiteral("written")});
         return kExitOk;
     }
 };

@@ -33,6 +33,8 @@ inline const QString kDatabaseLocked = QStringLiteral(
 inline const QString kOpenFailed = QStringLiteral("The database could not be opened.");
 inline const QString kBackupExists =
     QStringLiteral("The file %1 exists already; give --yes to replace it with the new backup.");
+inline const QString kRecordHeld =
+    QStringLiteral("Another workstation is editing this record; nothing was saved. Try again in a moment.");
 inline const QString kPasswordRequired =
     QStringLiteral("The login requires a password: name the environment variable that holds it with --password-env.");
 inline const QString kUnknownUser = QStringLiteral("There is no user \"%1\".");
@@ -49,6 +51,9 @@ inline const QString kInitServer = QStringLiteral(
 inline const QString kNoFirma = QStringLiteral("There is no organisation %1.");
 inline const QString kNoFile = QStringLiteral("There is no file %1.");
 inline const QString kNoPerson = QStringLiteral("There is no person %1.");
+inline const QString kPersonChanged =
+    QStringLiteral("Person %1 (%2) was changed by another workstation since it was read; nothing was saved. "
+                   "Show it again and repeat the edit.");
 inline const QString kNoCertificate = QStringLiteral("There is no certificate %1 in the stores.");
 inline const QString kNeedsYes = QStringLiteral("%1 removes data for good; give --yes to confirm.");
 inline const QString kFileBusy = QStringLiteral("The file %1 is in a sending session.");

@@ -8,6 +8,7 @@
 #include "db/DbConnect.h"
 #include "db/DbUpgrade.h"
 #include "db/Fb.h"
+#include "db/Texts.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
@@ -37,6 +38,8 @@ std::optional<QString> databaseErrorText(const std::exception& error)
     const auto* fb = dynamic_cast<const db::FbError*>(&error);
     if (!fb)
         return std::nullopt;
+    if (fb->isLockTimeout())
+        return db::texts::kRecordHeld;
     return fb->message() + QStringLiteral("\r\n[SQLCode=%1, GDSCode=%2]").arg(fb->sqlCode()).arg(fb->gdsCode());
 }
 } // namespace

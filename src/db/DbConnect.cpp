@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
 
@@ -52,6 +53,12 @@ QString formatFbText(const QString& pattern, const QStringList& leading, const F
     return formatText(pattern, values);
 }
 
+bool isRecordHeld(const std::exception& error)
+{
+    const auto* fb = dynamic_cast<const FbError*>(&error);
+    return fb && fb->isLockTimeout();
+}
+
 namespace settings {
 QString value(const QString& key, const QString& defaultValue)
 {
@@ -66,6 +73,12 @@ void setValue(const QString& key, const QString& value)
     else
         s->setValue(key, value);
     s->sync();
+}
+int seconds(const QString& key, int defaultValue)
+{
+    bool ok = false;
+    const int value = settings::value(key).toInt(&ok);
+    return ok ? std::clamp(value, 1, 600) : defaultValue;
 }
 } // namespace settings
 
@@ -186,6 +199,8 @@ ConnectParams TDbConnection::connectParams()
     params.charset = QStringLiteral("UTF8");
     params.dialect = 3;
     params.role = Role();
+    params.lockTimeout = settings::seconds(settings::kLockTimeout);
+    params.connectTimeout = settings::seconds(settings::kConnectTimeout);
     return params;
 }
 
@@ -201,6 +216,9 @@ void TDbConnection::Close()
 
 QString TDbConnection::translateOpenError(const FbError& error)
 {
+    // A server that took the connection and never answered ends with the connect time-out.
+    if (error.gdsCode() == kGdsConnectRejected)
+        return formatFbText(texts::kOpenNetworkError, {ServerName()}, error);
     if (error.sqlCode() == -902) {
         if (error.gdsCode() == kGdsIoError)
             return formatFbText(texts::kOpenIoError, {m_name}, error);

@@ -15,6 +15,8 @@ QString formatText(const QString& pattern, const QStringList& values);
 // "[SQLCode=%d, GDSCode=%d]\r%s " and the like: a text whose last three holes are the codes and
 // Firebird's message; the first holes take `leading`.
 QString formatFbText(const QString& pattern, const QStringList& leading, const FbError& error);
+// A write that waited its lock time-out for a row that another workstation holds.
+bool isRecordHeld(const std::exception& error);
 
 // Pre-database settings of the connection (group "Settings").
 namespace settings {
@@ -30,8 +32,14 @@ inline const QString kDbPasswordDefault = QStringLiteral("Kv7rB");
 // The server administrator's password for the server checks (the factory default).
 inline const QString kAdminPassword = QStringLiteral("Settings/AdminPassword");
 inline const QString kAdminPasswordDefault = QStringLiteral("masterkey");
+// Seconds a write waits for a row that another workstation holds, and a connect for the server.
+inline const QString kLockTimeout = QStringLiteral("Settings/LockTimeout");
+inline const QString kConnectTimeout = QStringLiteral("Settings/ConnectTimeout");
+inline constexpr int kTimeoutDefault = 10;
 QString value(const QString& key, const QString& defaultValue = {});
 void setValue(const QString& key, const QString& value);
+// A time-out in seconds, 1..600; a missing or unreadable value takes the default.
+int seconds(const QString& key, int defaultValue = kTimeoutDefault);
 } // namespace settings
 
 // A new password for the database user on a server: 20 characters from the system's random

@@ -24,9 +24,11 @@ class IStatus;
 namespace orvina::db {
 
 // GDS codes the program tells apart.
-constexpr qint64 kGdsIoError = 335544344;      // file missing or not accessible
-constexpr qint64 kGdsLoginFailed = 335544472;  // user name or password not accepted
-constexpr qint64 kGdsNetworkError = 335544721; // server not reachable
+constexpr qint64 kGdsIoError = 335544344;         // file missing or not accessible
+constexpr qint64 kGdsLoginFailed = 335544472;     // user name or password not accepted
+constexpr qint64 kGdsNetworkError = 335544721;    // server not reachable
+constexpr qint64 kGdsConnectRejected = 335544421; // no answer within the connect time-out, or refused
+constexpr qint64 kGdsLockTimeout = 335544878;     // a write waited its limit for another transaction's lock
 
 class FbError : public std::runtime_error {
 public:
@@ -34,12 +36,17 @@ public:
     int sqlCode() const { return m_sqlCode; }
     qint64 gdsCode() const { return m_gdsCode; }
     const QString& message() const { return m_message; } // Firebird's own text
+    // Whether any code of the status names the condition (the first one is often only "deadlock").
+    bool hasCode(qint64 gdsCode) const { return m_gdsCode == gdsCode || m_codes.contains(gdsCode); }
+    // Another transaction held the row for longer than the lock time-out.
+    bool isLockTimeout() const { return hasCode(kGdsLockTimeout); }
     static FbError fromStatus(Firebird::IStatus* status);
 
 private:
     int m_sqlCode;
     qint64 m_gdsCode;
     QString m_message;
+    QList<qint64> m_codes; // every GDS code of the status, in order
 };
 
 // Makes the client library usable: the lock folder of the embedded engine must be writable.
@@ -52,6 +59,10 @@ struct ConnectParams {
     QString charset = QStringLiteral("UTF8");
     int dialect = 3;
     QString role; // empty: none
+    // Seconds a write waits for a row that another workstation holds, and for a server to answer
+    // the connect; every wait ends with an error instead of hanging.
+    int lockTimeout = 10;
+    int connectTimeout = 10;
 };
 
 class Attachment {
@@ -84,7 +95,8 @@ enum class TransactionKind { ReadOnly, ReadWrite };
 // A transaction that is rolled back on destruction unless it was committed.
 class Transaction {
 public:
-    // "read_committed", "read", "nowait", "rec_version" and so on, in order.
+    // "read_committed", "read", "nowait", "rec_version" and so on, in order; "lock_timeout=N" sets
+    // the wait of a "wait" transaction, which otherwise takes the attachment's lock time-out.
     static QStringList parameterSet(TransactionKind kind);
 
     Transaction(Attachment& attachment, TransactionKind kind);

@@ -117,7 +117,17 @@ FbError FbError::fromStatus(IStatus* status)
     QString text = decoder(raw);
     if (decoder.hasError())
         text = QString::fromLatin1(raw);
-    return FbError(sqlCode, gds, text.trimmed());
+    FbError error(sqlCode, gds, text.trimmed());
+    if (errors)
+        for (const intptr_t* p = errors; *p != isc_arg_end;) {
+            const intptr_t type = *p++;
+            if (type == isc_arg_gds)
+                error.m_codes.append(*p);
+            ++p;
+            if (type == isc_arg_cstring)
+                ++p;
+        }
+    return error;
 }
 
 void initClientLibrary()

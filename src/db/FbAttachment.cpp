@@ -1,6 +1,7 @@
 #include "db/FbApi.h"
 
 #include <QHash>
+#include <optional>
 #include <utility>
 
 using namespace Firebird;
@@ -26,6 +27,10 @@ std::vector<unsigned char> dpbFor(const ConnectParams& params, int pageSize = 0,
         dpb.integer(isc_dpb_page_size, pageSize);
     if (!defaultCharset.isEmpty())
         dpb.text(isc_dpb_set_db_charset, defaultCharset);
+    // A server that does not answer ends the connect after this many seconds (the client ignores it
+    // for an embedded database).
+    if (params.connectTimeout > 0)
+        dpb.integer(isc_dpb_connect_timeout, params.connectTimeout);
     return dpb.bytes();
 }
 
@@ -167,13 +172,33 @@ void Transaction::start()
         {QStringLiteral("autocommit"), isc_tpb_autocommit},
         {QStringLiteral("no_auto_undo"), isc_tpb_no_auto_undo},
     };
+    static const QString kLockTimeout = QStringLiteral("lock_timeout=");
     Xpb tpb(IXpbBuilder::TPB);
-    for (const QString& name : m_parameters) {
-        const auto it = tags.constFind(name.trimmed().toLower());
+    bool waits = false;
+    std::optional<int> lockTimeout;
+    for (const QString& parameter : m_parameters) {
+        const QString name = parameter.trimmed().toLower();
+        if (name.startsWith(kLockTimeout)) {
+            bool ok = false;
+            lockTimeout = name.mid(kLockTimeout.size()).toInt(&ok);
+            if (!ok || *lockTimeout < 1)
+                throw FbError(0, 0, QStringLiteral("Invalid transaction parameter \"%1\"").arg(parameter));
+            continue;
+        }
+        const auto it = tags.constFind(name);
         if (it == tags.constEnd())
-            throw FbError(0, 0, QStringLiteral("Unknown transaction parameter \"%1\"").arg(name));
+            throw FbError(0, 0, QStringLiteral("Unknown transaction parameter \"%1\"").arg(parameter));
         tpb.tag(it.value());
+        if (it.value() == isc_tpb_wait)
+            waits = true;
+        else if (it.value() == isc_tpb_nowait)
+            waits = false;
     }
+    // A write behind another workstation's open transaction waits a bounded time, never for ever.
+    if (!lockTimeout && m_attachment.params().lockTimeout > 0)
+        lockTimeout = m_attachment.params().lockTimeout;
+    if (waits && lockTimeout)
+        tpb.integer(isc_tpb_lock_timeout, *lockTimeout);
     const auto bytes = tpb.bytes();
     m_handle = checked([&](auto* st) {
         return m_attachment.handle()->startTransaction(st, static_cast<unsigned>(bytes.size()), bytes.data());

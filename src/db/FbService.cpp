@@ -12,6 +12,9 @@ using namespace fb;
 
 namespace {
 
+// Seconds a services connect waits for the server to answer (the server checks, backup, restore).
+constexpr int kServiceConnectTimeout = 15;
+
 // Asks the service for the items (sending the given ones first); the answer fills the buffer.
 void ask(IService* service, const unsigned char* items, unsigned count, unsigned char* buffer, unsigned size,
          const std::vector<unsigned char>& send = {})
@@ -32,6 +35,8 @@ Service::Service(const ServiceParams& params)
         spb.text(isc_spb_password, params.password);
     if (!params.role.isEmpty())
         spb.text(isc_spb_sql_role_name, params.role);
+    // A server that takes the connection and never answers ends the attach, as for databases.
+    spb.integer(isc_spb_connect_timeout, kServiceConnectTimeout);
     const auto bytes = spb.bytes();
     const QString name =
         params.server.isEmpty() ? QStringLiteral("service_mgr") : params.server + QStringLiteral(":service_mgr");

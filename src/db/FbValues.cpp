@@ -267,10 +267,12 @@ QVariantList decodeRow(const Message& output, Transaction& transaction, const QS
         auto scaled = [scale](qint64 v) -> QVariant {
             if (scale >= 0)
                 return QVariant::fromValue<qint64>(v);
-            double result = static_cast<double>(v);
+            // One division by the exact power of ten, as the engine converts: a value read and
+            // bound again compares equal to the stored one.
+            double power = 1.0;
             for (int s = scale; s < 0; ++s)
-                result /= 10.0;
-            return result;
+                power *= 10.0;
+            return static_cast<double>(v) / power;
         };
         QVariant value;
         switch (type) {

@@ -17,6 +17,9 @@ inline const QString kOpenOtherError =
     QStringLiteral("Chyba připojení k databázi %s.\r\rDalší informace: [SQLCode=%d, GDSCode=%d]\r%s ");
 inline const QString kServerCheckError =
     QStringLiteral("Chyba při připojování k serveru. \r\rDalší informace: [SQLCode=%d, GDSCode=%d]\r%s ");
+// A write that waited its limit for a row of another workstation.
+inline const QString kRecordHeld = QStringLiteral(
+    "Záznam právě upravuje jiná pracovní stanice. Změny nebyly uloženy; zkuste to prosím za chvíli znovu.");
 
 // A failed upgrade step that could not take back all it had created.
 inline const QString kScriptUndoFailed = QStringLiteral("Nepodařilo se vrátit změny struktury databáze:\r\n%1");

@@ -268,7 +268,27 @@ QString DefaultFileName(const QString& format, const QDateTime& now)
     return (name.isEmpty() ? format : name).left(50);
 }
 
+QString LoadNote(TSoubor& soubor, db::Attachment& database)
+{
+    try {
+        return soubor.LoadNote(database);
+    } catch (const std::exception&) {
+        return texts::kNoteError;
+    }
+}
+
 } // namespace soubedit
+
+bool AskReloadAfterConflict(const QString& person)
+{
+    MessageRequest question;
+    question.kind = MessageKind::Warning;
+    question.caption = texts::kConflictCaption;
+    question.text = texts::kPersonConflict.arg(person);
+    question.buttons = Buttons::YesNo;
+    question.defaultAnswer = Answer::Yes;
+    return interaction().message(question) == Answer::Yes;
+}
 
 CopyMoveChooser::CopyMoveChooser(QList<Row> rows, int ownFirmaId, bool copy)
     : m_rows(std::move(rows)), m_ownFirmaId(ownFirmaId), m_copy(copy)

@@ -102,8 +102,15 @@ bool Unlock(TSoubor& soubor, db::Attachment& database = appDatabase());
 void RereadState(TSoubor& soubor, db::Attachment& database = appDatabase());
 // The name of a new file: the setting "Settings\Import" as a date-time format, cut to 50.
 QString DefaultFileName(const QString& format, const QDateTime& now);
+// The file's note for its editor, kept by the record so that a changed note is saved only over
+// this text; "Chyba" when the read fails.
+QString LoadNote(TSoubor& soubor, db::Attachment& database = appDatabase());
 
 } // namespace soubedit
+
+// After a save refused because another workstation changed the person: says which person and asks
+// whether to read the stored values again (what was typed is then dropped). True: read again.
+bool AskReloadAfterConflict(const QString& person);
 
 // The target organisation of a copied or moved file.
 class CopyMoveChooser {

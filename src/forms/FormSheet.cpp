@@ -3,7 +3,10 @@
 #include "core/Clock.h"
 #include "core/DateTimeFormat.h"
 #include "core/Text.h"
+#include "db/DbConnect.h"
 #include "db/Fb.h"
+#include "db/Texts.h"
+#include "forms/EditorLogic.h"
 #include "forms/Texts.h"
 #include "platform/Interaction.h"
 
@@ -11,7 +14,7 @@ namespace orvina {
 
 namespace {
 
-// A row that is gone (deleted at another workstation) is reported like any failed read or write.
+// A row that is gone (deleted at another workstation) is reported like any failed read.
 class RowMissing : public std::runtime_error {
 public:
     RowMissing() : std::runtime_error("row missing") {}
@@ -21,6 +24,8 @@ public:
 
 QString withDbError(const QString& message, const std::exception& e)
 {
+    if (db::isRecordHeld(e))
+        return message + QStringLiteral("\r\r") + db::texts::kRecordHeld;
     if (const auto* fb = dynamic_cast<const db::FbError*>(&e))
         return message + QStringLiteral("\r\r[SQLCode=%1, GDSCode=%2]\r%3")
                              .arg(fb->sqlCode())
@@ -130,9 +135,17 @@ bool FormSheet::load(int personId)
             if (f.part() == 1)
                 m_texts.insert(f.name, personText(f, row));
         fillRecord(row);
+        m_personName = kvTrim(kvTrim(columnValue(row, QStringLiteral("prijmeni")).toString()) + QLatin1Char(' ') +
+                              kvTrim(columnValue(row, QStringLiteral("jmeno")).toString()));
         const QDateTime printed = columnValue(row, QStringLiteral("printed")).toDateTime();
         m_printed = printed.isValid() && printed.date().year() > 1900 ? printed : QDateTime();
         m_rules.loaded(columnValue(row, QStringLiteral("modif")).toInt());
+        QVariantMap held = heldValues();
+        // The drawing-up date shown for a NULL one is not stored: the user's save stores it.
+        if (m_vyhot && m_vyhotWasEmpty)
+            held.insert(m_vyhot->column, QVariant());
+        storedInHeld(held, row);
+        m_snapshot.take(held, RowSnapshot::storedOf(row, savedColumns()));
         m_recordLoaded = true;
         return true;
     } catch (const std::exception& e) {
@@ -173,15 +186,38 @@ CheckAnswer FormSheet::check(const EnabledFn& enabled)
     return askAboutErrors(errors, [this](int tag) { return boxName(tag); });
 }
 
-QString FormSheet::updateSql() const
+QStringList FormSheet::savedColumns() const
 {
-    QStringList sets;
+    QStringList columns;
     for (const FormField& f : m_layout.fields)
         if (isSaved(f))
-            sets.append(QStringLiteral("%1 = :%1").arg(f.column));
-    sets.append(QStringLiteral("modif = :modif"));
-    return QStringLiteral("update %1 set ").arg(m_personTable) + sets.join(QStringLiteral(", ")) +
-           QStringLiteral(" where id = :id");
+            columns.append(f.column);
+    columns.append(QStringLiteral("modif"));
+    return columns;
+}
+
+QVariantMap FormSheet::heldValues() const
+{
+    QVariantMap held;
+    for (const FormField& f : m_layout.fields)
+        if (isSaved(f))
+            held.insert(f.column, boundValue(f));
+    held.insert(QStringLiteral("modif"), m_rules.modifToStore());
+    return held;
+}
+
+bool FormSheet::personStillStored() const
+{
+    try {
+        return RowSnapshot::exists(m_database, m_personTable, m_personId);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString FormSheet::personName() const
+{
+    return m_rodcis.isEmpty() ? m_personName : QStringLiteral("%1 (%2)").arg(m_personName, m_rodcis);
 }
 
 bool FormSheet::save(SaveKind kind)
@@ -190,25 +226,27 @@ bool FormSheet::save(SaveKind kind)
         return true;
     if (kind == SaveKind::Print && !m_rules.printSaves())
         return true;
+    QVariantMap held = heldValues();
+    // Printing leaves a drawing-up date that was never stored empty; the user's save stores it.
+    if (kind == SaveKind::Print && m_vyhot && m_vyhotWasEmpty && text(m_vyhot->name) == m_vyhotDefault)
+        held.insert(m_vyhot->column, QVariant());
     try {
         db::Transaction transaction(m_database, db::TransactionKind::ReadWrite);
-        db::Query query(transaction, updateSql());
-        query.setParam(QStringLiteral("id"), m_personId);
-        for (const FormField& f : m_layout.fields)
-            if (isSaved(f))
-                query.setParam(f.column, boundValue(f));
-        // Printing leaves a drawing-up date that was never stored empty; the user's save stores it.
-        if (kind == SaveKind::Print && m_vyhot && m_vyhotWasEmpty && text(m_vyhot->name) == m_vyhotDefault)
-            query.setParam(QStringLiteral("datumvyhot"), QVariant());
-        query.setParam(QStringLiteral("modif"), m_rules.modifToStore());
-        query.execute();
-        if (query.rowsAffected() != 1)
-            throw RowMissing();
+        const QStringList written = m_snapshot.write(transaction, m_personTable, m_personId, held);
         transaction.commit();
+        m_snapshot.accept(held, written);
         m_rules.saved();
-        if (kind == SaveKind::User)
+        if (kind == SaveKind::User && m_vyhot && written.contains(m_vyhot->column))
             m_vyhotWasEmpty = false;
         return true;
+    } catch (const ConcurrentChangeError& e) {
+        // Nothing was written: the agency's mark and the other workstation's values stay. A person
+        // deleted meanwhile has nothing to read again.
+        if (!personStillStored())
+            interaction().error(texts::kEldpSaveFailed + QStringLiteral("\r\r") + QString::fromUtf8(e.what()));
+        else if (AskReloadAfterConflict(personName()))
+            m_reloaded = load(m_personId);
+        return false;
     } catch (const std::exception& e) {
         interaction().error(withDbError(texts::kEldpSaveFailed, e));
         return false;

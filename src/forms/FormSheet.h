@@ -5,6 +5,7 @@
 // part, its marks and its findings.
 #include "forms/FormCheck.h"
 #include "forms/FormLayout.h"
+#include "records/RowSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace orvina {
 
@@ -65,18 +67,24 @@ public:
     virtual QList<FormError> collectErrors(const EnabledFn& enabled) const = 0;
     // Collects, records the result (passed only when nothing was found) and asks about each finding.
     CheckAnswer check(const EnabledFn& enabled);
-    // Writes the record; read-only writes nothing; printing writes only changes and never stores a
-    // drawing-up date the user did not give. On a database error tells the user, keeps every text
-    // and the changed flag, and returns false.
+    // Writes the boxes that changed since loading (and the check mark when it changed), only while
+    // the stored row still holds what was loaded; read-only writes nothing; printing writes only
+    // changes and never stores a drawing-up date the user did not give. On a database error tells
+    // the user, keeps every text and the changed flag, and returns false. When another workstation
+    // changed the person meanwhile, says who and offers to read the person again; takeReloaded()
+    // then tells the window to show the stored texts.
     bool save(SaveKind kind);
+    bool takeReloaded() { return std::exchange(m_reloaded, false); }
+    // "Surname First (birth number)" of the loaded person.
+    QString personName() const;
     // Stores the print time (errors are rolled back silently).
     void storePrintTime(const QDateTime& when);
     // The agency's messages for this person from the last protocol.
     QStringList agencyErrors() const;
     QString boxName(int tag) const { return m_mandatory.boxName(tag, m_database); }
 
-    // The SQL of the save (the program's own column names only).
-    QString updateSql() const;
+    // The columns a save may write (the program's own column names only).
+    QStringList savedColumns() const;
 
     // Shared formats: "d.M.yyyy" of a date column (empty for NULL), a birth number split 3-3-4.
     static QString dateText(const QVariant& value);
@@ -102,6 +110,13 @@ protected:
     virtual QVariant boundValue(const FormField& f) const = 0;
     // Runs before the check collects its findings.
     virtual void beforeCheck() {}
+    // The saved values as loaded, which a save compares with: a box that shows a stored value in a
+    // normalised form takes the stored one here, so that the first save writes the normalisation.
+    virtual void storedInHeld(QVariantMap& held, const QVariantMap& row) const
+    {
+        Q_UNUSED(held);
+        Q_UNUSED(row);
+    }
     // The drawing-up date box: today's date when nothing is stored.
     void fillDrawingUpDate(const QVariant& stored);
     static QVariant columnValue(const QVariantMap& row, const QString& column);
@@ -116,7 +131,14 @@ protected:
     bool m_readOnly = false;
 
 private:
+    // The saved columns as the boxes bind them, with the check mark.
+    QVariantMap heldValues() const;
+    bool personStillStored() const;
+
     const FormLayout& m_layout;
+    RowSnapshot m_snapshot;
+    bool m_reloaded = false;
+    QString m_personName;
     QString m_personTable;
     QString m_mandatoryTable;
     int m_mandatoryKinds = 0;

@@ -4,6 +4,7 @@
 #include "db/Fb.h"
 #include "forms/Texts.h"
 #include "records/Agenda.h"
+#include "records/PersonRows.h"
 #include "records/Zamestnanec.h"
 
 namespace orvina {
@@ -122,10 +123,42 @@ std::optional<FieldError> PersonRecord::Save(const PersonForm& form, bool readOn
     std::optional<QString> note = form.poznamka;
     if (m_id == 0 && note && kvTrim(*note).isEmpty())
         note.reset();
-    m_id = m_snapshot.save(database, table, m_id, insert, held, note);
+    const int fileId = m_fileId;
+    const auto fileEditable = [fileId](db::Transaction& transaction) {
+        persons::RequireEditableFile(transaction, fileId);
+    };
+    m_id = m_snapshot.save(database, table, m_id, insert, held, note,
+                           m_id == 0 ? RowSnapshot::Guard(fileEditable) : RowSnapshot::Guard());
     if (!readOnly)
         m_loaded = form;
     return std::nullopt;
+}
+
+QString PersonRecord::LoadNote(db::Attachment& database)
+{
+    if (m_id == 0)
+        return {};
+    try {
+        return m_snapshot.loadNote(database, Agenda::personTable(m_agenda).trimmed(), m_id);
+    } catch (const std::exception&) {
+        return texts::kNoteError;
+    }
+}
+
+bool PersonRecord::stillStored(db::Attachment& database) const
+{
+    try {
+        return m_id != 0 && RowSnapshot::exists(database, Agenda::personTable(m_agenda).trimmed(), m_id);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString PersonRecord::displayName() const
+{
+    const QString name = kvTrim(kvTrim(m_loaded.prijmeni) + QLatin1Char(' ') + kvTrim(m_loaded.jmeno));
+    const QString rodcis = kvTrim(m_loaded.rodcis);
+    return rodcis.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, rodcis);
 }
 
 } // namespace orvina

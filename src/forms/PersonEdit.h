@@ -46,11 +46,19 @@ public:
     int agenda() const { return m_agenda; }
 
     // Checks the surname (unless read-only) and saves in one transaction: a new person takes its id
-    // from GR_ID and is inserted; a loaded one gets the columns that changed, while they still hold
-    // what was loaded. Read-only writes the note only. The field that stopped the save, or none when
+    // from GR_ID and is inserted while the file is still editable; a loaded one gets the columns that changed, while
+    // they still hold what was loaded. Read-only writes the note only. The field that stopped the save, or none when
     // saved. Database errors and ConcurrentChangeError roll back and are passed on; the record then
     // stays as it was, so that the same fields can be saved again.
     std::optional<FieldError> Save(const PersonForm& form, bool readOnly, db::Attachment& database = appDatabase());
+
+    // The person's note, kept so that a changed note is saved only over the note read here;
+    // "Chyba" when the read fails.
+    QString LoadNote(db::Attachment& database = appDatabase());
+    // "Surname First (birth number)" as loaded, for the messages about this person.
+    QString displayName() const;
+    // Whether the loaded person is still stored (false when the read fails).
+    bool stillStored(db::Attachment& database = appDatabase()) const;
 
 private:
     QVariantMap heldValues(const PersonForm& form) const;

@@ -174,6 +174,14 @@ QList<FormError> ProdhlForm::collectErrors(const EnabledFn& enabled) const
     return errors;
 }
 
+void ProdhlForm::storedInHeld(QVariantMap& held, const QVariantMap& row) const
+{
+    // A stored kind without a box (0, 4, none) is shown as the first one and saved as such.
+    const QString akce = QStringLiteral("akce");
+    if (held.contains(akce))
+        held.insert(akce, columnValue(row, akce));
+}
+
 bool ProdhlForm::isSaved(const FormField& f) const
 {
     // The kind of action is one column behind four boxes, and a bulk collection has none.

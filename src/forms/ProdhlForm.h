@@ -50,6 +50,7 @@ protected:
     bool isSaved(const FormField& f) const override;
     QVariant boundValue(const FormField& f) const override;
     void beforeCheck() override;
+    void storedInHeld(QVariantMap& held, const QVariantMap& row) const override;
 
 private:
     bool m_bulk = false;

@@ -222,6 +222,12 @@ inline const QString kColDefaultName = QStringLiteral("Jméno");
 inline const QString kColDefaultRodcis = QStringLiteral("Rodné číslo");
 inline const QString kColDefaultPrint = QStringLiteral("Tisk");
 
+// A save refused because another workstation changed the person meanwhile.
+inline const QString kConflictCaption = QStringLiteral("Souběžná změna");
+inline const QString kPersonConflict =
+    QStringLiteral("Údaje pojištěnce %1 mezitím změnila jiná pracovní stanice, proto vaše změny nebyly uloženy.\r\r"
+                   "Načíst uložené údaje znovu? Vaše neuložené změny se tím zahodí.");
+
 // Person editor.
 inline const QString kZamCaption = QStringLiteral("Pojištěnec");
 inline const QString kZamTabBasic = QStringLiteral("Základní údaje");

@@ -233,6 +233,8 @@ ImportResult TImport::Run(db::Attachment& database, ImportProgress& progress)
     try {
         reader.require(m_rows->fields());
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        if (progress.beforeRows)
+            progress.beforeRows(transaction);
         db::Query query(transaction, m_rows->insertSql());
         for (int record = 0; record < m_table.recordCount(); ++record) {
             if (progress.stop) {

@@ -7,6 +7,10 @@
 
 namespace orvina {
 
+namespace db {
+class Transaction;
+}
+
 struct ImportProgress {
     std::atomic<bool> stop{false};
     std::atomic<int> phase{0}; // XML: 1 checking the files, 2 importing
@@ -14,6 +18,9 @@ struct ImportProgress {
     std::atomic<int> total{0};
     // Called on the import's thread after each inserted row (the command line prints from it).
     std::function<void(int imported)> onImported;
+    // Called on the import's thread in its writing transaction before the first row: a new file is
+    // inserted there, so that a failed or killed import leaves no empty file behind.
+    std::function<void(db::Transaction& transaction)> beforeRows;
 
     void setCurrentFile(const QString& path)
     {

@@ -1,12 +1,14 @@
 #include "import/ImportRunner.h"
 
 #include "core/Clock.h"
+#include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "import/DbfImport.h"
 #include "import/ImportErrors.h"
 #include "import/Texts.h"
 #include "import/XmlImport.h"
 #include "records/Firma.h"
+#include "records/PersonRows.h"
 #include "records/Soubor.h"
 
 namespace orvina {
@@ -18,7 +20,7 @@ ImportRunner::ImportRunner(db::Attachment& database, QString nameFormat)
 {
 }
 
-TSoubor ImportRunner::CreateFile(const ImportRequest& request)
+TSoubor ImportRunner::PlanFile(const ImportRequest& request)
 {
     if (request.agenda != 1 && request.agenda != 2)
         throw ImportFailure(t::kUnknownAgenda.arg(request.agenda));
@@ -44,8 +46,25 @@ TSoubor ImportRunner::CreateFile(const ImportRequest& request)
     if (request.agenda == 1 && !request.paths.isEmpty() &&
         importwiz::FormatOf(request.paths.first()) == DataFormat::Xml)
         file.format = TXmlImport::FileFormatFor(request.paths); // an imported document decides the file's format
-    file.Save(QString(), m_database);
+    file.id = int(db::GenId(m_database, QStringLiteral("GR_ID")));
     return file;
+}
+
+void ImportRunner::PrepareRows(const TSoubor& file, bool newFile, ImportProgress& progress)
+{
+    progress.beforeRows = [&file, newFile](db::Transaction& transaction) {
+        if (newFile) {
+            file.Insert(transaction);
+            return;
+        }
+        try {
+            persons::RequireEditableFile(transaction, file.id);
+        } catch (const ReadOnlyFileError& error) {
+            throw ImportFailure(QString::fromUtf8(error.what()));
+        } catch (const ConcurrentChangeError& error) {
+            throw ImportFailure(QString::fromUtf8(error.what()));
+        }
+    };
 }
 
 TSoubor ImportRunner::LoadFile(int fileId)
@@ -103,21 +122,13 @@ ImportResult ImportRunner::Import(const TSoubor& file, const QStringList& paths,
 return import.Run(m_database, progress);
 } // namespace orvina
 
-void ImportRunner::DiscardFile(int fileId)
-{
-    try {
-        TSoubor::DeleteFile(fileId, m_database);
-    } catch (const db::FbError&) {
-    }
-}
-
 ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& progress)
 {
     ImportOutcome outcome;
     outcome.fileId = request.fileId;
     TSoubor file;
     try {
-        file = request.fileId ? LoadFile(request.fileId) : CreateFile(request);
+        file = request.fileId ? LoadFile(request.fileId) : PlanFile(request);
     } catch (const ImportFailure& failure) {
         outcome.error = failure.text();
         return outcome;
@@ -125,16 +136,17 @@ ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& pr
         outcome.error = databaseErrorText(error);
         return outcome;
     }
+    PrepareRows(file, request.fileId == 0, progress);
     const ImportResult result = Import(file, request.paths, progress, &outcome.warnings);
+    progress.beforeRows = nullptr;
     outcome.ok = result.ok();
     outcome.imported = result.imported;
     outcome.total = result.total;
     outcome.error = result.ok() ? QString() : result.error.isEmpty() ? t::kInterrupted : result.error;
-    outcome.fileId = file.id;
-    if (!result.ok() && !request.fileId) {
-        DiscardFile(file.id);
-        outcome.fileId = 0;
-    }
+    // A new file exists only when its import committed.
+    outcome.fileId = result.ok() || request.fileId ? file.id : 0;
+    if (result.ok() && !request.fileId)
+        file.RememberYear();
     return outcome;
 }
 

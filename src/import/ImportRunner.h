@@ -1,7 +1,7 @@
 #pragma once
 // One import from start to end without windows, as the wizard does it and the command line asks
-// for it: into a new submission file (created first, deleted again when the import fails) or into
-// an existing editable one.
+// for it: into a new submission file (written in the import's own transaction, with its persons)
+// or into an existing editable one.
 #include "import/ImportProgress.h"
 #include "import/ImportWizardLogic.h"
 
@@ -42,13 +42,15 @@ public:
     ImportOutcome Run(const ImportRequest& request, ImportProgress& progress);
 
     // The steps, for the wizard, which runs the import itself under its progress dialog.
-    // The new file; raises ImportFailure or db::FbError.
-    TSoubor CreateFile(const ImportRequest& request);
+    // The new file with its id taken, not stored yet: the import inserts it in its transaction
+    // (PrepareRows). Raises ImportFailure or db::FbError.
+    TSoubor PlanFile(const ImportRequest& request);
+    // What the import's transaction does before the first person: a planned file is written there;
+    // an existing one must still be editable as stored (a refusal ends the import as a failure).
+    static void PrepareRows(const TSoubor& file, bool newFile, ImportProgress& progress);
     // The imports on a file: the error text on failure.
     ImportResult Import(const TSoubor& file, const QStringList& paths, ImportProgress& progress,
                         QStringList* warnings = nullptr);
-    // Removes a file created for an import that failed; errors are swallowed (nothing to keep).
-    void DiscardFile(int fileId);
 
 private:
     TSoubor LoadFile(int fileId);

@@ -310,6 +310,8 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         progress.phase = 2;
         progress.done = 0;
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        if (progress.beforeRows)
+            progress.beforeRows(transaction);
         db::Query query(transaction, InsertSql());
         for (const QString& path : m_paths) {
             ReldpReader reader(path, nullptr);

@@ -2,8 +2,11 @@
 
 #include "db/Fb.h"
 #include "records/Agenda.h"
+#include "records/RowSnapshot.h"
 #include "records/Soubor.h"
 #include "records/Texts.h"
+
+#include <algorithm>
 
 namespace orvina {
 
@@ -29,6 +32,20 @@ int PersonRow::fileId() const
 }
 
 namespace persons {
+
+void RequireEditableFile(db::Transaction& transaction, int fileId)
+{
+    db::Query query(transaction, QStringLiteral("select id, firma, nazev, typ, rok, stav, sber, corrid, odeslano "
+                                                "from soubory where id = :id"));
+    query.setParam(QStringLiteral("id"), fileId);
+    query.execute();
+    if (!query.next())
+        throw ConcurrentChangeError();
+    TSoubor stored;
+    stored.LoadFromRow(query.row());
+    if (stored.stav() != 0)
+        throw ReadOnlyFileError(stored);
+}
 
 QStringList WritableColumns(int agenda, db::Attachment& database)
 {
@@ -94,6 +111,7 @@ int Insert(const TSoubor& file, const QVariantMap& values, db::Attachment& datab
 
     // The transaction rolls back unless committed.
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    RequireEditableFile(transaction, file.id);
     db::Query generator(transaction, QStringLiteral("select gen_id(GR_ID, 1) from rdb$database"));
     generator.execute();
     generator.next();
@@ -110,6 +128,39 @@ int Insert(const TSoubor& file, const QVariantMap& values, db::Attachment& datab
     insert.execute();
     transaction.commit();
     return id;
+}
+
+QStringList Update(const PersonRow& loaded, const QVariantMap& values, db::Attachment& database)
+{
+    const QStringList known = WritableColumns(loaded.agenda, database);
+    QVariantMap held, before;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const qsizetype index = known.indexOf(it.key().toLower());
+        if (index < 0)
+            throw UnknownColumnError(it.key());
+        // Only the catalogue's own names go into the statement.
+        const QString column = known.at(index);
+        held.insert(column, it.value().toString().isEmpty() ? QVariant() : it.value());
+        before.insert(column, loaded.row.value(column.toUpper()));
+    }
+    RowSnapshot snapshot;
+    snapshot.take(before, RowSnapshot::storedOf(loaded.row, before.keys()));
+    const QStringList changed = snapshot.changed(held);
+    const QString modif = QStringLiteral("modif");
+    const bool dataChanged = std::any_of(changed.begin(), changed.end(), [&](const QString& column) {
+        return column != modif && column != QLatin1String("poznamka") && column != QLatin1String("printed");
+    });
+    if (dataChanged && !held.contains(modif) && loaded.row.value(modif.toUpper()).toInt() == 1) {
+        held.insert(modif, 0);
+        before.insert(modif, 1);
+        snapshot.take(before, RowSnapshot::storedOf(loaded.row, before.keys()));
+    }
+    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    RequireEditableFile(transaction, loaded.fileId());
+    const QStringList written =
+        snapshot.write(transaction, Agenda::personTable(loaded.agenda).trimmed(), loaded.id(), held);
+    transaction.commit();
+    return written;
 }
 
 } // namespace persons

@@ -36,7 +36,17 @@ struct PersonRow {
     int fileId() const;
 };
 
+namespace db {
+class Transaction;
+}
+
 namespace persons {
+
+// Inside the transaction that adds, removes or moves persons: the file's stored row must still be
+// editable (state 0). A state change in progress at another workstation is waited for (within the
+// lock time-out). Raises ReadOnlyFileError with the stored state, ConcurrentChangeError when the
+// file is gone.
+void RequireEditableFile(db::Transaction& transaction, int fileId);
 
 // The writable columns of the agenda's person table, lower case, in table order ("id" and "soubor"
 // belong to the program).
@@ -46,8 +56,16 @@ QList<QVariantMap> LoadRows(int fileId, int agenda, db::Attachment& database = a
 // The person with that id in either agenda; none when no row exists.
 std::optional<PersonRow> Find(int personId, db::Attachment& database = appDatabase());
 // A new person in the file with the given column values (lower-case names; an empty text stores
-// NULL). Refuses read-only files and unknown columns before anything is written; returns the id.
+// NULL). Refuses read-only files and unknown columns before anything is written, and a file that
+// left editing meanwhile in the writing transaction; returns the id.
 int Insert(const TSoubor& file, const QVariantMap& values, db::Attachment& database = appDatabase());
+// Writes the given columns of a person as loaded (lower-case names; an empty text stores NULL):
+// only those whose value differs from the loaded row, and only while the stored row still holds
+// the loaded values of them, in a file that is still editable. A data change makes a passed check
+// (modif 1) stale; the agency's mark (2) stays unless it is written itself. Raises
+// UnknownColumnError, ReadOnlyFileError, or ConcurrentChangeError when another workstation changed
+// the person meanwhile (nothing is written then). Returns the written columns.
+QStringList Update(const PersonRow& loaded, const QVariantMap& values, db::Attachment& database = appDatabase());
 
 } // namespace persons
 } // namespace orvina

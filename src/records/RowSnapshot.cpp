@@ -21,7 +21,8 @@ void executeGuarded(db::Query& query)
     try {
         query.execute();
     } catch (const db::FbError& error) {
-        if (error.gdsCode() == kGdsUpdateConflict)
+        // A lock that outlived the wait is not a change: the caller tells the user the row is held.
+        if (error.gdsCode() == kGdsUpdateConflict && !error.isLockTimeout())
             throw ConcurrentChangeError();
         throw;
     }
@@ -71,7 +72,10 @@ QStringList RowSnapshot::write(db::Transaction& transaction, const QString& tabl
     QStringList sets, conditions;
     for (const QString& column : columns) {
         sets.append(QStringLiteral("%1 = :%1").arg(column));
-        conditions.append(QStringLiteral("(%1 is not distinct from :old_%1)").arg(column));
+        // A column that already holds the new value (the other workstation typed the same) is no
+        // conflict.
+        conditions.append(
+            QStringLiteral("((%1 is not distinct from :old_%1) or (%1 is not distinct from :%1))").arg(column));
     }
     db::Query update(transaction,
                      QStringLiteral("update %1 set %2 where (id = :id) and %3")
@@ -94,26 +98,60 @@ void RowSnapshot::accept(const QVariantMap& held, const QStringList& written)
     }
 }
 
+void RowSnapshot::insertRow(db::Transaction& transaction, const QString& insertSql, int id, const QVariantMap& held)
+{
+    db::Query insert(transaction, insertSql);
+    for (auto it = held.begin(); it != held.end(); ++it)
+        insert.setParam(it.key(), it.value());
+    insert.setParam(QStringLiteral("id"), id);
+    insert.execute();
+}
+
+bool RowSnapshot::exists(db::Attachment& database, const QString& table, int id)
+{
+    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select id from %1 where id = :id").arg(table));
+    query.setParam(QStringLiteral("id"), id);
+    query.execute();
+    return query.next();
+}
+
+QString RowSnapshot::loadNote(db::Attachment& database, const QString& table, int id)
+{
+    db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    db::Query query(transaction, QStringLiteral("select poznamka from %1 where id = :id").arg(table));
+    query.setParam(QStringLiteral("id"), id);
+    query.execute();
+    const QString note = query.next() ? query.value(0).toString() : QString();
+    transaction.commit();
+    m_note = note;
+    return note;
+}
+
 int RowSnapshot::save(db::Attachment& database, const QString& table, int id, const QString& insertSql,
-                      const QVariantMap& held, const std::optional<QString>& note)
+                      const QVariantMap& held, const std::optional<QString>& note, const Guard& guard)
 {
     const bool inserting = id == 0;
     const int rowId = inserting ? int(db::GenId(database, QStringLiteral("GR_ID"))) : id;
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    if (guard)
+        guard(transaction);
     QStringList written;
     if (inserting) {
-        db::Query insert(transaction, insertSql);
-        for (auto it = held.begin(); it != held.end(); ++it)
-            insert.setParam(it.key(), it.value());
-        insert.setParam(QStringLiteral("id"), rowId);
-        insert.execute();
+        insertRow(transaction, insertSql, rowId, held);
     } else {
         written = write(transaction, table, rowId, held);
     }
+    // A note typed over one that another workstation changed meanwhile is refused like any column.
+    const bool noteChecked = note && !inserting && m_note;
     if (note) {
-        db::Query noteQuery(transaction, QStringLiteral("update %1 set poznamka = :p where id = :id").arg(table));
+        db::Query noteQuery(transaction,
+                            QStringLiteral("update %1 set poznamka = :p where id = :id").arg(table) +
+                                (noteChecked ? QStringLiteral(" and coalesce(poznamka, '') = :old") : QString()));
         noteQuery.setParam(QStringLiteral("p"), kvTrim(*note));
         noteQuery.setParam(QStringLiteral("id"), rowId);
+        if (noteChecked)
+            noteQuery.setParam(QStringLiteral("old"), *m_note);
         executeGuarded(noteQuery);
         requireRow(noteQuery);
     }
@@ -122,6 +160,8 @@ int RowSnapshot::save(db::Attachment& database, const QString& table, int id, co
         take(held, held);
     else
         accept(held, written);
+    if (note)
+        m_note = kvTrim(*note);
     return rowId;
 }
 

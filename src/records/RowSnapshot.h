@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -39,21 +40,36 @@ public:
     // The columns of `held` whose value differs from the loaded one.
     QStringList changed(const QVariantMap& held) const;
     // Updates the changed columns of the row `id` of `table`, with the loaded values of those
-    // columns in the condition; with no change it checks that the row still exists. Raises
-    // ConcurrentChangeError when the row no longer matches. Returns the written columns.
+    // columns (or the new ones, already stored by another workstation) in the condition; with no change it checks that
+    // the row still exists. Raises ConcurrentChangeError when the row no longer matches. Returns the written columns.
     QStringList write(db::Transaction& transaction, const QString& table, int id, const QVariantMap& held) const;
     // After the commit: the written values are the loaded ones now.
     void accept(const QVariantMap& held, const QStringList& written);
 
+    // Inserts a new row by `insertSql` with the held values and the id, in the caller's transaction.
+    static void insertRow(db::Transaction& transaction, const QString& insertSql, int id, const QVariantMap& held);
+
+    // Whether the row `id` of `table` is stored (a row deleted by another workstation is not).
+    static bool exists(db::Attachment& database, const QString& table, int id);
+
+    // Reads the note of the row `id` of `table` and keeps it: a later save writes a changed note
+    // only while the stored one is still this text. Raises on database errors.
+    QString loadNote(db::Attachment& database, const QString& table, int id);
+
+    // Runs in the save's transaction before anything is written (a rule about another row, such as
+    // the file's state, checked where the write happens).
+    using Guard = std::function<void(db::Transaction&)>;
     // The save of a record, in one transaction: a new row (`id` 0) takes its id from GR_ID and is
     // inserted by `insertSql` with the held values; a loaded one is written as by write(); then
-    // the note (trimmed) when given. Returns the row's id.
+    // the note (trimmed) when given, conditioned on the note as loaded when loadNote() read it.
+    // Returns the row's id.
     int save(db::Attachment& database, const QString& table, int id, const QString& insertSql, const QVariantMap& held,
-             const std::optional<QString>& note);
+             const std::optional<QString>& note, const Guard& guard = {});
 
 private:
     QVariantMap m_held;
     QVariantMap m_stored;
+    std::optional<QString> m_note; // as loadNote() read it (NULL reads as empty)
 };
 
 } // namespace orvina

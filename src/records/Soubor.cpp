@@ -15,6 +15,9 @@ const QString TSoubor::kKeepNote = QString(QChar(1));
 
 namespace {
 const QString kPrevYearPath = QStringLiteral("LastUsed\\MRU/PrevYear");
+const QString kInsertSql =
+    QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, eldpformat, del)"
+                   "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, :eldpformat, 0)");
 // The written columns by their bit: the partial update's six, and what Save writes besides.
 constexpr int kFieldTyp = 64;
 constexpr int kFieldFirma = 128;
@@ -201,16 +204,34 @@ void TSoubor::Refresh(db::Attachment& database)
 
 void TSoubor::Save(const QString& note, db::Attachment& database)
 {
+    id = m_loaded.save(database, QStringLiteral("soubory"), id, kInsertSql,
+                       id == 0 ? newRowValues() : heldValues(kSavedFields),
+                       note == kKeepNote ? std::nullopt : std::optional<QString>(note));
+    RememberYear();
+}
+
+void TSoubor::Insert(db::Transaction& transaction) const
+{
+    RowSnapshot::insertRow(transaction, kInsertSql, id, newRowValues());
+}
+
+QVariantMap TSoubor::newRowValues() const
+{
     QVariantMap held = heldValues(kSavedFields);
     // The format goes in with the new row only: a file keeps the format it was made with.
-    if (id == 0)
-        held.insert(QStringLiteral("eldpformat"), typ == Agenda::Pension ? static_cast<int>(format) : 0);
-    id = m_loaded.save(database, QStringLiteral("soubory"), id,
-                       QStringLiteral("insert into soubory (id, firma, nazev, rok, sber, typ, stav, eldpformat, del)"
-                                      "values (:id, :firma, :nazev, :rok, :sber, :typ, :stav, :eldpformat, 0)"),
-                       held, note == kKeepNote ? std::nullopt : std::optional<QString>(note));
+    held.insert(QStringLiteral("eldpformat"), typ == Agenda::Pension ? static_cast<int>(format) : 0);
+    return held;
+}
+
+void TSoubor::RememberYear() const
+{
     if (typ == Agenda::Pension && TDM::instance())
         TDM::instance()->cfg().WriteInteger(kPrevYearPath, m_rok);
+}
+
+QString TSoubor::LoadNote(db::Attachment& database)
+{
+    return m_loaded.loadNote(database, QStringLiteral("soubory"), id);
 }
 
 bool TSoubor::UpdateFields(int mask, db::Attachment& database)

@@ -53,9 +53,17 @@ public:
     static int CountPersons(int fileId, int agenda, db::Attachment& database = appDatabase());
     void Refresh(db::Attachment& database = appDatabase());
     // Inserts the row, or writes the columns that changed since loading; the note is written
-    // unless it is kKeepNote. Raises on errors, ConcurrentChangeError when another workstation
-    // changed those columns or deleted the file.
+    // unless it is kKeepNote (over the note LoadNote read, when it was read). Raises on errors, ConcurrentChangeError
+    // when another workstation changed those columns or deleted the file.
     void Save(const QString& note, db::Attachment& database = appDatabase());
+    // The row of a new file whose id was taken from GR_ID, in the caller's transaction (an import
+    // writes it with the persons). The record is not marked as loaded.
+    void Insert(db::Transaction& transaction) const;
+    // A pension file's year becomes the one offered for the next new file.
+    void RememberYear() const;
+    // The stored note, kept so that Save writes a changed note only while it is still this text.
+    // Raises on database errors.
+    QString LoadNote(db::Attachment& database = appDatabase());
     // Writes the fields of the mask that changed since loading, while the row still holds the
     // loaded values; false (rolled back, not passed on) on any failure.
     bool UpdateFields(int mask, db::Attachment& database = appDatabase());
@@ -81,6 +89,7 @@ public:
 private:
     // The columns as they are written; Save writes the first six.
     QVariantMap heldValues(int mask) const;
+    QVariantMap newRowValues() const;
     // Writes the send state `held` and removes the stored submission, in one transaction.
     void writeSendState(const QVariantMap& held, db::Attachment& database);
 

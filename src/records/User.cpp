@@ -238,14 +238,32 @@ LoginAttempts::Result LoginAttempts::attempt(db::Attachment& database, int userI
     return ++m_failures >= kMaxAttempts ? Result::Exhausted : Result::Wrong;
 }
 
+bool NoteLastLogin(db::Attachment& database, int userId)
+{
+    // A short wait of its own: another workstation logging in as the same user holds the row only
+    // for its own note, and the second try finds it free.
+    static const QStringList kParameters{QStringLiteral("read_committed"), QStringLiteral("write"),
+                                         QStringLiteral("wait"), QStringLiteral("lock_timeout=1"),
+                                         QStringLiteral("no_rec_version")};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db::Transaction transaction(database, kParameters);
+            exec(transaction, QStringLiteral("update uziv set llogin = :ll where id = :id"),
+                 {{QStringLiteral("ll"), Clock::now()}, {QStringLiteral("id"), userId}});
+            transaction.commit();
+            return true;
+        } catch (const db::FbError&) {
+            // Rolled back with the transaction; the time is only a note.
+        }
+    }
+    return false;
+}
+
 TUser& CompleteLogin(db::Attachment& database, int userId)
 {
     auto user = std::make_unique<TUser>();
     user->Load(userId, database);
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    exec(transaction, QStringLiteral("update uziv set llogin = :ll where id = :id"),
-         {{QStringLiteral("ll"), Clock::now()}, {QStringLiteral("id"), userId}});
-    transaction.commit();
+    NoteLastLogin(database, userId);
     TUser::setCurrent(std::move(user));
     return *TUser::current();
 }

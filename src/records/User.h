@@ -111,7 +111,10 @@ private:
     int m_failures = 0;
 };
 
-// Loads the user, records the login time and makes it the current user.
+// Writes the user's last-login time, best effort: a row held or changed by another workstation's
+// login is tried once more, then the note is skipped. Never raises; false when skipped.
+bool NoteLastLogin(db::Attachment& database, int userId);
+// Loads the user, records the login time (as NoteLastLogin) and makes it the current user.
 TUser& CompleteLogin(db::Attachment& database, int userId);
 
 // The users dialog's rows, by name.

@@ -2,6 +2,7 @@
 
 #include "db/Fb.h"
 #include "records/Agenda.h"
+#include "records/PersonRows.h"
 #include "records/Soubor.h"
 
 namespace orvina {
@@ -29,9 +30,31 @@ QString TZamestnanec::DisplayName(int personId, int agenda, db::Attachment& data
     }
 }
 
+namespace {
+
+// The files that hold the persons, as stored now.
+QList<int> filesOf(db::Transaction& transaction, const QList<int>& ids, int agenda)
+{
+    QList<int> files;
+    db::Query query(transaction, QStringLiteral("select soubor from") + Agenda::personTable(agenda) +
+                                     QStringLiteral("where id = :id"));
+    for (const int id : ids) {
+        query.setParam(QStringLiteral("id"), id);
+        query.execute();
+        if (query.next() && !files.contains(query.value(0).toInt()))
+            files.append(query.value(0).toInt());
+        query.close();
+    }
+    return files;
+}
+
+} // namespace
+
 void TZamestnanec::DeletePersons(const QList<int>& ids, int agenda, db::Attachment& database)
 {
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    for (const int file : filesOf(transaction, ids, agenda))
+        persons::RequireEditableFile(transaction, file);
     db::Query query(transaction,
                     QStringLiteral("delete from") + Agenda::personTable(agenda) + QStringLiteral("where id = :id"));
     for (const int id : ids) {
@@ -59,6 +82,11 @@ void TZamestnanec::CopyOrMovePersons(const QList<int>& ids, const TSoubor& targe
     const QString procedure =
         (copy ? QStringLiteral("sp_copy_") : QStringLiteral("sp_move_")) + Agenda::personTable(target.typ).trimmed();
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    persons::RequireEditableFile(transaction, target.id);
+    // A move takes the persons out of their files as well.
+    if (!copy)
+        for (const int file : filesOf(transaction, ids, target.typ))
+            persons::RequireEditableFile(transaction, file);
     db::Query query(transaction,
                     QStringLiteral("execute procedure ") + procedure + QStringLiteral(" (:emplid, :fileid)"));
     query.setParam(QStringLiteral("fileid"), target.id);

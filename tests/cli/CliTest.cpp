@@ -2,6 +2,7 @@
 // database held by another program, sent files and reports.
 #include "CliFixture.h"
 
+#include "cli/Texts.h"
 #include "db/DbConnect.h"
 #include "db/DbTestSupport.h"
 #include "db/Fb.h"
@@ -9,7 +10,10 @@
 #include "submission/DocumentData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <signal.h>
 
 using namespace orvina;
 using namespace orvina::clitest;
@@ -301,7 +305,10 @@ TEST_F(CliTest, SessionOnTheServer)
          "--json" + ("--database" + (name + ("org" + ("add" + sets({{"nazev", QStringLiteral("Síťová s.r.o.")},
                                                                     {"nazevorg", QStringLiteral("Síťová")},
                                                                     {"ico", QStringLiteral("22222222")}}))))),
-         0, QStringLiteral("\"id\"")},
+         0,
+         QStringLiteral("\"id\""),
+         {},
+         QStringLiteral("org")},
         {"organisations", args({"--database", name.toUtf8().constData(), "org", "list"}), 0,
          QStringLiteral("Síťová s.r.o.")},
         {"init leaves a server alone",
@@ -311,6 +318,31 @@ TEST_F(CliTest, SessionOnTheServer)
          QStringLiteral("embedded database only")},
     };
     runSteps(steps);
+
+    // Another workstation holds the organisation's row: the edit gives up after the lock time-out
+    // with its own message, and the login's note never fails the command.
+    {
+        QFile settings(m_home + QStringLiteral("/config/Kelvora/Orvina.conf"));
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\n[Settings]\nLockTimeout=1\n");
+    }
+    db::Attachment other;
+    other.attach({name, QStringLiteral("SYSDBA"), test::testAdminPassword()});
+    {
+        db::Transaction holding(other, db::TransactionKind::ReadWrite);
+        db::Query hold(holding, QStringLiteral("update firmy set ulice = 'Jejich'"));
+        hold.execute();
+        db::Query holdUsers(holding, QStringLiteral("update uziv set llogin = current_timestamp"));
+        holdUsers.execute();
+        const Result edited =
+            run("--database" + (name + ("org" + ("edit" + ("{org}" + sets({{"ulice", QStringLiteral("Moje")}}))))));
+        const Result shown = run(args({"--database", name.toUtf8().constData(), "org", "list"}));
+        EXPECT_EQ(edited.code, 1);
+        EXPECT_EQ(edited.err.trimmed(), cli::texts::kRecordHeld) << edited.err.toStdString();
+        EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    }
+    other.close();
     dropServerDatabase(name);
 }
 
@@ -451,4 +483,126 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
     EXPECT_TRUE(written.readAll().startsWith("<RELDP xmlns=\"http://schemas.cssz.cz/ELDP09\" version=\"2009.1\">"));
     ASSERT_TRUE(look.open(QIODevice::ReadOnly));
     EXPECT_TRUE(look.readAll().startsWith("<RELDP vs="));
+}
+
+// "person edit" writes only the given columns that differ, keeps the agency's mark and refuses a
+// file that left editing.
+TEST_F(CliTest, PersonEditWritesOnlyWhatChanged)
+{
+    const std::vector<Step> steps = {
+        {"init", args({"init"}), 0},
+        {"organisation",
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")}}))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+        {"file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file")},
+        {"person",
+         "--json" + ("person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Dvořák")},
+                                                                       {"jmeno", QStringLiteral("Jan")},
+                                                                       {"modif", QStringLiteral("1")}}))))),
+         0,
+         {},
+         {},
+         QStringLiteral("person")},
+        // The surname is the stored one: only the first name is written, and the passed check is stale.
+        {"edit",
+         "--json" + ("person" + ("edit" + ("{person}" + sets({{"prijmeni", QStringLiteral("Dvořák")},
+                                                              {"jmeno", QStringLiteral("Petr")}})))),
+         0, QStringLiteral("\"written\":[\"jmeno\",\"modif\"]")},
+        {"shown", args({"--json", "person", "show", "{person}"}), 0, QStringLiteral("\"jmeno\":\"Petr\"")},
+        {"not checked any more", args({"--json", "person", "show", "{person}"}), 0, QStringLiteral("\"modif\":0")},
+        {"the agency's mark", args({"person", "edit", "{person}", "--set", "modif=2"}), 0},
+        {"edited again", args({"--json", "person", "edit", "{person}", "--set", "jmeno=Pavel"}), 0,
+         QStringLiteral("\"written\":[\"jmeno\"]")},
+        {"the mark stays", args({"--json", "person", "show", "{person}"}), 0, QStringLiteral("\"modif\":2")},
+        {"nothing to change", args({"--json", "person", "edit", "{person}", "--set", "jmeno=Pavel"}), 0,
+         QStringLiteral("\"written\":[]")},
+        {"unknown column", args({"person", "edit", "{person}", "--set", "nic=1"}), 2, {}, QStringLiteral("nic")},
+    };
+    runSteps(steps);
+    {
+        // Sent meanwhile.
+        db::Attachment other;
+        other.attach(
+            {m_dataFolder + QStringLiteral("/Orvina.fdb"), QStringLiteral("SA"), db::settings::kDbPasswordDefault});
+        test::exec(
+            other,
+            QStringLiteral("update soubory set stav = 3 where id = %1").arg(m_vars.value(QStringLiteral("file"))));
+    }
+    runSteps({
+        {"refused in a sent file",
+         args({"person", "edit", "{person}", "--set", "jmeno=Karel"}),
+         1,
+         {},
+         QStringLiteral("Soubor \"ELDP\" je uzamčen")},
+        {"still Pavel", args({"--json", "person", "show", "{person}"}), 0, QStringLiteral("\"jmeno\":\"Pavel\"")},
+    });
+}
+
+// A large table whose import is killed half-way: the new file and its persons are one transaction,
+// so nothing of the import is left behind.
+TEST_F(CliTest, ImportKilledMidwayLeavesNoFile)
+{
+    // The fixture's records repeated into a table that takes seconds to import.
+    QFile fixture(test::sourceDir() + QStringLiteral("/tests/fixtures/dbf/pension_v10_cp852.dbf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray table = fixture.readAll();
+    const auto word = [&table](int at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(table.at(at + i));
+        return value;
+    };
+    const quint32 count = word(4, 4), headerSize = word(8, 2), recordSize = word(10, 2);
+    ASSERT_GT(count, 0u);
+    const QByteArray records = table.mid(int(headerSize), int(count * recordSize));
+    constexpr quint32 kCopies = 20000;
+    QByteArray big = table.left(int(headerSize));
+    const quint32 total = count * kCopies;
+    for (int i = 0; i < 4; ++i)
+        big[4 + i] = char((total >> (8 * i)) & 0xff);
+    big.reserve(int(headerSize + total * recordSize + 1));
+    for (quint32 i = 0; i < kCopies; ++i)
+        big.append(records);
+    big.append(char(0x1a));
+    m_vars.insert(QStringLiteral("dbf"), test::writeFile(m_home, QStringLiteral("velka.dbf"), big));
+
+    runSteps({
+        {"init", args({"init"}), 0},
+        {"organisation",
+         "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
+                                            {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                            {"ico", QStringLiteral("12345678")}}))),
+         0,
+         {},
+         {},
+         QStringLiteral("org")},
+    });
+    QProcess importing;
+    start(importing, args({"import", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "Velký", "{dbf}"}));
+    QString progress;
+    QElapsedTimer waited;
+    waited.start();
+    while (!progress.contains(QStringLiteral("Imported")) && importing.state() != QProcess::NotRunning &&
+           waited.elapsed() < 120000) {
+        importing.waitForReadyRead(500);
+        progress += QString::fromUtf8(importing.readAllStandardError());
+    }
+    ASSERT_TRUE(progress.contains(QStringLiteral("Imported"))) << progress.toStdString();
+    ASSERT_EQ(importing.state(), QProcess::Running) << "the import ended before it was killed";
+    ::kill(pid_t(importing.processId()), SIGKILL);
+    importing.waitForFinished(10000);
+
+    const Result files = run(args({"--json", "file", "list", "--org", "{org}"}));
+    EXPECT_EQ(files.code, 0) << files.err.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(files.out.toUtf8()).array().isEmpty()) << files.out.toStdString();
 }

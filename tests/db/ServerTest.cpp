@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace orvina;
 using namespace orvina::db;
@@ -176,6 +180,33 @@ TEST_F(ServerTest, FailedGrantAfterARestoreIsToldAsSuch)
     Attachment admin;
     admin.attach({kServer + QLatin1Char(':') + m_path, QStringLiteral("SYSDBA"), m_admin, QStringLiteral("UTF8"), 3});
     EXPECT_EQ(test::readText(admin, QStringLiteral("select name from t_keep")), QStringLiteral("ze zálohy"));
+}
+
+// A server that takes the connection and never answers: the open ends after the connect time-out
+// (of each try) with the message about an unreachable server, never hangs.
+TEST_F(ServerTest, SilentServerEndsTheConnectWithinTheTimeOut)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0); // the kernel takes the connection; nobody ever answers
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString server = QStringLiteral("127.0.0.1/%1").arg(ntohs(address.sin_port));
+    test::setSetting(settings::kConnection, server + QStringLiteral(":/var/lib/firebird/3.0/data/nic.fdb"));
+    test::setSetting(settings::kConnectTimeout, QStringLiteral("1"));
+    EXPECT_EQ(m_connection.CloneConnection().connectTimeout, 1);
+
+    const QString result = m_connection.Open();
+    ::close(silent);
+    test::setSetting(settings::kConnectTimeout, {});
+    EXPECT_FALSE(m_connection.database().isAttached());
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Nelze se připojit k serveru \"%1\"").arg(server)))
+        << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("GDSCode=%1").arg(kGdsConnectRejected))) << result.toStdString();
 }
 
 TEST_F(ServerTest, VersionCheckAndAdministratorErrors)

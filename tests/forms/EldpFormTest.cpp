@@ -3,6 +3,7 @@
 #include "forms/Texts.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Firma.h"
+#include "records/Zamestnanec.h"
 
 using namespace orvina;
 
@@ -324,6 +325,80 @@ TEST_F(EldpFormTest, FailedLoadAndSaveTellTheUserAndKeepWhatWasTyped)
     EXPECT_TRUE(script.lastMessageText().startsWith(texts::kEldpSaveFailed));
     EXPECT_TRUE(form->rules().changed());
     EXPECT_EQ(form->text(QStringLiteral("Edit21Kod")), QStringLiteral("1"));
+}
+
+// Two workstations with the same person's form open: each save writes only its own changes, never
+// over the other's, and never resets the agency's mark unseen.
+TEST_F(EldpFormTest, SavesOfTwoWorkstationsNeverOverwriteEachOther)
+{
+    ScopedScriptedInteraction script;
+    db::Attachment other;
+    other.attach(dm().connection().CloneConnection());
+    const auto openOn = [this](db::Attachment& attachment) {
+        auto form = std::make_unique<EldpForm>(attachment);
+        form->setFile(file());
+        form->loadMandatoryTable();
+        EXPECT_TRUE(form->load(personId));
+        return form;
+    };
+    const auto edit = [](EldpForm& form, const char* box, const QString& text) {
+        form.setText(QString::fromLatin1(box), text);
+        form.rules().setChanged(true);
+    };
+    const QString person = QStringLiteral("Dvořáková Marie (8551011234)");
+
+    // Different boxes: both kept, and the mark both lowered to "not checked" is no conflict.
+    auto theirs = openOn(other);
+    auto mine = open();
+    edit(*theirs, "Edit21Kod", QStringLiteral("1++"));
+    ASSERT_TRUE(theirs->save(EldpForm::SaveKind::User));
+    edit(*mine, "Edit21Od", QStringLiteral("1.1."));
+    ASSERT_TRUE(mine->save(EldpForm::SaveKind::User));
+    EXPECT_EQ(column(QStringLiteral("x1kod")).toString(), QStringLiteral("1++"));
+    EXPECT_EQ(column(QStringLiteral("x1od")).toString(), QStringLiteral("1.1."));
+    EXPECT_TRUE(script.messages().isEmpty()) << script.lastMessageText().toStdString();
+
+    // The same box: the second save names the person, writes nothing and keeps what was typed.
+    edit(*theirs, "Edit21Do", QStringLiteral("30.6."));
+    ASSERT_TRUE(theirs->save(EldpForm::SaveKind::User));
+    edit(*mine, "Edit21Do", QStringLiteral("31.12."));
+    script.pushAnswer(Answer::No);
+    EXPECT_FALSE(mine->save(EldpForm::SaveKind::User));
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages().first().text, texts::kPersonConflict.arg(person));
+    EXPECT_EQ(script.messages().first().caption, texts::kConflictCaption);
+    EXPECT_FALSE(mine->takeReloaded());
+    EXPECT_EQ(mine->text(QStringLiteral("Edit21Do")), QStringLiteral("31.12."));
+    EXPECT_TRUE(mine->rules().changed());
+    EXPECT_EQ(column(QStringLiteral("x1do")).toString(), QStringLiteral("30.6."));
+
+    // The agency's mark set meanwhile (a protocol read at the other workstation): a check passed
+    // here is not written over it, printing neither; reading again shows the stored values.
+    for (const auto kind : {EldpForm::SaveKind::User, EldpForm::SaveKind::Print}) {
+        SCOPED_TRACE(kind == EldpForm::SaveKind::User ? "user" : "print");
+        exec(QStringLiteral("update p_eldp set modif = 0 where id = :id"), {{QStringLiteral("id"), personId}});
+        mine = open();
+        TZamestnanec::SetModif(personId, 1, 2, other);
+        fillValid(*mine);
+        mine->rules().setChanged(true);
+        ASSERT_TRUE(mine->check(allEnabled).save);
+        script.clear();
+        script.pushAnswer(Answer::Yes);
+        EXPECT_FALSE(mine->save(kind));
+        EXPECT_EQ(script.lastMessageText(), texts::kPersonConflict.arg(person));
+        EXPECT_EQ(column(QStringLiteral("modif")).toInt(), 2);
+        EXPECT_EQ(column(QStringLiteral("x1do")).toString(), QStringLiteral("30.6."));
+        EXPECT_TRUE(mine->takeReloaded());
+        EXPECT_EQ(mine->text(QStringLiteral("Edit21Do")), QStringLiteral("30.6."));
+        EXPECT_FALSE(mine->rules().changed());
+        EXPECT_EQ(mine->rules().modifToStore(), 2);
+    }
+    // After reading again, the user's own change is saved.
+    edit(*mine, "Edit21Do", QStringLiteral("31.12."));
+    ASSERT_TRUE(mine->save(EldpForm::SaveKind::User));
+    EXPECT_EQ(column(QStringLiteral("x1do")).toString(), QStringLiteral("31.12."));
+    theirs.reset();
+    other.close();
 }
 
 TEST_F(EldpFormTest, AgencyErrorsOfThePersonAndTheEmployerPart)

@@ -207,6 +207,38 @@ TEST_F(EldpWindowTest, SaveChecksAsksAndReopensWithTheSameValues)
     EXPECT_EQ(edit(*again, "Edit23VymZakl")->text(), QStringLiteral("25000"));
 }
 
+// Another workstation saved the same box while this window was open: the save names the person,
+// and reading again shows the stored values in the boxes; saying no keeps what was typed.
+TEST_F(EldpWindowTest, SaveOverAnotherWorkstationsChangeOffersToReadTheStoredValues)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    exec(QStringLiteral("update p_eldp set x1vymzak = 111111, modif = 2 where id = :id"),
+         {{QStringLiteral("id"), personId}});
+    const QString question = texts::kPersonConflict.arg(QStringLiteral("Dvořáková Marie (8551011234)"));
+
+    typeInto(edit(*window, "Edit21VymZakl"), QStringLiteral("222222"));
+    leave(*window);
+    const QString typed = edit(*window, "Edit21VymZakl")->text();
+    const bool changed = window->ChangedIndicator()->changed();
+    script.pushAnswer(Answer::No); // not read again
+    EXPECT_FALSE(window->SaveRecord());
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.lastMessageText(), question);
+    EXPECT_EQ(edit(*window, "Edit21VymZakl")->text(), typed);
+    EXPECT_EQ(window->ChangedIndicator()->changed(), changed);
+
+    script.clear();
+    script.pushAnswer(Answer::Yes);
+    EXPECT_FALSE(window->SaveRecord());
+    EXPECT_EQ(script.lastMessageText(), question);
+    EXPECT_EQ(edit(*window, "Edit21VymZakl")->text(), QStringLiteral("111111"));
+    EXPECT_FALSE(window->ChangedIndicator()->changed());
+    screenshot(window.get(), QStringLiteral("eldp-conflict-reloaded"));
+    EXPECT_EQ(column(QStringLiteral("x1vymzak")).toInt(), 111111);
+    EXPECT_EQ(column(QStringLiteral("modif")).toInt(), 2);
+}
+
 TEST_F(EldpWindowTest, MarksCheckQuestionsAndTheAgencysErrorList)
 {
     ScopedScriptedInteraction script;

@@ -1,9 +1,11 @@
 // The person list, the column layout and the person editor's logic on a real database.
 #include "forms/PersonList.h"
 #include "forms/ColumnLayout.h"
+#include "forms/EditorLogic.h"
 #include "forms/FormsFixture.h"
 #include "forms/PersonEdit.h"
 #include "records/RowSnapshot.h"
+#include "records/Soubor.h"
 
 #include <QAbstractItemModelTester>
 
@@ -329,6 +331,64 @@ TEST_F(PersonEditTest, EditWritesOnlyChangesAndRefusesAConcurrentChange)
     EXPECT_TRUE(personedit::PicksState(1, QStringLiteral("203")));
     EXPECT_FALSE(personedit::PicksState(2, QStringLiteral("203")));
     EXPECT_FALSE(personedit::PicksState(1, QStringLiteral("01001")));
+}
+
+// Notes typed over one that another workstation changed, and a person added to a file that left
+// editing meanwhile: refused where they are written, nothing lost.
+TEST_F(PersonEditTest, NotesAndNewPersonsAreCheckedWhereTheyAreWritten)
+{
+    const int id = addPerson(file, 1, QStringLiteral("Novák"));
+    exec(QStringLiteral("update p_eldp set poznamka = 'stará' where id = %1").arg(id));
+    exec(QStringLiteral("update soubory set poznamka = 'souboru' where id = %1").arg(file));
+    PersonRecord record(1, file, id);
+    PersonForm form = record.Load(database());
+    EXPECT_EQ(record.displayName(), QStringLiteral("Novák Jan"));
+    EXPECT_EQ(record.LoadNote(database()), QStringLiteral("stará"));
+    TSoubor soubor;
+    soubor.LoadFromRow({{QStringLiteral("ID"), file},
+                        {QStringLiteral("FIRMA"), firma},
+                        {QStringLiteral("TYP"), 1},
+                        {QStringLiteral("ROK"), 2026},
+                        {QStringLiteral("STAV"), 0},
+                        {QStringLiteral("NAZEV"), QStringLiteral("ELDP")}});
+    soubor.SetNazev(QStringLiteral("ELDP")); // as loaded
+    EXPECT_EQ(soubedit::LoadNote(soubor, database()), QStringLiteral("souboru"));
+
+    exec(QStringLiteral("update p_eldp set poznamka = 'jejich' where id = %1").arg(id));
+    exec(QStringLiteral("update soubory set poznamka = 'jejich' where id = %1").arg(file));
+    form.poznamka = QStringLiteral("moje");
+    EXPECT_THROW(record.Save(form, false, database()), ConcurrentChangeError);
+    EXPECT_THROW(soubor.Save(QStringLiteral("moje"), database()), ConcurrentChangeError);
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from p_eldp where id = %1").arg(id)).toString(),
+              QStringLiteral("jejich"));
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from soubory where id = %1").arg(file)).toString(),
+              QStringLiteral("jejich"));
+    EXPECT_TRUE(record.stillStored(database()));
+
+    // Read again, the typed note is saved; a later one is checked against it.
+    form = record.Load(database());
+    EXPECT_EQ(record.LoadNote(database()), QStringLiteral("jejich"));
+    form.poznamka = QStringLiteral("moje");
+    ASSERT_FALSE(record.Save(form, false, database()));
+    form.poznamka = QStringLiteral("moje druhá");
+    ASSERT_FALSE(record.Save(form, false, database()));
+    EXPECT_EQ(scalar(QStringLiteral("select poznamka from p_eldp where id = %1").arg(id)).toString(),
+              QStringLiteral("moje druhá"));
+
+    // The file was sent at another workstation after this one showed it in editing.
+    exec(QStringLiteral("update soubory set stav = 3 where id = %1").arg(file));
+    PersonRecord added(1, file, 0);
+    PersonForm typed = added.Load(database());
+    typed.prijmeni = QStringLiteral("Nová");
+    try {
+        added.Save(typed, false, database());
+        ADD_FAILURE() << "a person was added to a sent file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("je uzamčen"))) << error.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(file)).toInt(), 1);
+    exec(QStringLiteral("delete from p_eldp where id = %1").arg(id));
+    EXPECT_FALSE(record.stillStored(database()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FormsFixture.h"
 #include "UiTestSupport.h"
 
+#include "forms/Texts.h"
 #include "forms/ui/FormColumns.h"
 #include "forms/ui/FormCopyMoveEmpl.h"
 #include "forms/ui/FormZamEdit.h"
@@ -338,10 +339,12 @@ TEST_F(PersonsUiTest, PersonEditorNewEditAndReadOnlyNote)
               QStringLiteral("01001/nový"));
     EXPECT_TRUE(scalar(QStringLiteral("select datumnar from p_eldp where id = %1").arg(created)).isNull());
 
-    // Another workstation changes the person while the editor is open: the error is shown and
-    // everything typed stays.
+    // Another workstation changes the person while the editor is open: the question names the
+    // person; "no" keeps everything typed, "yes" shows the stored values.
     bool stayedOpen = false;
-    QString typed;
+    QString typed, reloaded;
+    script.pushAnswer(Answer::No);
+    script.pushAnswer(Answer::Yes);
     onModal(frame.get(), [&](QDialog* dialog) {
         auto* editor = static_cast<TFormZamEdit*>(dialog);
         EXPECT_EQ(editor->EditPsc->text(), QStringLiteral("01001"));
@@ -353,13 +356,15 @@ TEST_F(PersonsUiTest, PersonEditorNewEditAndReadOnlyNote)
         stayedOpen = editor->isVisible();
         typed = editor->EditJmeno->text() + QLatin1Char('/') + editor->EditPsc->text();
         screenshot(editor, QStringLiteral("person_edit"));
+        editor->accept();
+        reloaded = editor->EditJmeno->text() + QLatin1Char('/') + editor->EditPsc->text();
         editor->reject();
     });
     QTest::keyClick(frame->view(), Qt::Key_F2);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(typed, QStringLiteral("Karel/203"));
-    EXPECT_TRUE(script.lastMessageText().contains(QStringLiteral("jiný uživatel")))
-        << script.lastMessageText().toStdString();
+    EXPECT_EQ(reloaded, QStringLiteral("Cizí/01001"));
+    EXPECT_EQ(script.lastMessageText(), texts::kPersonConflict.arg(QStringLiteral("Beneš")));
     EXPECT_EQ(scalar(QStringLiteral("select jmeno from p_eldp where id = %1").arg(created)).toString(),
               QStringLiteral("Cizí"));
 

@@ -153,7 +153,7 @@ TEST_F(ProdhlFormTest, BulkCollectionHasNoActionAndUsesItsOwnMandatoryColumn)
     EXPECT_TRUE(bulk->bulk());
     EXPECT_EQ(bulk->kind(), ProdhlForm::kBulkKind);
     EXPECT_TRUE(bulk->text(QStringLiteral("EditX1")).isEmpty());
-    EXPECT_FALSE(bulk->updateSql().contains(QStringLiteral("akce")));
+    EXPECT_FALSE(bulk->savedColumns().contains(QStringLiteral("akce")));
     QList<int> found = tags(bulk->collectErrors(allEnabled));
     EXPECT_TRUE(found.contains(222));
     EXPECT_FALSE(found.contains(247));

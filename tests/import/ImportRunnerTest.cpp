@@ -2,6 +2,7 @@
 // import leaves no file behind.
 #include "import/ImportRunner.h"
 #include "import/ImportFixture.h"
+#include "records/Soubor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +131,19 @@ TEST_F(ImportRunnerTest, NewFileKeptOnlyWhenTheImportSucceeds)
     EXPECT_FALSE(locked.ok);
     EXPECT_EQ(locked.fileId, done.fileId); // an existing file stays
     EXPECT_TRUE(locked.error.contains(S("uzamčen")));
+
+    // Locked at another workstation after this one loaded it as editable: refused where the persons
+    // are written, nothing added.
+    exec(S("update soubory set stav = 0 where id = :id"), {{S("id"), done.fileId}});
+    TSoubor shown;
+    shown.LoadFromRow({{S("ID"), done.fileId}, {S("FIRMA"), firma}, {S("TYP"), 2}, {S("STAV"), 0}});
+    exec(S("update soubory set stav = 3 where id = :id"), {{S("id"), done.fileId}});
+    ImportProgress late;
+    ImportRunner::PrepareRows(shown, false, late);
+    const ImportResult refused = runner.Import(shown, {dbf(S("sickness_v1.dbf"))}, late);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains(S("uzamčen"))) << refused.error.toStdString();
+    EXPECT_EQ(scalar(S("select count(*) from p_prodhl where soubor = :id"), {{S("id"), done.fileId}}).toInt(), 4);
 }
 
 TEST_F(ImportRunnerTest, XmlIntoSicknessAgendaIsRefused)

@@ -2,10 +2,14 @@
 // on the test server on 127.0.0.1 (skipped when the server cannot be reached).
 #include "common/DatabaseFixture.h"
 #include "db/DbTestSupport.h"
+#include "db/Texts.h"
+#include "platform/ErrorReport.h"
 #include "records/Firma.h"
+#include "records/PersonRows.h"
 #include "records/Soubor.h"
 #include "records/Texts.h"
 #include "records/User.h"
+#include "records/Zamestnanec.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -81,6 +85,13 @@ protected:
     QVariant column(const QString& table, const QString& name, int id)
     {
         return scalar(QStringLiteral("select %1 from %2 where id = %3").arg(name, table).arg(id));
+    }
+    // The other workstation unlocks the file.
+    void theirsUnlock()
+    {
+        auto theirs = loadFile(m_other, m_acme);
+        ASSERT_TRUE(theirs);
+        theirs->ResetSendState(m_other);
     }
     // Every update of the file's row fails in the database.
     void refuseFileUpdates()
@@ -280,6 +291,142 @@ TEST_P(TwoWorkstations, SaveWaitingForTheOtherWorkstationsTransactionIsRefused)
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), ConcurrentChangeError);
     EXPECT_EQ(column(QStringLiteral("soubory"), QStringLiteral("nazev"), m_file).toString(), QStringLiteral("Jejich"));
+}
+
+// The probe that once put persons into a sent file: the other workstation changes the file's state
+// between this workstation's load and its write.
+TEST_P(TwoWorkstations, PersonsChangeOnlyWhileTheStoredFileIsEditable)
+{
+    const int kept = addPerson(m_file, 1, QStringLiteral("Dvořák"));
+    const int other = addFile(m_acme, 1, QStringLiteral("Jiný"), 0);
+    const int elsewhere = addPerson(other, 1, QStringLiteral("Malá"));
+    auto mine = loadFile(database(), m_acme); // shown as editable on this workstation
+    ASSERT_TRUE(mine && !mine->readOnly());
+    auto otherFile = std::make_shared<TSoubor>();
+    for (const auto& file : TSoubor::LoadList(m_acme, 1, false, database()))
+        if (file->id == other)
+            otherFile = file;
+    const auto persons = [this] {
+        return scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(m_file)).toInt();
+    };
+
+    for (const int state : {3, 4, 1}) {
+        SCOPED_TRACE(state);
+        exec(QStringLiteral("update soubory set stav = %1 where id = %2").arg(state).arg(m_file));
+        const QVariantMap row{{QStringLiteral("prijmeni"), QStringLiteral("Nový")}};
+        EXPECT_THROW(persons::Insert(*mine, row, database()), ReadOnlyFileError);
+        EXPECT_THROW(TZamestnanec::DeletePersons({kept}, 1, database()), ReadOnlyFileError);
+        // Moved out of the file, copied or moved into it.
+        EXPECT_THROW(TZamestnanec::CopyOrMovePersons({kept}, *otherFile, false, database()), ReadOnlyFileError);
+        EXPECT_THROW(TZamestnanec::CopyOrMovePersons({elsewhere}, *mine, true, database()), ReadOnlyFileError);
+        EXPECT_THROW(TZamestnanec::CopyOrMovePersons({elsewhere}, *mine, false, database()), ReadOnlyFileError);
+        EXPECT_EQ(persons(), 1);
+        EXPECT_EQ(column(QStringLiteral("p_eldp"), QStringLiteral("soubor"), elsewhere).toInt(), other);
+    }
+
+    // Unlocked at the other workstation: the same changes go through. A copy out of a locked file
+    // is allowed; only the target must be in editing.
+    theirsUnlock();
+    EXPECT_GT(persons::Insert(*mine, {{QStringLiteral("prijmeni"), QStringLiteral("Nový")}}, database()), 0);
+    TZamestnanec::CopyOrMovePersons({elsewhere}, *mine, false, database());
+    EXPECT_EQ(persons(), 3);
+    exec(QStringLiteral("update soubory set stav = 4 where id = %1").arg(m_file));
+    TZamestnanec::CopyOrMovePersons({kept}, *otherFile, true, database());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(other)).toInt(), 1);
+    theirsUnlock();
+    TZamestnanec::DeletePersons({kept}, 1, database());
+    EXPECT_EQ(persons(), 2);
+}
+
+// Four workstations logging in as one user at once once failed three of them with the edit
+// conflict's text: the login time is a note, written when it can be.
+TEST_P(TwoWorkstations, LoginTimeNeverFailsTheLogin)
+{
+    const TUser user = users::AddUser(database());
+    const auto holdUserRow = [&](db::Transaction& transaction) {
+        db::Query hold(transaction, QStringLiteral("update uziv set llogin = :t where id = :id"));
+        hold.setParam(QStringLiteral("t"), QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
+        hold.setParam(QStringLiteral("id"), user.id);
+        hold.execute();
+    };
+
+    // Held for longer than the note waits: skipped, and the login itself goes through.
+    {
+        db::Transaction other(m_other, db::TransactionKind::ReadWrite);
+        holdUserRow(other);
+        EXPECT_FALSE(users::NoteLastLogin(database(), user.id));
+        EXPECT_NO_THROW(users::CompleteLogin(database(), user.id));
+        EXPECT_EQ(TUser::current()->id, user.id);
+    }
+
+    // The other login commits while this one waits: the update conflict is tried once more.
+    db::Transaction other(m_other, db::TransactionKind::ReadWrite);
+    holdUserRow(other);
+    std::thread committing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.commit();
+    });
+    const bool noted = users::NoteLastLogin(database(), user.id);
+    committing.join();
+    EXPECT_TRUE(noted);
+    EXPECT_GT(column(QStringLiteral("uziv"), QStringLiteral("llogin"), user.id).toDateTime().date().year(), 2020);
+    TUser::setCurrent(nullptr);
+}
+
+// A write behind another workstation's open transaction ends within the lock time-out with its own
+// message, never as an edit conflict and never as a raw engine code.
+TEST_P(TwoWorkstations, WriteBehindAHeldRowStopsWithTheHeldMessage)
+{
+    // The setting, read for every connection.
+    const std::pair<QVariant, int> settings[] = {{QVariant(), 10},
+                                                 {QStringLiteral("3"), 3},
+                                                 {QStringLiteral("0"), 1},
+                                                 {QStringLiteral("99999"), 600},
+                                                 {QStringLiteral("deset"), 10}};
+    for (const auto& [value, seconds] : settings) {
+        test::setSetting(db::settings::kLockTimeout, value);
+        EXPECT_EQ(dm().connection().CloneConnection().lockTimeout, seconds) << value.toString().toStdString();
+    }
+    test::setSetting(db::settings::kLockTimeout, QStringLiteral("1"));
+    db::Attachment mine;
+    mine.attach(dm().connection().CloneConnection());
+    test::setSetting(db::settings::kLockTimeout, {});
+    auto firma = loadFirma(mine, m_acme);
+    auto file = loadFile(mine, m_acme);
+    ASSERT_TRUE(firma && file);
+
+    db::Transaction theirs(m_other, db::TransactionKind::ReadWrite);
+    db::Query hold(theirs, QStringLiteral("update firmy set ulice = 'Jejich' where id = :id"));
+    hold.setParam(QStringLiteral("id"), m_acme);
+    hold.execute();
+    db::Query holdFile(theirs, QStringLiteral("update soubory set nazev = 'Jejich' where id = :id"));
+    holdFile.setParam(QStringLiteral("id"), m_file);
+    holdFile.execute();
+
+    firma->ulice = QStringLiteral("Moje");
+    file->SetNazev(QStringLiteral("Moje"));
+    const std::function<void()> writes[] = {
+        [&] { firma->Save(std::nullopt, mine); },
+        [&] { file->Save(TSoubor::kKeepNote, mine); },
+        [&] {
+            persons::Insert(*file, {{QStringLiteral("prijmeni"), QStringLiteral("Nový")}}, mine);
+        },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "the write did not wait for the held row";
+        } catch (const ConcurrentChangeError&) {
+            ADD_FAILURE() << "a held row is not a change";
+        } catch (const db::FbError& error) {
+            EXPECT_TRUE(error.isLockTimeout()) << error.message().toStdString();
+            EXPECT_EQ(errorText(error), db::texts::kRecordHeld);
+        }
+    }
+    theirs.rollback();
+    firma->Save(std::nullopt, mine);
+    EXPECT_EQ(column(QStringLiteral("firmy"), QStringLiteral("ulice"), m_acme).toString(), QStringLiteral("Moje"));
+    mine.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, TwoWorkstations, ::testing::Values(Mode::Embedded, Mode::Server),

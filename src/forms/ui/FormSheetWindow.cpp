@@ -301,14 +301,29 @@ bool TFormSheetWindow::LoadPerson(int personId)
     if (!actLock->isChecked())
         actLock->trigger();
     const bool loaded = m_sheet->load(personId);
+    showLoaded(loaded && personId != 0);
+    return loaded;
+}
+
+void TFormSheetWindow::showLoaded(bool recordLoaded)
+{
     pushTexts();
-    enableRecordPart(loaded && personId != 0);
+    enableRecordPart(recordLoaded);
     showPrinted();
     refreshErrors();
     personLoaded();
     clearModified();
     setChanged(false);
-    return loaded;
+}
+
+bool TFormSheetWindow::saveSheet(FormSheet::SaveKind kind)
+{
+    if (m_sheet->save(kind))
+        return true;
+    // Another workstation's values, read again at the user's word after a refused save.
+    if (m_sheet->takeReloaded())
+        showLoaded(m_sheet->recordLoaded());
+    return false;
 }
 
 void TFormSheetWindow::showPrinted()
@@ -335,7 +350,7 @@ bool TFormSheetWindow::SaveForPrint()
     pullTexts();
     if (m_readOnly || !m_sheet->recordLoaded())
         return true;
-    if (!m_sheet->save(FormSheet::SaveKind::Print))
+    if (!saveSheet(FormSheet::SaveKind::Print))
         return false;
     pushTexts();
     clearModified();
@@ -475,7 +490,7 @@ bool TFormSheetWindow::SaveRecord()
         focusTag(answer.focusTag);
         return false;
     }
-    if (!m_sheet->save(FormSheet::SaveKind::User))
+    if (!saveSheet(FormSheet::SaveKind::User))
         return false;
     clearModified();
     setChanged(false);

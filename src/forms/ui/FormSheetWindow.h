@@ -129,6 +129,10 @@ private:
     bool isEnabledField(const FormField& field) const;
     void showHint(QWidget* focused);
     void showPrinted();
+    // The boxes, marks and state of what the sheet holds after loading.
+    void showLoaded(bool recordLoaded);
+    // The sheet's save; after a refused save the user chose to read again, shows the stored values.
+    bool saveSheet(FormSheet::SaveKind kind);
 
     std::unique_ptr<FormSheet> m_sheet;
     SheetWindowTexts m_texts;

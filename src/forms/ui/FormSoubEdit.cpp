@@ -146,7 +146,7 @@ void TFormSoubEdit::tabShown(int index)
     if (index != TabNote || m_noteLoaded)
         return;
     m_noteLoaded = true;
-    Memo1->setPlainText(firmaedit::LoadNote(QStringLiteral("soubory"), m_soubor.id, m_dm.connection().database()));
+    Memo1->setPlainText(soubedit::LoadNote(m_soubor, m_dm.connection().database()));
     m_noteModified = false;
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -156,8 +157,9 @@ void TFormZamEdit::loadNote()
     if (m_noteLoaded)
         return;
     if (!m_record.isNew())
-        Memo->setPlainText(personedit::LoadNote(m_record.agenda(), m_record.id(), m_dm.connection().database()));
+        Memo->setPlainText(m_record.LoadNote(m_dm.connection().database()));
     m_noteLoaded = true;
+    m_noteModified = false;
 }
 
 void TFormZamEdit::pickPsc()
@@ -195,6 +197,14 @@ void TFormZamEdit::accept()
     std::optional<FieldError> error;
     try {
         error = m_record.Save(collect(), m_readOnly, m_dm.connection().database());
+    } catch (const ConcurrentChangeError& failure) {
+        // Nothing was written; the user decides whether to see the stored values (a person deleted
+        // meanwhile has none).
+        if (!m_record.stillStored(m_dm.connection().database()))
+            reportError(failure);
+        else if (AskReloadAfterConflict(m_record.displayName()))
+            reload();
+        return;
     } catch (const std::exception& failure) {
         // Nothing was written; the window stays open with everything that was typed.
         reportError(failure);
@@ -207,6 +217,21 @@ void TFormZamEdit::accept()
     Tabs->setCurrentIndex(0);
     EditPrijmeni->setFocus();
     interaction().error(error->text, error->caption);
+}
+
+void TFormZamEdit::reload()
+{
+    try {
+        fill(m_record.Load(m_dm.connection().database()));
+    } catch (const std::exception& failure) {
+        reportError(failure);
+        return;
+    }
+    const QSignalBlocker blocker(Memo);
+    m_noteLoaded = false;
+    m_noteModified = false;
+    if (Tabs->currentIndex() == 1)
+        loadNote();
 }
 
 bool TFormZamEdit::eventFilter(QObject* watched, QEvent* event)

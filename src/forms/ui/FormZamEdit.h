@@ -52,6 +52,8 @@ private:
     void fill(const PersonForm& form);
     PersonForm collect() const;
     void loadNote();
+    // The stored values again, after a save refused by another workstation's change.
+    void reload();
     QDate birthDate() const;
 
     TDM& m_dm;

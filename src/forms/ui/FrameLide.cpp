@@ -460,8 +460,14 @@ void TFrameLide::deletePersons()
     QList<int> order;
     for (int row = 0; row < m_model->rowCount(); ++row)
         order.append(m_model->idAt(row));
-    if (!personlist::DeletePersons(ids, shown.typ, m_dm.connection().database()))
+    try {
+        if (!personlist::DeletePersons(ids, shown.typ, m_dm.connection().database()))
+            return;
+    } catch (const std::exception& error) {
+        // Nothing was deleted (the file left editing at another workstation, say).
+        reportError(error);
         return;
+    }
     reload(personlist::PersonAfterDelete(order, ids));
 }
 
@@ -484,8 +490,13 @@ void TFrameLide::dropPersons(const QList<int>& ids, TSoubor& target, bool copy)
     TSoubor& shown = file();
     if (!copy && shown.readOnly())
         return;
-    if (!personlist::CopyOrMovePersons(ids, target, copy, m_dm.connection().database()))
+    try {
+        if (!personlist::CopyOrMovePersons(ids, target, copy, m_dm.connection().database()))
+            return;
+    } catch (const std::exception& error) {
+        reportError(error); // nothing was copied or moved
         return;
+    }
     emit personsMoved(target.id);
     reload();
 }

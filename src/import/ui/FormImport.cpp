@@ -5,6 +5,7 @@
 #include "db/DbConnect.h"
 #include "import/DbfImport.h"
 #include "import/ImportErrors.h"
+#include "import/ImportRunner.h"
 #include "import/Texts.h"
 #include "import/XmlImport.h"
 #include "platform/Interaction.h"
@@ -203,20 +204,21 @@ QString choose(TDM& dm, const QString& folderPath, const QString& filter, const 
 
 } // namespace
 
-bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent)
+bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent, bool newFile)
 {
     if (path.isEmpty())
         path = choose(dm, kDbfDirPath, t::kDbfFilter, QStringLiteral("*.dbf"));
     if (path.isEmpty())
         return false;
     TFormImportDbf dialog(file, path, dm.connection().CloneConnection(), parent);
+    ImportRunner::PrepareRows(file, newFile, dialog.progress());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dm.cfg().WriteString(kDbfDirPath, QFileInfo(path).absolutePath());
     return true;
 }
 
-bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent)
+bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent, bool newFile)
 {
     if (file.typ == 2) {
         interaction().error(t::kXmlSicknessRefused, t::kXmlCaption);
@@ -232,6 +234,7 @@ bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent)
     if (!firma)
         return false;
     TFormImportXML dialog(file, paths, firma->ico, firma->vs, dm.connection().CloneConnection(), parent);
+    ImportRunner::PrepareRows(file, newFile, dialog.progress());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dm.cfg().WriteString(kXmlDirPath, QFileInfo(paths.first()).absolutePath());

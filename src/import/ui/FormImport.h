@@ -32,6 +32,7 @@ public:
     ~TFormImport() override;
 
     const ImportResult& result() const { return m_result; }
+    ImportProgress& progress() { return m_progress; }
     bool isRunning() const { return m_thread.joinable() && !m_done; }
 
     QLabel* Label1 = nullptr;
@@ -94,7 +95,9 @@ private:
 
 // The import entries: with an empty path a file dialog asks for it; true when the import was
 // committed. The folder of the chosen file is remembered.
-bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent = nullptr);
-bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent = nullptr);
+// `newFile`: the file was only planned (ImportRunner::PlanFile) and is written with the persons;
+// an existing file must still be editable where the persons are written.
+bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent = nullptr, bool newFile = false);
+bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent = nullptr, bool newFile = false);
 
 } // namespace orvina

@@ -388,17 +388,20 @@ std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* paren
     request.sber = wizard.collection();
     TSoubor file;
     try {
-        file = runner.CreateFile(request);
+        file = runner.PlanFile(request);
     } catch (const std::exception& error) {
         interaction().error(QString::fromStdString(error.what()), t::kWizardCaption);
         return std::nullopt;
     }
-    const bool imported = wizard.dataFormat() == DataFormat::Xml ? ImportXml(dm, file, {wizard.dataPath()}, parent)
-                                                                 : ImportDbf(dm, file, wizard.dataPath(), parent);
-    if (imported)
-        return file.id;
-    runner.DiscardFile(file.id);
-    return std::nullopt;
+    // The file is written with its persons in the import's transaction: a failed or stopped import
+    // leaves nothing behind.
+    const bool imported = wizard.dataFormat() == DataFormat::Xml
+                              ? ImportXml(dm, file, {wizard.dataPath()}, parent, true)
+                              : ImportDbf(dm, file, wizard.dataPath(), parent, true);
+    if (!imported)
+        return std::nullopt;
+    file.RememberYear();
+    return file.id;
 }
 
 std::optional<int> RunImportWizardInPlaceOf(TDM& dm, int preselectedFirma, QWidget* window)
