@@ -35,6 +35,26 @@ namespace persons {
 
 void RequireEditableFile(db::Transaction& transaction, int fileId)
 {
+    // A write to the file's own row while it is still being edited: it holds the row until this
+    // transaction ends, so that no other workstation sends, locks or moves the file under the persons
+    // written now (its write waits, then fails), and a state changed and committed meanwhile is seen.
+    // Another workstation's person write that held the row and committed is no change of the file:
+    // the statement is asked again and then sees the committed row.
+    for (int attempt = 1;; ++attempt) {
+        db::Query claim(transaction,
+                        QStringLiteral("update soubory set stav = stav where id = :id and coalesce(stav, 0) = 0"));
+        claim.setParam(QStringLiteral("id"), fileId);
+        try {
+            executeGuarded(claim);
+        } catch (const ConcurrentChangeError&) {
+            if (attempt < 3)
+                continue;
+            throw;
+        }
+        if (claim.rowsAffected() == 1)
+            return;
+        break;
+    }
     db::Query query(transaction, QStringLiteral("select id, firma, nazev, typ, rok, stav, sber, corrid, odeslano "
                                                 "from soubory where id = :id"));
     query.setParam(QStringLiteral("id"), fileId);
@@ -43,8 +63,7 @@ void RequireEditableFile(db::Transaction& transaction, int fileId)
         throw ConcurrentChangeError();
     TSoubor stored;
     stored.LoadFromRow(query.row());
-    if (stored.stav() != 0)
-        throw ReadOnlyFileError(stored);
+    throw ReadOnlyFileError(stored);
 }
 
 QStringList WritableColumns(int agenda, db::Attachment& database)

@@ -338,6 +338,47 @@ TEST_P(TwoWorkstations, PersonsChangeOnlyWhileTheStoredFileIsEditable)
     EXPECT_EQ(persons(), 2);
 }
 
+// The other workstation's lock is still uncommitted when this one adds a person: the add waits for it
+// and then refuses, instead of reading the old state and putting the person into a sent file. Another
+// workstation's uncommitted person add only delays this one.
+TEST_P(TwoWorkstations, PersonAddWaitsForTheOtherWorkstationsWrite)
+{
+    auto mine = loadFile(database(), m_acme);
+    const QVariantMap row{{QStringLiteral("prijmeni"), QStringLiteral("Nový")}};
+    const auto addWhileTheyHold = [&](const QString& theirSql) {
+        db::Transaction theirs(m_other, db::TransactionKind::ReadWrite);
+        db::Query write(theirs, theirSql);
+        write.execute();
+        std::exception_ptr failure;
+        std::thread adding([&] {
+            try {
+                persons::Insert(*mine, row, database());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        theirs.commit();
+        adding.join();
+        return failure;
+    };
+    const auto persons = [this] {
+        return scalar(QStringLiteral("select count(*) from p_eldp where soubor = %1").arg(m_file)).toInt();
+    };
+
+    // Their person add, the same claim of the file's row as ours: both persons land.
+    EXPECT_FALSE(addWhileTheyHold(
+        QStringLiteral("update soubory set stav = stav where id = %1 and coalesce(stav, 0) = 0").arg(m_file)));
+    EXPECT_EQ(persons(), 1);
+
+    // Their lock of the file.
+    const std::exception_ptr refused =
+        addWhileTheyHold(QStringLiteral("update soubory set stav = 4 where id = %1").arg(m_file));
+    ASSERT_TRUE(refused);
+    EXPECT_THROW(std::rethrow_exception(refused), ReadOnlyFileError);
+    EXPECT_EQ(persons(), 1);
+}
+
 // Four workstations logging in as one user at once once failed three of them with the edit
 // conflict's text: the login time is a note, written when it can be.
 TEST_P(TwoWorkstations, LoginTimeNeverFailsTheLogin)
