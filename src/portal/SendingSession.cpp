@@ -7,6 +7,7 @@
 #include "platform/TuningSettings.h"
 #include "portal/FeederList.h"
 #include "portal/Texts.h"
+#include "records/PensionFormat.h"
 #include "records/Podani.h"
 #include "records/Soubor.h"
 #include "records/User.h"
@@ -51,6 +52,12 @@ TPVSReq SessionRequest(const TSoubor& file, SessionKind kind, const SessionCrede
 {
     TPVSReq request = std::move(prototype);
     request.SetAgenda(file.typ);
+    // The agency's class for the current pension format is not documented: a setting, the original's by default.
+    if (file.typ == 1 && file.format == PensionFormat::Eldp09) {
+        const QString messageClass = Eldp09Settings::Current().messageClass;
+        if (!messageClass.isEmpty())
+            request.Class = messageClass;
+    }
     request.AuthMethod = TPVSAuthMethod::Clear;
     request.Keys = {{QStringLiteral("vars"), credentials.vars}};
     request.SenderID = credentials.senderId;

@@ -18,4 +18,20 @@ std::optional<PensionFormat> PensionFormatFromName(const QString& name); // any 
 // The stored value; anything unknown is the original format.
 PensionFormat PensionFormatFromColumn(int value);
 
+class TDataCfgTree;
+
+// What the agency's schema leaves open, kept as settings ("Settings\ELDP09") until its description
+// says otherwise.
+struct Eldp09Settings {
+    static const QString kPath;
+    QString tco;                                // empty: the organisation's district code
+    QString sre = QStringLiteral("N");          // a period line's code when the line has none
+    QString version = QStringLiteral("2009.1"); // of the root
+    QString messageClass = QStringLiteral("CSSZ_RELDP");
+
+    static Eldp09Settings Read(TDataCfgTree& tree);
+    // The program's settings when the data module is there, else the defaults.
+    static Eldp09Settings Current();
+};
+
 } // namespace orvina

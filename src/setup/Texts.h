@@ -66,6 +66,13 @@ inline const QString kPodaniOssz = QStringLiteral("&Okresní správě sociální
 inline const QString kPodaniPracovnik = QStringLiteral("&Jméno a příjmení pověřeného pracovníka:");
 inline const QString kPodaniMisto = QStringLiteral("&Místo (v):");
 inline const QString kPodaniSameDate = QStringLiteral("&Datum \"dne\" stejné jako datum podání");
+// The agency's current pension format: what its schema leaves open (to be confirmed against the
+// agency's description).
+inline const QString kEldp09Group = QStringLiteral(" Formát ELDP09 ");
+inline const QString kEldp09Tco = QStringLiteral("Kód &tco (prázdný = kód okresu):");
+inline const QString kEldp09Sre = QStringLiteral("Kód &sre řádku bez vlastního:");
+inline const QString kEldp09Version = QStringLiteral("&Verze dokumentu:");
+inline const QString kEldp09Class = QStringLiteral("&Třída zprávy pro odeslání:");
 inline const QString kPodaniSaveXml = QStringLiteral("&Ukládat průběh podání do složky úložiště");
 
 // "Direct"

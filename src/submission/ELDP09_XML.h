@@ -3,25 +3,10 @@
 // comes from MakeReldpSheet), written in its namespace with every attribute present, a sequence
 // number, the district and the organisation's name on each sheet, and no excluded periods.
 #include "core/Clock.h"
+#include "records/PensionFormat.h"
 #include "submission/RELDP_XML.h"
 
 namespace orvina {
-
-class TDataCfgTree;
-
-// What the agency's schema leaves open, kept as settings ("Settings\ELDP09") until its description
-// says otherwise.
-struct Eldp09Settings {
-    static const QString kPath;
-    QString tco;                                // empty: the organisation's district code
-    QString sre = QStringLiteral("N");          // a period line's code when the line has none
-    QString version = QStringLiteral("2009.1"); // of the root
-    QString messageClass = QStringLiteral("CSSZ_RELDP");
-
-    static Eldp09Settings Read(TDataCfgTree& tree);
-    // The program's settings when the data module is there, else the defaults.
-    static Eldp09Settings Current();
-};
 
 class TELDP09_XML : public TXMLRenderer {
 public:

@@ -160,6 +160,8 @@ TEST_F(Eldp09ImportTest, RefusedDocumentsStoreNothing)
          "urn:example:other"},
         {"document type", S("<!DOCTYPE RELDP [<!ENTITY x \"y\">]>\n") + lines, "DOCTYPE"},
         {"foreign root", QString(lines).replace(S("RELDP"), S("RELDP2")), "RELDP2"},
+        {"other organisation", QString(lines).replace(S("id=\"12345678\""), S("id=\"87654321\"")),
+         "Nesouhlasí IČ a VS organizace."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

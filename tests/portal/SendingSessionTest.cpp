@@ -5,6 +5,7 @@
 
 #include "common/DatabaseFixture.h"
 #include "core/Zlib.h"
+#include "datamodule/CfgTree.h"
 #include "portal/ErrorProtocol.h"
 #include "portal/FeederList.h"
 #include "portal/PortalTestSupport.h"
@@ -13,6 +14,7 @@
 #include "portal/SendingSession.h"
 #include "portal/SessionStore.h"
 #include "portal/Texts.h"
+#include "records/PensionFormat.h"
 #include "records/Soubor.h"
 #include "records/Texts.h"
 
@@ -114,6 +116,26 @@ protected:
                       {{QStringLiteral("s"), fileId}});
     }
 };
+
+TEST_F(SendingSession, FileOfTheCurrentPensionFormatTravelsWithTheClassOfItsSetting)
+{
+    const SessionCredentials credentials{QStringLiteral("sim:accept"), test::kPortalPassword,
+                                         QStringLiteral("mzdy@firma.cz"), QStringLiteral("29510001")};
+    const int original = sendableFile(QStringLiteral("RELDP"));
+    const int current = sendableFile(QStringLiteral("ELDP09"));
+    exec(QStringLiteral("update soubory set eldpformat = 1 where id = :id"), {{QStringLiteral("id"), current}});
+    const auto requestClass = [&](int id) {
+        return SessionRequest(load(id), SessionKind::Submission, credentials, database(),
+                              TPVSReq(test::envelopeTemplate()))
+            .Class;
+    };
+    // The original's class until the agency's own is known.
+    EXPECT_EQ(requestClass(current), QStringLiteral("CSSZ_RELDP"));
+    TDataCfg(dm().cfg(), Eldp09Settings::kPath)
+        .WriteString(QStringLiteral("MessageClass"), QStringLiteral("CSSZ_ELDP09"));
+    EXPECT_EQ(requestClass(current), QStringLiteral("CSSZ_ELDP09"));
+    EXPECT_EQ(requestClass(original), QStringLiteral("CSSZ_RELDP"));
+}
 
 TEST_F(SendingSession, AcceptedStoresStateAnswerAndSendTime)
 {

@@ -305,17 +305,23 @@ TEST_F(SetupDialogTest, EveryPageLoadsChangesAndSavesItsSettings)
              auto* podani = static_cast<TSetupFramePodani*>(p);
              podani->EditPracovnik->insert(QStringLiteral(" Jana Nováková ")); // typed
              podani->CheckSaveXML->click();
+             QTest::keyClicks(podani->EditEldp09Tco, QStringLiteral("T9"));
+             podani->EditEldp09Sre->clear(); // back to its default
+             QTest::keyClicks(podani->EditEldp09Sre, QStringLiteral(" "));
          },
          [this] {
              return entry(m_dm->cfg(), kPodani, QStringLiteral("Pracovnik")) + QLatin1Char('/') +
-                    entry(m_dm->cfg(), kPodani, QStringLiteral("SaveXML"));
+                    entry(m_dm->cfg(), kPodani, QStringLiteral("SaveXML")) + QLatin1Char('/') +
+                    entry(m_dm->cfg(), QStringLiteral("Settings\\ELDP09"), QStringLiteral("Tco")) + QLatin1Char('/') +
+                    entry(m_dm->cfg(), QStringLiteral("Settings\\ELDP09"), QStringLiteral("Sre"));
          },
          [](SetupPage* p) {
              auto* podani = static_cast<TSetupFramePodani*>(p);
              return podani->EditPracovnik->text() + QLatin1Char('/') +
-                    QString::number(podani->CheckSaveXML->isChecked());
+                    QString::number(podani->CheckSaveXML->isChecked()) + QLatin1Char('/') +
+                    podani->EditEldp09Tco->text() + QLatin1Char('/') + podani->EditEldp09Sre->text();
          },
-         QStringLiteral("Jana Nováková/1")},
+         QStringLiteral("Jana Nováková/1/T9/N")},
         {"OSSZ",
          [](SetupPage* p) { QTest::keyClicks(static_cast<TSetupFrameOSSZ*>(p)->EditOSSZ, QStringLiteral("Beroun")); },
          [this] { return entry(m_dm->cfg(), QStringLiteral("Settings\\OSSZ"), QStringLiteral("OSSZ")); },
