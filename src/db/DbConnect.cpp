@@ -1,25 +1,19 @@
 #include "db/DbConnect.h"
 
 #include "core/Text.h"
-#include "db/SafeFiles.h"
 #include "db/Texts.h"
-#include "db/ZipArchive.h"
 #include "platform/AppFolders.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
-#include "platform/PrivateFiles.h"
-#include "platform/ResourceLibrary.h"
 #include "platform/StartupLog.h"
 #include "platform/TuningSettings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <dlfcn.h>
