@@ -122,6 +122,7 @@ TEST_F(ServerTest, RestoreRefusesForeignAndNewerBackups)
     const QString newer = dataPath(QStringLiteral("novejsi.fbk"));
     serverBackup(newer);
     test::exec(m_connection.database(), QStringLiteral("delete from ver where ver = 9901"));
+    const QString version = test::readText(m_connection.database(), QStringLiteral("select max(ver) from ver"));
     // Someone else's one-table database.
     const QString foreign = dataPath(QStringLiteral("cizi.fbk"));
     {
@@ -151,8 +152,7 @@ TEST_F(ServerTest, RestoreRefusesForeignAndNewerBackups)
         EXPECT_EQ(test::entries(m_data.path()), files);
         ASSERT_EQ(m_connection.Open(), QStringLiteral("OK"));
         EXPECT_EQ(readName(), QStringLiteral("na serveru"));
-        EXPECT_EQ(test::readText(m_connection.database(), QStringLiteral("select max(ver) from ver")),
-                  QStringLiteral("700"));
+        EXPECT_EQ(test::readText(m_connection.database(), QStringLiteral("select max(ver) from ver")), version);
         m_connection.Close();
     }
 }

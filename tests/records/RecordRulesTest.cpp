@@ -47,7 +47,8 @@ TEST(RecordRules, StateTextsAndProtocol)
         {0, false, {}, "", false},
         {1, false, {}, "uložen do souboru", true},
         {1, false, QStringLiteral("X1"), "uložen do souboru", false},
-        {2, false, QStringLiteral("X1"), "komunikace s PVS", false},
+        // No session of this program: the sending broke off before the acknowledgement.
+        {2, false, QStringLiteral("X1"), "možná doručen - ověřte seznam podání na Portálu", false},
         {3, false, QStringLiteral("X1"), "odeslán a nepotvrzen", true},
         {3, false, {}, "odeslán a nepotvrzen", false},
         {4, true, QStringLiteral("X1"), "odeslán a převzat", true},
@@ -62,6 +63,10 @@ TEST(RecordRules, StateTextsAndProtocol)
         EXPECT_EQ(file.StateText(), QString::fromUtf8(c.text)) << c.state;
         EXPECT_EQ(file.ProtocolAvailable(), c.protocol) << c.state << " " << c.corrid.toStdString();
     }
+    TSoubor sending;
+    sending.SetStav(2);
+    sending.SetBusy(true);
+    EXPECT_EQ(sending.StateText(), QStringLiteral("komunikace s PVS"));
 }
 
 TEST(RecordRules, PostalCodesOfPensionForms)
