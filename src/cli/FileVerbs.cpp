@@ -7,6 +7,7 @@
 #include "forms/EditorLogic.h"
 #include "records/Agenda.h"
 #include "records/Firma.h"
+#include "records/PensionFormat.h"
 #include "records/Soubor.h"
 
 namespace orvina::cli {
@@ -143,6 +144,8 @@ private:
     static int show(Session& session, const TSoubor& file)
     {
         QVariantMap values = souborValues(file);
+        if (file.typ == Agenda::Pension)
+            values.insert(QStringLiteral("format"), PensionFormatName(file.format));
         values.insert(QStringLiteral("poznamka"),
                       firmaedit::LoadNote(QStringLiteral("soubory"), file.id, session.database()));
         if (file.stav() == 2 && file.corrid.isEmpty())

@@ -461,6 +461,8 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
          {},
          {},
          QStringLiteral("file")},
+        {"shown with its format", args({"--json", "file", "show", "{file}"}), 0,
+         QStringLiteral("\"format\":\"eldp09\"")},
         {"person", "person" + ("add" + ("--file" + ("{file}" + person))), 0},
         {"passes the check", args({"check", "--file", "{file}"}), 0},
         {"its document", args({"--json", "document", "--file", "{file}", "--out"}) + QStringList{current}, 0,
