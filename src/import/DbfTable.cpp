@@ -75,10 +75,12 @@ int DbfTable::languageDriver() const
 const char* DbfTable::codePageOf(int languageDriver)
 {
     switch (languageDriver) {
+    // 0x03 and 0x57 mean the workstation's ANSI code page, which for a Czech payroll office is
+    // windows-1250; 0x58 and 0x59 name Western European tables.
     case 0xC8:
-        return "windows-1250";
     case 0x03:
     case 0x57:
+        return "windows-1250";
     case 0x58:
     case 0x59:
         return "windows-1252";

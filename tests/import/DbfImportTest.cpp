@@ -6,6 +6,8 @@
 #include "import/DbfTable.h"
 #include "import/ImportFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvina;
@@ -62,11 +64,53 @@ TEST(DbfConversions, StreetsNumbersAndDates)
     EXPECT_THROW(conv::date(S("1.1.1980"), true), conv::ConversionError);
 }
 
+// A one-column dBASE table with the given language driver and one record of raw bytes.
+QByteArray oneColumnTable(quint8 languageDriver, const QByteArray& value)
+{
+    const int length = int(value.size());
+    QByteArray table(32, '\0');
+    table[0] = 0x03;
+    table[4] = 1; // one record
+    table[8] = char(32 + 32 + 1);
+    table[10] = char(1 + length);
+    table[29] = char(languageDriver);
+    QByteArray field(32, '\0');
+    field.replace(0, 8, "PRIJMENI");
+    field[11] = 'C';
+    field[16] = char(length);
+    table += field;
+    table += char(0x0D);
+    table += ' ';
+    table += value;
+    table += char(0x1A);
+    return table;
+}
+
+// A Czech payroll table marked with the ANSI code page (0x03, 0x57) is windows-1250: read as
+// windows-1252 its names turned into characters the database refuses.
+TEST(DbfTableTest, AnsiMarkedTablesAreReadAsCentralEuropean)
+{
+    const QByteArray name = "\x8A\x9D\x61stn\xFD"; // "Šťastný" in windows-1250
+    QTemporaryDir dir;
+    for (const quint8 driver : {quint8(0x03), quint8(0x57), quint8(0xC8)}) {
+        SCOPED_TRACE(int(driver));
+        const QString path = dir.filePath(QStringLiteral("ansi%1.dbf").arg(driver));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oneColumnTable(driver, name));
+        file.close();
+        DbfTable table(path);
+        EXPECT_EQ(table.languageDriver(), driver);
+        EXPECT_EQ(table.text(0, table.fieldIndex(S("prijmeni"))), QStringLiteral("Šťastný"));
+    }
+}
+
 TEST(DbfTableTest, LanguageDriversAndFields)
 {
     EXPECT_STREQ(DbfTable::codePageOf(0x64), "IBM852");
     EXPECT_STREQ(DbfTable::codePageOf(0xC8), "windows-1250");
-    EXPECT_STREQ(DbfTable::codePageOf(0x57), "windows-1252");
+    EXPECT_STREQ(DbfTable::codePageOf(0x57), "windows-1250");
+    EXPECT_STREQ(DbfTable::codePageOf(0x58), "windows-1252");
     EXPECT_STREQ(DbfTable::codePageOf(0x00), "IBM852");
 
     DbfTable table(test::sourceDir() + S("/tests/fixtures/dbf/pension_v10_cp852.dbf"));
