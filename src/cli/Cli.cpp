@@ -87,8 +87,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     options.passwordEnv = parser.value(passwordEnv);
     options.json = parser.isSet(json);
     options.yes = parser.isSet(yes);
+    // The verbs' own help shows "--yes" after them ("file lock ID --yes"): taken there too, up to a "--".
+    QStringList verbArguments = rest.mid(1);
+    for (qsizetype i = 0; i < verbArguments.size() && verbArguments.at(i) != QLatin1String("--");) {
+        if (verbArguments.at(i) == QLatin1String("--yes")) {
+            options.yes = true;
+            verbArguments.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
     cli::Session session(options, out, err);
-    return group->run(session, rest.first(), rest.mid(1));
+    return group->run(session, rest.first(), verbArguments);
 }
 
 // stderr carries the program's messages only; Qt's own chatter (an audio probe without a sound

@@ -157,7 +157,8 @@ TEST_F(CliSending, SendKilledBeforeTheAcknowledgementIsNeverSentAgainUnasked)
          kKey},
         {"shown in words", args({"file", "show", "{file}"}), 0, QStringLiteral("file lock")},
         // The portal's list shows nothing arrived: unlocked, and sent once more.
-        {"unlocked", args({"--yes", "--json", "file", "unlock", "{file}"}), 0, QStringLiteral("\"stav\":0")},
+        // As the message writes it: "--yes" after the verb.
+        {"unlocked", args({"--json", "file", "unlock", "{file}", "--yes"}), 0, QStringLiteral("\"stav\":0")},
         {"accepting portal", args({"user", "edit", "0", "--set", "pvs_uid=sim:acks=0"}), 0},
         {"sent again",
          args({"--json", "--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}),
