@@ -194,15 +194,18 @@ TEST(ReleaseNotesTest, CompressedBombsGiveNoNotes)
         inflateEnd(&stream);
         EXPECT_EQ(out, QByteArray(1 << 20, '\0'));
     }
+    // Measured before anything large is made here: the peak is a high-water mark, and the 4 GiB the
+    // stream promises would pass any bound at once (a sanitized run's own overhead stays far below).
     const long before = peakMemoryKiB();
     EXPECT_FALSE(decodeReleaseNotes(bomb, QStringLiteral("https://h/notes.bzip")).available());
+    if (test::kPeakMemoryTellsUse) {
+        EXPECT_LT(peakMemoryKiB() - before, 32 * 1024);
+    }
     // An archive entry far larger than any release notes.
     const QByteArray bigRtf = QByteArray("{\\rtf1 ") + QByteArray(16 << 20, 'a') + QByteArray("}");
     EXPECT_FALSE(decodeReleaseNotes(TExLog::zipOneEntry(QStringLiteral("zmeny.rtf"), bigRtf),
                                     QStringLiteral("https://h/notes.zip"))
                      .available());
-    // The entry made here (16 MiB, twice while it is put together) is about all the peak may grow.
-    EXPECT_LT(peakMemoryKiB() - before, 96 * 1024);
 }
 
 TEST(InstallerCommandTest, FileTakesItsPlaceAsOneArgument)

@@ -184,17 +184,23 @@ TEST_P(Transfer, RetriesAreCountedOverTheWholeConversation)
 // read to its end.
 TEST_P(Transfer, AnswerPastTheLimitEndsTheConversationWhileArriving)
 {
+    // A conversation first: what TLS and the CA store take once is not the answer's.
+    auto warmUp = feeder(QStringLiteral("acks=0"));
+    ASSERT_EQ(test::runConversation(*warmUp).back(), StatusAccepted);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     auto f = feeder(QStringLiteral("acks=0,result=huge"));
     EXPECT_EQ(test::runConversation(*f), (Statuses{1, 2, 3, 4, 10}));
     EXPECT_TRUE(f->ExceptionText().contains(QStringLiteral("větší než 32 MB"))) << f->ExceptionText().toStdString();
     EXPECT_TRUE(f->Answer().isEmpty());
-    EXPECT_EQ(submissions(), 1) << "a submission that may have arrived is never posted again";
+    EXPECT_EQ(submissions(), 2) << "a submission that may have arrived is never posted again";
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    // Peak memory in kB: refused at its announced size, nothing of the answer was kept.
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
+    // Peak memory in kB: refused at its announced size, nothing of the answer was kept (reading it to
+    // the limit alone would take 32 MiB).
+    if (test::kPeakMemoryTellsUse) {
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
+    }
 
     // Without an announced size the bytes are counted as they come, and reading stops at the limit.
     auto unannounced = feeder(QStringLiteral("acks=0,result=endless"));
