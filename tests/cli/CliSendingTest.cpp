@@ -205,8 +205,10 @@ TEST_F(CliSending, OneFileSentAtOnceFromThreeProcessesReachesThePortalOnce)
             continue;
         }
         EXPECT_EQ(sender->exitCode(), 1);
-        // Refused at the claim, seen as being sent, or its build found the file sent meanwhile.
+        // Refused at the claim, seen as being sent, or its build found the file sent meanwhile or held by
+        // the sending workstation's write.
         EXPECT_TRUE(err.contains(QStringLiteral("nother workstation")) ||
+                    err.contains(QStringLiteral("jiná pracovní stanice")) ||
                     err.contains(QStringLiteral("odeslán nebo zamčen")))
             << err.toStdString();
     }
