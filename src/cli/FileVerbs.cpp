@@ -148,10 +148,11 @@ private:
             values.insert(QStringLiteral("format"), PensionFormatName(file.format));
         values.insert(QStringLiteral("poznamka"),
                       firmaedit::LoadNote(QStringLiteral("soubory"), file.id, session.database()));
-        if (file.stav() == 2 && file.corrid.isEmpty())
+        const bool interrupted = SendingInterrupted(file);
+        if (interrupted)
             values.insert(QStringLiteral("warning"), texts::kPossiblyDelivered.arg(file.id));
         session.output().object(values, kListColumns);
-        if (file.stav() == 2 && file.corrid.isEmpty())
+        if (interrupted)
             session.output().note(texts::kPossiblyDelivered.arg(file.id));
         session.output().note(texts::kFileSummary.arg(Agenda::displayName(file.typ), soubedit::StateText(file).first)
                                   .arg(file.personCount));

@@ -43,6 +43,11 @@ QVariantMap souborValues(const TSoubor& soubor)
             {QStringLiteral("odeslano"), soubor.odeslano.isValid() ? QVariant(soubor.odeslano) : QVariant()}};
 }
 
+bool SendingInterrupted(const TSoubor& soubor)
+{
+    return soubor.stav() == 2 && soubor.corrid.isEmpty();
+}
+
 std::unique_ptr<TFirma> loadFirma(Session& session, int id)
 {
     auto firma = TFirma::FindFirma(id, session.database());

@@ -16,6 +16,9 @@ class Session;
 
 QVariantMap firmaValues(const TFirma& firma);
 QVariantMap souborValues(const TSoubor& soubor);
+// A sending that broke off between the post and the portal's acknowledgement: the file stays claimed
+// without a correlation id, and its submission may have arrived.
+bool SendingInterrupted(const TSoubor& soubor);
 
 // The organisation or file with that id as the logged-in user may see it; Failure otherwise.
 std::unique_ptr<TFirma> loadFirma(Session& session, int id);

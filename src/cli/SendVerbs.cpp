@@ -55,7 +55,7 @@ public:
         const auto file = loadSoubor(session, args.idValue(QStringLiteral("file-id")));
         const auto firma = loadFirma(session, file->firma);
         const SessionKind kind = send ? SessionKind::Submission : SessionKind::StateQuery;
-        if (file->stav() == 2 && file->corrid.isEmpty())
+        if (SendingInterrupted(*file))
             throw Failure(texts::kPossiblyDelivered.arg(file->id));
         if (send && !file->HandOverAllowed())
             throw Failure(texts::kSendStateForbids.arg(file->StateText()));

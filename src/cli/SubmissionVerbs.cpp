@@ -63,8 +63,8 @@ public:
         const auto file = loadSoubor(session, args.idValue(QStringLiteral("file-id")));
         const auto firma = loadFirma(session, file->firma);
         if (save && !file->HandOverAllowed())
-            throw Failure(file->stav() == 2 ? texts::kPossiblyDelivered.arg(file->id)
-                                            : texts::kSaveStateForbids.arg(file->StateText()));
+            throw Failure(SendingInterrupted(*file) ? texts::kPossiblyDelivered.arg(file->id)
+                                                    : texts::kSaveStateForbids.arg(file->StateText()));
 
         ensureStoredSubmission(session, *file, *firma, passphrase);
         if (!save) {
