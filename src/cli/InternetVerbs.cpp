@@ -61,12 +61,14 @@ public:
                                      {QStringLiteral("url"), info.URL},
                                      {QStringLiteral("size"), info.Size},
                                      {QStringLiteral("sha256"), QString::fromLatin1(info.SHA256.toHex())},
+                                     {QStringLiteral("signed"), !info.Signature.isEmpty()},
                                      {QStringLiteral("info"), info.Info}});
             return kExitOk;
         }
         QTextStream& out = session.out();
         out << "Running: " << running << "\nPublished: " << info.Version << (newer ? " (newer)" : " (not newer)")
-            << "\nPackage: " << info.URL << " (" << info.Size << " bytes, SHA-256 " << info.SHA256.toHex() << ")\n";
+            << "\nPackage: " << info.URL << " (" << info.Size << " bytes, SHA-256 " << info.SHA256.toHex() << ")\n"
+            << (info.Signature.isEmpty() ? "Unsigned: the program would install nothing.\n" : "");
         return kExitOk;
     }
 };

@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "internet/Texts.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -118,6 +119,29 @@ LinkKind linkKind(const QString& link)
     if (scheme == QLatin1String("mailto") && !url.path().isEmpty())
         return LinkKind::Mail;
     return LinkKind::None;
+}
+
+QUrl openableLink(const QString& link)
+{
+    switch (linkKind(link)) {
+    case LinkKind::None:
+        return {};
+    case LinkKind::Web:
+        return QUrl(link.trimmed(), QUrl::StrictMode);
+    case LinkKind::Mail:
+        break;
+    }
+    // The decoded path: "%3F" must not bring the query back once the mail program decodes it.
+    QString address = QUrl(link.trimmed(), QUrl::StrictMode).path(QUrl::FullyDecoded);
+    const qsizetype cut = address.indexOf(QRegularExpression(QStringLiteral("[?#&\\s]")));
+    if (cut >= 0)
+        address.truncate(cut);
+    if (!address.contains(QLatin1Char('@')))
+        return {};
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(address, QUrl::DecodedMode);
+    return mail;
 }
 
 } // namespace orvina::internet

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace orvina::internet {
@@ -43,5 +44,9 @@ QByteArray writeFeed(const QList<TDirectItem>& items);
 // scheme are shown as text only.
 enum class LinkKind { None, Web, Mail };
 LinkKind linkKind(const QString& link);
+// The address to hand to the desktop, or an empty one for a link that is not opened. An e-mail
+// address loses everything after it: a feed must not be able to fill in a subject, a body or an
+// attachment ("?attach=") for the mail program.
+QUrl openableLink(const QString& link);
 
 } // namespace orvina::internet

@@ -14,6 +14,7 @@ inline const QString kVersionFileBadUrl =
 inline const QString kVersionFileBadSize = QStringLiteral("Popis verze neobsahuje platnou velikost balíčku.");
 inline const QString kVersionFileBadHash =
     QStringLiteral("Popis verze neobsahuje platný kontrolní součet SHA-256 balíčku.");
+inline const QString kVersionFileBadSignature = QStringLiteral("Popis verze obsahuje neplatný podpis balíčku.");
 
 // Fetching.
 inline const QString kCheckingStatus = QStringLiteral("Zjišťování informací o aktualizaci...");
@@ -62,6 +63,20 @@ inline const QString kDownloadHashMismatch = QStringLiteral(
 inline const QString kDownloadWriteError = QStringLiteral("Stažený soubor nelze uložit: %s");
 inline const QString kDownloadTls =
     QStringLiteral("Zabezpečené spojení se serverem %s se nepodařilo ověřit.\rSoubor nebyl stažen.");
+
+// The maker's signature and the package's own name and version.
+inline const QString kPackageUnsigned =
+    QStringLiteral("Balíček %s není podepsán výrobcem.\rNic nebylo staženo ani nainstalováno.");
+inline const QString kPackageNotNewer =
+    QStringLiteral("Nabízená verze %s není novější než spuštěná verze %s.\rNic nebylo staženo ani nainstalováno.");
+inline const QString kPackageBadSignature =
+    QStringLiteral("Podpis balíčku %s neodpovídá klíči výrobce.\rSoubor byl smazán, nic nebylo nainstalováno.");
+inline const QString kPackageUnreadable =
+    QStringLiteral("Balíček %s nelze přečíst: %s\rSoubor byl smazán, nic nebylo nainstalováno.");
+inline const QString kPackageWrongName = QStringLiteral(
+    "Soubor %s není balíčkem této aplikace (název %s místo %s).\rSoubor byl smazán, nic nebylo nainstalováno.");
+inline const QString kPackageWrongVersion = QStringLiteral(
+    "Balíček %s obsahuje verzi %s místo nabízené verze %s.\rSoubor byl smazán, nic nebylo nainstalováno.");
 
 // The package installer.
 inline const QString kInstallerNotStarted =

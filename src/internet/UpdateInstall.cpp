@@ -1,7 +1,9 @@
 #include "internet/UpdateInstall.h"
 
+#include "core/BuildInfo.h"
 #include "db/DbConnect.h"
 #include "db/DbMaintenance.h"
+#include "internet/PackageCheck.h"
 #include "internet/Texts.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
@@ -20,6 +22,14 @@ namespace {
 void showError(const QString& text)
 {
     interaction().message({MessageKind::Error, text, TKelvora::instance().title(), Buttons::Ok, Answer::Ok});
+}
+
+bool offerAcceptable(const TVersionInfo& info)
+{
+    const QString refusal = offerRefusal(info, QString::fromLatin1(build::kVersion));
+    if (!refusal.isEmpty())
+        showError(refusal);
+    return refusal.isEmpty();
 }
 
 } // namespace
@@ -44,8 +54,10 @@ InstallerCommand installerCommand(const QString& commandLine, const QString& pac
     return command;
 }
 
-UpdateInstall::UpdateInstall(QSettings& settings, QString dataFolder, WebSettings web, Hooks hooks)
-    : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_web(std::move(web)), m_hooks(std::move(hooks))
+UpdateInstall::UpdateInstall(QSettings& settings, QString dataFolder, WebSettings web, Hooks hooks,
+                             const ReleaseVerifier& verifier)
+    : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_web(std::move(web)), m_hooks(std::move(hooks)),
+      m_verifier(verifier)
 {
 }
 
@@ -67,14 +79,28 @@ void UpdateInstall::forgetBackup()
     m_settings.sync();
 }
 
-DownloadOutcome UpdateInstall::download(const TVersionInfo& info, const QString& folder)
+QString UpdateInstall::downloadVerified(const TVersionInfo& info, const QString& folder)
 {
     TDownload job(info, m_web, folder);
-    return m_hooks.download ? m_hooks.download(job) : job.run();
+    const DownloadOutcome outcome = m_hooks.download ? m_hooks.download(job) : job.run();
+    if (!outcome.ok()) {
+        showError(outcome.message(info));
+        return {};
+    }
+    const QString refusal = packageRefusal(outcome.path, info, QString::fromLatin1(build::kVersion), m_verifier);
+    if (!refusal.isEmpty()) {
+        QFile::remove(outcome.path);
+        showError(refusal);
+        return {};
+    }
+    return outcome.path;
 }
 
 bool UpdateInstall::install(const TVersionInfo& info)
 {
+    // No backup and no download for an offer that could never be installed.
+    if (!offerAcceptable(info))
+        return false;
     const QString backup = backupPath();
     interaction().message({MessageKind::Information,
                            db::formatText(texts::kReinstallSteps, {QFileInfo(backup).fileName()}),
@@ -96,15 +122,14 @@ bool UpdateInstall::install(const TVersionInfo& info)
         showError(db::formatText(texts::kDownloadWriteError, {folder.errorString()}));
         return false;
     }
-    const DownloadOutcome outcome = download(info, folder.path());
-    if (!outcome.ok()) {
+    const QString package = downloadVerified(info, folder.path());
+    if (package.isEmpty()) {
         forgetBackup();
-        showError(outcome.message(info));
         return false;
     }
 
     const InstallerCommand command =
-        installerCommand(m_settings.value(kInstallerCommandKey, kInstallerCommandDefault).toString(), outcome.path);
+        installerCommand(m_settings.value(kInstallerCommandKey, kInstallerCommandDefault).toString(), package);
     logEntry(QStringLiteral("Installer"),
              command.program + QLatin1Char(' ') + command.arguments.join(QLatin1Char(' ')));
     QProcess installer;
@@ -131,21 +156,21 @@ bool UpdateInstall::install(const TVersionInfo& info)
 
 bool UpdateInstall::save(const TVersionInfo& info, const QString& target)
 {
+    if (!offerAcceptable(info))
+        return false;
     // A folder of this user's alone (0700), removed with the object.
     QTemporaryDir folder(downloadTemplate());
     if (!folder.isValid()) {
         showError(db::formatText(texts::kDownloadWriteError, {folder.errorString()}));
         return false;
     }
-    const DownloadOutcome outcome = download(info, folder.path());
-    if (!outcome.ok()) {
-        showError(outcome.message(info));
+    const QString package = downloadVerified(info, folder.path());
+    if (package.isEmpty())
         return false;
-    }
     // Only the verified package reaches the user's folder, and whole or not at all.
     const QString fresh = target + QStringLiteral(".part");
     QFile::remove(fresh);
-    if (!QFile::copy(outcome.path, fresh)) {
+    if (!QFile::copy(package, fresh)) {
         showError(db::formatText(texts::kDownloadWriteError, {QDir::toNativeSeparators(target)}));
         return false;
     }

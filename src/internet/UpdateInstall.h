@@ -1,7 +1,9 @@
 #pragma once
 // "Stáhnout a nainstalovat" and "Jen stáhnout": the backup before a reinstall, the verified download
-// and the hand-over of the package to the system's package installer.
+// and the hand-over of the package to the system's package installer. Nothing is fetched for an
+// unsigned or not newer offer; nothing is installed or saved that the release key did not sign.
 #include "internet/Download.h"
+#include "internet/ReleaseKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,9 @@ public:
         QString downloadParent;
     };
 
-    UpdateInstall(QSettings& settings, QString dataFolder, WebSettings web, Hooks hooks);
+    // `verifier` other than the built-in release key only in tests (a throw-away key).
+    UpdateInstall(QSettings& settings, QString dataFolder, WebSettings web, Hooks hooks,
+                  const ReleaseVerifier& verifier = ReleaseVerifier::builtIn());
 
     // The backup file of a reinstall in the data folder.
     QString backupPath() const;
@@ -50,7 +54,8 @@ public:
     bool save(const TVersionInfo& info, const QString& target);
 
 private:
-    DownloadOutcome download(const TVersionInfo& info, const QString& folder);
+    // The verified package in `folder`, or empty after the message was shown.
+    QString downloadVerified(const TVersionInfo& info, const QString& folder);
     QString downloadTemplate() const;
     void forgetBackup();
 
@@ -58,6 +63,7 @@ private:
     QString m_dataFolder;
     WebSettings m_web;
     Hooks m_hooks;
+    const ReleaseVerifier& m_verifier;
 };
 
 } // namespace orvina::internet

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace orvina::internet {
 
@@ -65,18 +66,9 @@ VersionFileResult parseVersionFile(const QByteArray& bytes, const QString& secti
     info.Size = values->value(QStringLiteral("size"), QStringLiteral("0")).toLongLong(&sizeOk);
     const QString hash = values->value(QStringLiteral("sha256"));
     info.SHA256 = QByteArray::fromHex(hash.toLatin1());
-    static const auto isVersion = [](const QString& text) {
-        const QStringList parts = text.split(QLatin1Char('.'));
-        if (text.isEmpty() || parts.size() > 4)
-            return false;
-        for (const QString& part : parts) {
-            bool ok = false;
-            if (part.toUInt(&ok) > 65535 || !ok)
-                return false;
-        }
-        return true;
-    };
-    if (!isVersion(info.Version))
+    const QString signature = values->value(QStringLiteral("signature"));
+    const auto decoded = QByteArray::fromBase64Encoding(signature.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!isPlainVersion(info.Version))
         result.error = texts::kVersionFileBadVersion;
     else if (!isSecureUrl(info.URL))
         result.error = texts::kVersionFileBadUrl;
@@ -85,9 +77,29 @@ VersionFileResult parseVersionFile(const QByteArray& bytes, const QString& secti
     else if (hash.size() != 64 || info.SHA256.size() != 32 ||
              QByteArray::fromHex(hash.toLatin1()).toHex() != hash.toLatin1().toLower())
         result.error = texts::kVersionFileBadHash;
-    else
+    else if (!signature.isEmpty() && (!decoded || decoded.decoded.size() != 64))
+        result.error = texts::kVersionFileBadSignature;
+    else {
+        info.Signature = signature.isEmpty() ? QByteArray() : decoded.decoded;
         result.info = info;
+    }
     return result;
+}
+
+bool isPlainVersion(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (text.isEmpty() || parts.size() > 4)
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        // toUInt takes a sign and blanks; a version part is digits only.
+        if (part.isEmpty() ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }) ||
+            part.toUInt(&ok) > 65535 || !ok)
+            return false;
+    }
+    return true;
 }
 
 int compareVersions(const QString& a, const QString& b)

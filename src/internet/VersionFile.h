@@ -1,6 +1,7 @@
 #pragma once
 // The version-information file on the maker's server: an ini file whose section named after the
-// product gives the newest version, the package's address, size and SHA-256, and the release notes.
+// product gives the newest version, the package's address, size and SHA-256, the maker's Ed25519
+// signature of the package (base64) and the release notes.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -11,8 +12,9 @@ struct TVersionInfo {
     QString Version;
     QString URL; // the package, https only
     qint64 Size = 0;
-    QString Info;      // the release notes; may be empty
-    QByteArray SHA256; // 32 bytes
+    QString Info;         // the release notes; may be empty
+    QByteArray SHA256;    // 32 bytes
+    QByteArray Signature; // 64 bytes; empty when the file carries none (nothing is then installed)
 };
 
 struct VersionFileResult {
@@ -24,6 +26,9 @@ struct VersionFileResult {
 
 // Raw bytes as fetched (or as a fuzzer hands them over): no network, no database.
 VersionFileResult parseVersionFile(const QByteArray& bytes, const QString& section);
+
+// One to four numbers up to 65535 separated by ".", nothing else.
+bool isPlainVersion(const QString& text);
 
 // Up to four numbers separated by "."; a missing or non-numeric part counts as 0.
 int compareVersions(const QString& a, const QString& b);

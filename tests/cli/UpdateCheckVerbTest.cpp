@@ -16,7 +16,7 @@ TEST(UpdateCheckVerbTest, ReportsThePublishedVersionAndRefusesAnUntrustedServer)
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
     server.put(QStringLiteral("orvina.inf"),
                "[Orvina]\nVersion=99.1.0\nURL=https://h/orvina_99.1.0_amd64.deb\nSize=1234\nSHA256=" +
-                   QByteArray(64, 'b') + "\n");
+                   QByteArray(64, 'b') + "\nSignature=" + QByteArray(64, 's').toBase64() + "\n");
     const auto run = [](const QStringList& arguments) {
         QProcess process;
         process.start(orvina::test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
@@ -31,6 +31,7 @@ TEST(UpdateCheckVerbTest, ReportsThePublishedVersionAndRefusesAnUntrustedServer)
     EXPECT_EQ(answer.value(QStringLiteral("version")).toString(), QStringLiteral("99.1.0"));
     EXPECT_TRUE(answer.value(QStringLiteral("newer")).toBool());
     EXPECT_EQ(answer.value(QStringLiteral("sha256")).toString(), QString(64, QLatin1Char('b')));
+    EXPECT_TRUE(answer.value(QStringLiteral("signed")).toBool());
 
     const auto [untrusted, nothing] =
         run({QStringLiteral("update-check"), QStringLiteral("--url"), server.url(QStringLiteral("orvina.inf")),

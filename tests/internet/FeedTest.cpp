@@ -90,6 +90,24 @@ TEST(FeedLinkTest, OnlyWebPagesAndMailOpen)
         EXPECT_EQ(linkKind(QString::fromLatin1(link)), kind) << link;
 }
 
+TEST(FeedLinkTest, MailAddressesOpenWithoutAnythingAfterThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"mailto:podpora@k.cz", "mailto:podpora@k.cz"},
+        {"mailto:podpora@k.cz?attach=/etc/passwd", "mailto:podpora@k.cz"},
+        {"mailto:podpora@k.cz?subject=Hi&body=x&attachment=~/.ssh/id_rsa", "mailto:podpora@k.cz"},
+        {"mailto:podpora@k.cz%3Fattach=%2Fetc%2Fpasswd", "mailto:podpora@k.cz"},
+        {"MAILTO:podpora@k.cz#attach", "mailto:podpora@k.cz"},
+        {" mailto:podpora@k.cz ", "mailto:podpora@k.cz"},
+        {"mailto:?to=podpora@k.cz&attach=/etc/passwd", ""},
+        {"mailto:nobody", ""},
+        {"https://www.k.cz/mzd/?q=eldp", "https://www.k.cz/mzd/?q=eldp"},
+        {"file:///etc/passwd", ""},
+    };
+    for (const auto& [link, opened] : cases)
+        EXPECT_EQ(openableLink(QString::fromLatin1(link)).toString(), QString::fromLatin1(opened)) << link;
+}
+
 class FeedStoreTest : public test::DatabaseFixture {};
 
 TEST_F(FeedStoreTest, OnlyAChangedReadableFeedIsStored)

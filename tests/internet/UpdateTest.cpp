@@ -1,10 +1,13 @@
 // The update check and the package download against a local HTTPS server with a test CA, the
 // package handed to a recording stand-in for the system's installer.
 #include "common/TestSupport.h"
+#include "core/BuildInfo.h"
 #include "core/Zlib.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/DbMaintenance.h"
+#include "internet/PackageCheck.h"
+#include "internet/ReleaseKey.h"
 #include "internet/ReleaseNotes.h"
 #include "internet/StaticHttpsServer.h"
 #include "internet/Texts.h"
@@ -20,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,6 +45,153 @@ QByteArray versionFile(const QString& version, const QString& url, qint64 size, 
 }
 
 const QByteArray kHash = QByteArray(64, 'a');
+
+// A tool run to its end; its standard output (a failure fails the test).
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// A Debian package as dpkg-deb builds it, with an incompressible payload of 300 kB.
+QByteArray debianPackage(const QString& folder, const QString& name, const QString& version)
+{
+    const QDir tree(QDir(folder).filePath(name + QLatin1Char('_') + version));
+    tree.mkpath(QStringLiteral("DEBIAN"));
+    tree.mkpath(QStringLiteral("usr/lib/orvina"));
+    QFile control(tree.filePath(QStringLiteral("DEBIAN/control")));
+    EXPECT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(QStringLiteral("Package: %1\nVersion: %2\nArchitecture: all\nMaintainer: Test <test@example.cz>\n"
+                                 "Description: test package\n")
+                      .arg(name, version)
+                      .toUtf8());
+    control.close();
+    QFile payload(tree.filePath(QStringLiteral("usr/lib/orvina/payload")));
+    EXPECT_TRUE(payload.open(QIODevice::WriteOnly));
+    payload.write(randomBytes(300000));
+    payload.close();
+    const QString deb = tree.path() + QStringLiteral(".deb");
+    runTool(QStringLiteral("dpkg-deb"),
+            {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree.path(), deb});
+    QFile built(deb);
+    EXPECT_TRUE(built.open(QIODevice::ReadOnly));
+    return built.readAll();
+}
+
+struct ThrowAwayKey {
+    QString privatePath;
+    QByteArray publicPem;
+};
+
+ThrowAwayKey throwAwayKey(const QString& folder, const QString& name,
+                          const QString& algorithm = QStringLiteral("ed25519"))
+{
+    ThrowAwayKey key{QDir(folder).filePath(name + QStringLiteral(".pem")), {}};
+    runTool(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), algorithm,
+                                        QStringLiteral("-out"), key.privatePath});
+    key.publicPem = runTool(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), key.privatePath,
+                                                        QStringLiteral("-pubout")});
+    return key;
+}
+
+// A detached signature of the file as openssl makes it.
+QByteArray opensslSignature(const ThrowAwayKey& key, const QString& file)
+{
+    return runTool(QStringLiteral("openssl"),
+                   {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
+                    QStringLiteral("-inkey"), key.privatePath, QStringLiteral("-in"), file});
+}
+
+TEST(ReleaseKeyTest, OnlyTheKeysOwnSignatureOfTheWholeFileVerifies)
+{
+    // The key built into the program is a usable Ed25519 key: a broken build input would refuse every update.
+    EXPECT_TRUE(ReleaseVerifier::builtIn().usable());
+    QTemporaryDir folder;
+    const ThrowAwayKey key = throwAwayKey(folder.path(), QStringLiteral("release"));
+    const ThrowAwayKey other = throwAwayKey(folder.path(), QStringLiteral("other"));
+    const std::pair<const char*, QByteArray> unusable[] = {
+        {"RSA", throwAwayKey(folder.path(), QStringLiteral("rsa"), QStringLiteral("RSA")).publicPem},
+        {"Ed448", throwAwayKey(folder.path(), QStringLiteral("ed448"), QStringLiteral("ed448")).publicPem},
+        {"not PEM", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"},
+        {"empty", {}},
+    };
+    for (const auto& [name, pem] : unusable)
+        EXPECT_FALSE(ReleaseVerifier(pem).usable()) << name;
+
+    const QString file = folder.filePath(QStringLiteral("package.deb"));
+    const auto write = [&file](const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    const QByteArray content = randomBytes(100000);
+    write(content);
+    const QByteArray signature = opensslSignature(key, file);
+    const QByteArray otherSignature = opensslSignature(other, file);
+    QByteArray flipped = signature;
+    flipped[5] = char(flipped[5] ^ 0x20);
+    QByteArray changed = content;
+    changed[99999] = char(changed[99999] ^ 1);
+    const ReleaseVerifier verifier(key.publicPem);
+    ASSERT_TRUE(verifier.usable());
+    const struct {
+        const char* name;
+        QByteArray content;
+        QByteArray signature;
+        bool verifies;
+    } cases[] = {
+        {"signed", content, signature, true},
+        {"last byte changed", changed, signature, false},
+        {"one byte short", content.left(content.size() - 1), signature, false},
+        {"signature flipped", content, flipped, false},
+        {"another key", content, otherSignature, false},
+        {"signature cut", content, signature.left(63), false},
+        {"no signature", content, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.content);
+        QString error;
+        EXPECT_EQ(verifier.verifyFile(file, c.signature, &error), c.verifies) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.verifies);
+    }
+    QString error;
+    EXPECT_FALSE(ReleaseVerifier(other.publicPem)
+                     .verifyFile(folder.filePath(QStringLiteral("missing")), otherSignature, &error));
+}
+
+TEST(PackageCheckTest, ReadsTheControlFieldsAndTheUpstreamVersion)
+{
+    QTemporaryDir folder;
+    const QString deb = folder.filePath(QStringLiteral("p.deb"));
+    QFile out(deb);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(debianPackage(folder.path(), QStringLiteral("orvina"), QStringLiteral("1:7.9.0-2")));
+    out.close();
+    QString error;
+    const auto fields = readPackageFields(deb, &error);
+    ASSERT_TRUE(fields) << error.toStdString();
+    EXPECT_EQ(fields->package, QStringLiteral("orvina"));
+    EXPECT_EQ(fields->version, QStringLiteral("1:7.9.0-2"));
+    const auto notAPackage = QDir(folder.path()).filePath(QStringLiteral("orvina_7.9.0_amd64"));
+    EXPECT_FALSE(readPackageFields(notAPackage, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const std::pair<const char*, const char*> versions[] = {
+        {"7.9.0-1", "7.9.0"}, {"1:7.9.0-2", "7.9.0"}, {"7.9.0", "7.9.0"}, {"7.9.0-rc1-1", "7.9.0-rc1"}};
+    for (const auto& [debian, upstream] : versions)
+        EXPECT_EQ(upstreamVersion(QString::fromLatin1(debian)), QString::fromLatin1(upstream)) << debian;
+}
 
 TEST(VersionFileTest, ReadsTheProductsSectionAndRefusesWhatCannotBeVerified)
 {
@@ -260,14 +412,14 @@ protected:
         hooks.browserCheck = [] { return true; };
         m_dm = std::make_unique<TDM>(CommandLine{}, program.path(), hooks);
         ASSERT_TRUE(m_dm->create()) << script.lastMessageText().toStdString();
-        package = QByteArray("!<arch>\n") + QByteArray(300000, 'x');
-        server.put(QStringLiteral("orvina_7.9.0_amd64.deb"), package);
         web.caFile = server.caFile();
         web.idleTimeoutMs = 20000;
-        info.Version = QStringLiteral("7.9.0");
-        info.URL = server.url(QStringLiteral("orvina_7.9.0_amd64.deb"));
-        info.Size = package.size();
-        info.SHA256 = QCryptographicHash::hash(package, QCryptographicHash::Sha256);
+        key = throwAwayKey(work.path(), QStringLiteral("release"));
+        otherKey = throwAwayKey(work.path(), QStringLiteral("other"));
+        verifier = std::make_unique<ReleaseVerifier>(key.publicPem);
+        package = debianPackage(work.path(), QStringLiteral("orvina"), QStringLiteral("7.9.0-1"));
+        info = signedOffer(QStringLiteral("orvina_7.9.0_amd64.deb"), package, key);
+        ASSERT_EQ(info.Version, QStringLiteral("7.9.0"));
         settings->setValue(kInstallerCommandKey,
                            QStringLiteral("\"%1\" \"%2/record_installer.py\" \"%3\" <file>")
                                .arg(QStringLiteral(ORVINA_PYTHON3), test::staticHttpsToolDir(), record()));
@@ -279,6 +431,23 @@ protected:
             m_dm->destroy();
     }
     TDM& dm() { return *m_dm; }
+
+    // The package on the server and its offer as the maker's script writes it.
+    TVersionInfo signedOffer(const QString& name, const QByteArray& bytes, const ThrowAwayKey& signer)
+    {
+        const QString path = work.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        server.put(name, bytes);
+        const QByteArray section =
+            runTool(test::sourceDir() + QStringLiteral("/scripts/sign-release.sh"),
+                    {QStringLiteral("--other-key"), signer.privatePath, path, server.url(QString())});
+        const VersionFileResult parsed = parseVersionFile(section, QStringLiteral("Orvina"));
+        EXPECT_TRUE(parsed.ok()) << parsed.error.toStdString() << section.toStdString();
+        return parsed.info.value_or(TVersionInfo{});
+    }
 
     QString record() const { return records.filePath(QStringLiteral("installer.json")); }
     QJsonObject recorded() const
@@ -292,7 +461,7 @@ protected:
         hooks.backup = [this](const QString& target) { return dm().connection().BackupTo(target); };
         // Downloads go below this test's own folder, so that leftovers can be seen.
         hooks.downloadParent = tmp.path();
-        return UpdateInstall(*settings, dm().dataFolder(), web, hooks);
+        return UpdateInstall(*settings, dm().dataFolder(), web, hooks, *verifier);
     }
     QStringList leftovers() const
     {
@@ -307,6 +476,10 @@ protected:
     QByteArray package;
     WebSettings web;
     TVersionInfo info;
+    QTemporaryDir work; // packages and keys of the maker
+    ThrowAwayKey key;
+    ThrowAwayKey otherKey;
+    std::unique_ptr<ReleaseVerifier> verifier;
     QTemporaryDir tmp;
     QTemporaryDir records;
     std::unique_ptr<QSettings> settings;
@@ -382,6 +555,22 @@ TEST_F(UpdateOverHttps, RefusedDownloadKeepsNothingAndLeavesNoPendingRestore)
     longBody.URL = server.url(QStringLiteral("long.deb"));
     TVersionInfo missing = info;
     missing.URL = server.url(QStringLiteral("gone.deb"));
+    TVersionInfo unsignedOffer = info;
+    unsignedOffer.Signature.clear();
+    TVersionInfo badSignature = info;
+    badSignature.Signature[10] = char(badSignature.Signature[10] ^ 1);
+    const TVersionInfo otherKeySigned = signedOffer(QStringLiteral("orvina_7.9.0_amd64.deb"), package, otherKey);
+    const TVersionInfo otherName =
+        signedOffer(QStringLiteral("orvina-tools_7.9.0_amd64.deb"),
+                    debianPackage(work.path(), QStringLiteral("orvina-tools"), QStringLiteral("7.9.0-1")), key);
+    TVersionInfo otherVersion =
+        signedOffer(QStringLiteral("orvina_7.8.0_amd64.deb"),
+                    debianPackage(work.path(), QStringLiteral("orvina"), QStringLiteral("7.8.0-1")), key);
+    otherVersion.Version = QStringLiteral("7.9.0");
+    const TVersionInfo notNewer =
+        signedOffer(QStringLiteral("orvina_7.0.0_amd64.deb"),
+                    debianPackage(work.path(), QStringLiteral("orvina"), QStringLiteral("7.0.0-1")), key);
+    const QString packageName = QStringLiteral("orvina_7.9.0_amd64.deb");
     const struct {
         const char* name;
         TVersionInfo info;
@@ -393,6 +582,17 @@ TEST_F(UpdateOverHttps, RefusedDownloadKeepsNothingAndLeavesNoPendingRestore)
         {"long body", longBody, server.caFile(), QStringLiteral("Stažený soubor long.deb nemá velikost")},
         {"HTTP 404", missing, server.caFile(), QStringLiteral("Chyba 404 při stahování souboru")},
         {"wrong CA", info, server.otherCaFile(), texts::kDownloadTls.left(30)},
+        {"unsigned", unsignedOffer, server.caFile(), db::formatText(texts::kPackageUnsigned, {packageName})},
+        {"bad signature", badSignature, server.caFile(), db::formatText(texts::kPackageBadSignature, {packageName})},
+        {"another key", otherKeySigned, server.caFile(), db::formatText(texts::kPackageBadSignature, {packageName})},
+        {"another package", otherName, server.caFile(),
+         db::formatText(texts::kPackageWrongName, {QStringLiteral("orvina-tools_7.9.0_amd64.deb"),
+                                                   QStringLiteral("orvina-tools"), kPackageName})},
+        {"another version", otherVersion, server.caFile(),
+         db::formatText(texts::kPackageWrongVersion, {QStringLiteral("orvina_7.8.0_amd64.deb"),
+                                                      QStringLiteral("7.8.0-1"), QStringLiteral("7.9.0")})},
+        {"not newer", notNewer, server.caFile(),
+         db::formatText(texts::kPackageNotNewer, {QStringLiteral("7.0.0"), QString::fromLatin1(build::kVersion)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,7 +51,9 @@ TEST(NewVersionWindowTest, OffersTheChoicesAndOpensOnlyWebLinks)
     screenshot(offer, QStringLiteral("new_version.png"));
     emit offer.notesView()->anchorClicked(QUrl(QStringLiteral("https://www.kelvora.cz/")));
     emit offer.notesView()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
-    EXPECT_EQ(opened.links, QStringList{QStringLiteral("https://www.kelvora.cz/")});
+    emit offer.notesView()->anchorClicked(QUrl(QStringLiteral("mailto:podpora@kelvora.cz?attach=/etc/passwd")));
+    EXPECT_EQ(opened.links,
+              (QStringList{QStringLiteral("https://www.kelvora.cz/"), QStringLiteral("mailto:podpora@kelvora.cz")}));
 
     // A server database cannot be restored around a reinstall: only the download is offered.
     TFormNewVer serverOffer(QStringLiteral("7.9.0"), 10, ReleaseNotes{}, false, nullptr);
@@ -92,7 +94,7 @@ TEST_F(DirectWindowTest, TreeFromTheStoredFeedOpensOnlyWebAndMailLinks)
         dm().cfg(),
         toWin1250(QStringLiteral("I=-TNové tiskopisy ELDP 2027|-D2026-12-01|-I0|-Uhttps://www.kelvora.cz/eldp\r\n"
                                  "  SI=-TPokyny k vyplnění|-D2026-12-02|-I1|-Uhttps://www.kelvora.cz/pokyny\r\n"
-                                 "  SI=-TNapište nám|-I5|-Umailto:podpora@kelvora.cz\r\n"
+                                 "  SI=-TNapište nám|-I5|-Umailto:podpora@kelvora.cz?attach=~/.ssh/id_rsa\r\n"
                                  "I=-TSdílená složka|-D2026-11-20|-I3|-Ufile:///srv/share/setup.sh\r\n"))));
     TFormDirect::Hooks hooks;
     hooks.openLink = [&opened](const QUrl& url) { opened.links.append(url.toString()); };

@@ -183,7 +183,7 @@ void TFormDirect::openItem(QTreeWidgetItem* item)
     m_link->setText(kind == LinkKind::Web ? texts::kOpeningBrowser : texts::kOpeningMail);
     QTimer::singleShot(1000, this, [this] { showItem(m_tree->currentItem()); });
     if (m_hooks.openLink)
-        m_hooks.openLink(QUrl(link.trimmed()));
+        m_hooks.openLink(openableLink(link));
 }
 
 void TFormDirect::importFile(const QString& path)

@@ -97,8 +97,9 @@ TFormNewVer::Choice TFormNewVer::choice() const
 
 void TFormNewVer::openLink(const QUrl& url)
 {
-    if (linkKind(url.toString()) != LinkKind::None)
-        openUrl(url);
+    const QUrl target = openableLink(url.toString(QUrl::FullyEncoded));
+    if (!target.isEmpty())
+        openUrl(target);
 }
 
 void TFormNewVer::print()
