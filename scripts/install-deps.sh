@@ -6,8 +6,9 @@ set -euo pipefail
 PACKAGES=(
   # tool chain
   build-essential cmake ninja-build ccache pkg-config git
-  # the Debian package (scripts/package.sh: dpkg-shlibdeps)
-  dpkg-dev
+  # the Debian package (scripts/package.sh: dpkg-shlibdeps; its manual page and completion are
+  # written by a Python script; scripts/check-package.sh: lintian)
+  dpkg-dev python3 lintian
   # Qt 6 (widgets, printing, multimedia, translations, resource compiler)
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-translations-l10n qt6-multimedia-dev libgl-dev libxkbcommon-dev
