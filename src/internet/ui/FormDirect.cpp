@@ -177,13 +177,14 @@ void TFormDirect::openItem(QTreeWidgetItem* item)
         return;
     const QString link = item->data(0, LinkRole).toString();
     // Files, launchers and shares are shown, never opened: the feed comes from the network.
-    const LinkKind kind = linkKind(link);
-    if (kind == LinkKind::None)
+    const QUrl target = openableLink(link);
+    if (target.isEmpty())
         return;
+    const LinkKind kind = linkKind(link);
     m_link->setText(kind == LinkKind::Web ? texts::kOpeningBrowser : texts::kOpeningMail);
     QTimer::singleShot(1000, this, [this] { showItem(m_tree->currentItem()); });
     if (m_hooks.openLink)
-        m_hooks.openLink(openableLink(link));
+        m_hooks.openLink(target);
 }
 
 void TFormDirect::importFile(const QString& path)
