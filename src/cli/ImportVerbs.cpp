@@ -12,6 +12,8 @@
 #include "records/Soubor.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <filesystem>
 
 namespace orvina::cli {
 
@@ -51,6 +53,13 @@ public:
         if (!args.parse(arguments, session.out()))
             return kExitOk;
         ImportRequest request = requestOf(args);
+        for (const QString& path : std::as_const(request.paths)) {
+            // An empty file is no table and no document; said plainly before any parser sees it.
+            std::error_code error;
+            const std::filesystem::path file(QFile::encodeName(path).toStdString());
+            if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) == 0)
+                throw Failure(texts::kImportEmpty.arg(path));
+        }
         TDM& dm = session.open();
         if (request.fileId) {
             const auto file = loadSoubor(session, request.fileId);

@@ -78,6 +78,13 @@ protected:
                 argument.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
         if (!arguments.contains(QStringLiteral("--database")))
             arguments = QStringList{QStringLiteral("--data-folder"), m_dataFolder} + arguments;
+        process.setProcessEnvironment(processEnvironment(environment));
+        process.start(test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
+    }
+
+    // The user's environment of the test: its own home, settings and runtime folders.
+    QProcessEnvironment processEnvironment(const QMap<QString, QString>& environment = {}) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home);
         for (const char* sub : {"config", "data", "runtime", "cache"})
@@ -86,8 +93,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
         for (auto it = environment.begin(); it != environment.end(); ++it)
             env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.start(test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
+        return env;
     }
 
     void runSteps(const std::vector<Step>& steps)
