@@ -61,21 +61,7 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        runSteps({
-            {"init", args({"init"}), 0},
-            {"organisation",
-             "--json" + ("org" + ("add" + setArgs(docs::kFullFirma))),
-             0,
-             {},
-             {},
-             QStringLiteral("org")},
-            {"pension file",
-             args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
-             0,
-             {},
-             {},
-             QStringLiteral("file")},
-        });
+        runSteps(pensionFileSteps(setArgs(docs::kFullFirma)));
     }
 
     db::Attachment& database()

@@ -130,6 +130,10 @@ protected:
     static QString createServerDatabase(const QString& stem, QString* why);
     static void dropServerDatabase(const QString& name);
 
+    // A new database with an organisation made of the --set arguments ({org}) and its pension file of
+    // 2026 ({file}).
+    std::vector<Step> pensionFileSteps(const QStringList& organisation);
+
     // An organisation with one person in a pension file, the signing and the agency certificates: a
     // file whose submission can be built ({org}, {file}; the key's passphrase in $P12).
     std::vector<Step> sendableFileSteps();

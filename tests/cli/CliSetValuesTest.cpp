@@ -25,22 +25,10 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
+        runSteps(pensionFileSteps(sets({{"nazev", QStringLiteral("Firma")},
+                                        {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                        {"ico", QStringLiteral("12345678")}})));
         runSteps({
-            {"init", args({"init"}), 0},
-            {"organisation",
-             "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Firma")},
-                                                {"nazevorg", QStringLiteral("Firma s.r.o.")},
-                                                {"ico", QStringLiteral("12345678")}}))),
-             0,
-             {},
-             {},
-             QStringLiteral("org")},
-            {"pension file",
-             args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
-             0,
-             {},
-             {},
-             QStringLiteral("file")},
             {"sickness file",
              args({"--json", "file", "add", "--org", "{org}", "--agenda", "2", "--year", "2026", "--name", "NEM"}),
              0,
