@@ -2,10 +2,12 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/SetValues.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "forms/ColumnRules.h"
 #include "import/ImportRunner.h"
 #include "records/Agenda.h"
 #include "records/Firma.h"
@@ -61,6 +63,8 @@ public:
                 throw Failure(texts::kImportEmpty.arg(path));
         }
         TDM& dm = session.open();
+        if (!request.name.isEmpty())
+            checkedValue(ColumnRules::file(session.database()), QStringLiteral("nazev"), request.name);
         if (request.fileId) {
             const auto file = loadSoubor(session, request.fileId);
             if (file->busy())

@@ -438,6 +438,17 @@ TEST_F(CliCheck, AMarkNeverCoversAChangeMadeAfterTheCheckRead)
     }
 }
 
+// A file that left editing is checked as any other, and nobody in it is marked.
+TEST_F(CliCheck, AFileThatLeftEditingIsCheckedButNotMarked)
+{
+    const int file = m_vars.value(QStringLiteral("file")).toInt();
+    const int id = insert(QStringLiteral("p_eldp"), file, validEldp());
+    exec(QStringLiteral("update soubory set stav = 1 where id = %1").arg(file));
+    detach();
+    runSteps({{"saved file", args({"check", "--file", "{file}"}), 0, QStringLiteral("checked but not marked")}});
+    EXPECT_EQ(modif(QStringLiteral("p_eldp"), id), 0);
+}
+
 // What was checked is what is marked: a print time set meanwhile is no change, and the mark goes in.
 TEST_F(CliCheck, APrintTimeIsNoChangeOfWhatWasChecked)
 {

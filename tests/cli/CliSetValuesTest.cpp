@@ -78,6 +78,11 @@ TEST_F(CliValues, ValuesTheWindowsWouldNotTakeAreRefusedAndNothingIsStored)
          args({"file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name"}) +
              QStringList{QString(51, QLatin1Char('F'))},
          "Název", "nazev"},
+        {"imported file's name of 51 characters",
+         args({"import", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name"}) +
+             QStringList{QString(51, QLatin1Char('F')),
+                         test::sourceDir() + QStringLiteral("/tests/fixtures/dbf/pension_round.dbf")},
+         "Název", "nazev"},
         {"period ending in month 13",
          "person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("A")},
                                                            {"x1do", QStringLiteral("31.13.")}})))),
