@@ -90,9 +90,13 @@ public:
         const QString file = args.required(0, QStringLiteral("FILE"));
         if (!args.isSet(QStringLiteral("store")))
             throw UsageError(texts::kMissingArgument.arg(QStringLiteral("--store"), verb));
-        if (const auto passphrase = args.environmentValue(QStringLiteral("passphrase-env")))
+        const auto passphrase = args.environmentValue(QStringLiteral("passphrase-env"));
+        if (passphrase)
             session.questions().offerPassword(*passphrase);
         const auto imported = CertificateStores::instance().importFile(file, args.value(QStringLiteral("store")));
+        // The prompt comes back only after a password that does not open the file.
+        if (!imported && passphrase)
+            throw Failure(texts::kCertWrongPassphrase.arg(args.value(QStringLiteral("passphrase-env")), file));
         if (!imported)
             throw Failure(texts::kCertImportCancelled);
         session.output().object(certificateValues(*imported), {QStringLiteral("thumbprint"), QStringLiteral("store")});

@@ -46,6 +46,9 @@ Answer CliInteraction::message(const MessageRequest& request)
 std::optional<QString> CliInteraction::askText(const QString& caption, const QString& label, const QString&,
                                                bool password)
 {
+    // Asked again after the one password given: the caller tells what went wrong.
+    if (password && m_passwords.empty() && m_passwordOffered)
+        return std::nullopt;
     if (!password || m_passwords.empty()) {
         m_err << texts::kPasswordPromptCancelled.arg(plain(caption), plain(label)) << Qt::endl;
         return std::nullopt;

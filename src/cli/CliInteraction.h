@@ -14,7 +14,11 @@ public:
 
     void setAnswerYes(bool yes) { m_yes = yes; }
     // The answer of the next password prompt; a second prompt (after a wrong password) cancels.
-    void offerPassword(const QString& password) { m_passwords.push_back(password); }
+    void offerPassword(const QString& password)
+    {
+        m_passwords.push_back(password);
+        m_passwordOffered = true;
+    }
 
     Answer message(const MessageRequest& request) override;
     QString chooseOpenFile(const FileRequest&) override { return {}; }
@@ -30,6 +34,7 @@ private:
     QTextStream& m_err;
     bool m_yes = false;
     std::deque<QString> m_passwords;
+    bool m_passwordOffered = false;
 };
 
 } // namespace orvina::cli

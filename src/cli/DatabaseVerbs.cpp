@@ -12,7 +12,9 @@
 #include "platform/ResourceLibrary.h"
 #include "records/RecordLookup.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace orvina::cli {
 
@@ -54,6 +56,7 @@ private:
             session.output().object({{QStringLiteral("database"), path}, {QStringLiteral("created"), false}});
             return kExitOk;
         }
+        requireWritableFolder(QFileInfo(path).absolutePath());
         const QString result = connection.CreateDatabase();
         connection.Close();
         if (result != QStringLiteral("OK"))
@@ -61,6 +64,20 @@ private:
         session.output().note(texts::kDatabaseCreated.arg(path));
         session.output().object({{QStringLiteral("database"), path}, {QStringLiteral("created"), true}});
         return kExitOk;
+    }
+
+    // The folder of the new database, or the nearest folder above it that exists (the data folder is
+    // made on the way), must let this user create in it: said in words before the engine tries.
+    static void requireWritableFolder(const QString& folder)
+    {
+        QString existing = folder;
+        while (!QFileInfo::exists(existing) && QFileInfo(existing).absolutePath() != existing)
+            existing = QFileInfo(existing).absolutePath();
+        if (!QFileInfo(existing).isDir())
+            throw Failure(texts::kFolderNotAFolder.arg(existing));
+        if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+            throw Failure(texts::kFolderNoRight.arg(existing, existing == folder ? texts::kTheDatabaseFile
+                                                                                 : texts::kTheDataFolder.arg(folder)));
     }
 
     static int info(Session& session)

@@ -2,8 +2,10 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/SetValues.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
+#include "forms/ColumnRules.h"
 #include "forms/EditorLogic.h"
 #include "records/Agenda.h"
 #include "records/Firma.h"
@@ -169,6 +171,7 @@ private:
                 texts::kMissingArgument.arg(QStringLiteral("--agenda, --year or --name"), QStringLiteral("file add")));
         SouborForm form;
         form.nazev = args.value(QStringLiteral("name"));
+        checkedValue(ColumnRules::file(session.database()), QStringLiteral("nazev"), form.nazev);
         form.rok = VerbArguments::parseId(args.value(QStringLiteral("year")));
         if (form.rok < 2004 || form.rok > 2099)
             throw UsageError(texts::kBadYear);

@@ -2,16 +2,20 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/SetValues.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "forms/ColumnRules.h"
 #include "import/ImportRunner.h"
 #include "records/Agenda.h"
 #include "records/Firma.h"
 #include "records/Soubor.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <filesystem>
 
 namespace orvina::cli {
 
@@ -51,7 +55,16 @@ public:
         if (!args.parse(arguments, session.out()))
             return kExitOk;
         ImportRequest request = requestOf(args);
+        for (const QString& path : std::as_const(request.paths)) {
+            // An empty file is no table and no document; said plainly before any parser sees it.
+            std::error_code error;
+            const std::filesystem::path file(QFile::encodeName(path).toStdString());
+            if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) == 0)
+                throw Failure(texts::kImportEmpty.arg(path));
+        }
         TDM& dm = session.open();
+        if (!request.name.isEmpty())
+            checkedValue(ColumnRules::file(session.database()), QStringLiteral("nazev"), request.name);
         if (request.fileId) {
             const auto file = loadSoubor(session, request.fileId);
             if (file->busy())

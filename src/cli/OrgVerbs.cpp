@@ -2,8 +2,10 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/SetValues.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
+#include "forms/ColumnRules.h"
 #include "forms/EditorLogic.h"
 #include "records/Firma.h"
 
@@ -33,8 +35,9 @@ const std::pair<const char*, QString FirmaForm::*> kColumns[] = {
     {"okres", &FirmaForm::okres},   {"certifikat", &FirmaForm::certifikat},
 };
 
-void applySets(const VerbArguments& args, FirmaForm& form)
+void applySets(Session& session, const VerbArguments& args, FirmaForm& form)
 {
+    const ColumnRules rules = ColumnRules::organisation(session.database());
     for (const auto& [column, value] : args.sets()) {
         if (column == QLatin1String("poznamka")) {
             form.poznamka = value;
@@ -50,6 +53,7 @@ void applySets(const VerbArguments& args, FirmaForm& form)
         if (!field)
             throw UsageError(
                 texts::kUnknownColumn.arg(column, names.join(QStringLiteral(", ")) + QStringLiteral(", poznamka")));
+        checkedValue(rules, column, value);
         form.*field = value;
     }
 }
@@ -112,14 +116,14 @@ public:
             TFirma firma;
             firma.uziv = session.userId();
             FirmaForm form = firmaedit::FromFirma(firma);
-            applySets(args, form);
+            applySets(session, args, form);
             return save(session, form, firma);
         }
         args.noMoreThan(1);
         const auto firma = loadFirma(session, args.requiredId(0, QStringLiteral("ID")));
         FirmaForm form = firmaedit::FromFirma(*firma);
         form.poznamka.reset();
-        applySets(args, form);
+        applySets(session, args, form);
         return save(session, form, *firma);
     }
 };

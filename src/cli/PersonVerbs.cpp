@@ -3,8 +3,10 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/SetValues.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
+#include "forms/ColumnRules.h"
 #include "records/PersonRows.h"
 #include "records/RowSnapshot.h"
 #include "records/Soubor.h"
@@ -99,17 +101,25 @@ private:
         return *person;
     }
 
-    static int add(Session& session, const VerbArguments& args)
+    // The --set pairs by column, each checked as the person editor or the agenda's form takes it.
+    static QVariantMap checkedSets(Session& session, const VerbArguments& args, const TSoubor& file)
     {
-        args.noMoreThan(0);
-        const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
-        const QStringList columns = persons::WritableColumns(file->typ, session.database());
+        const QStringList columns = persons::WritableColumns(file.typ, session.database());
+        const ColumnRules rules = ColumnRules::persons(file.typ, session.database());
         QVariantMap values;
         for (const auto& [column, value] : args.sets()) {
             if (!columns.contains(column))
                 throw UsageError(texts::kUnknownColumn.arg(column, columns.join(QStringLiteral(", "))));
-            values.insert(column, value);
+            values.insert(column, checkedValue(rules, column, value, file.rok()));
         }
+        return values;
+    }
+
+    static int add(Session& session, const VerbArguments& args)
+    {
+        args.noMoreThan(0);
+        const auto file = loadSoubor(session, args.idValue(QStringLiteral("file")));
+        const QVariantMap values = checkedSets(session, args, *file);
         const int id = persons::Insert(*file, values, session.database());
         session.output().object({{QStringLiteral("id"), id}});
         return kExitOk;
@@ -122,13 +132,7 @@ private:
         const auto file = loadSoubor(session, person.fileId());
         if (file->readOnly())
             throw ReadOnlyFileError(*file);
-        const QStringList columns = persons::WritableColumns(person.agenda, session.database());
-        QVariantMap values;
-        for (const auto& [column, value] : args.sets()) {
-            if (!columns.contains(column))
-                throw UsageError(texts::kUnknownColumn.arg(column, columns.join(QStringLiteral(", "))));
-            values.insert(column, value);
-        }
+        const QVariantMap values = checkedSets(session, args, *file);
         QStringList written;
         try {
             written = persons::Update(person, values, session.database());

@@ -13,9 +13,13 @@
 #include "records/User.h"
 #include "submission/Certificates.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
 
 namespace orvina::cli {
 
@@ -40,6 +44,30 @@ std::optional<int> findUser(const QList<UserEntry>& list, const QString& wanted)
     return std::nullopt;
 }
 
+// The private copies of the settings are named after the process that made them.
+const QString kSettingsCopyPrefix = QStringLiteral("orvina-cli-settings-");
+
+// What runs killed before their end left: the copies of this user whose process is gone.
+void removeStaleSettingsCopies()
+{
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList entries =
+        temp.entryInfoList({kSettingsCopyPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        bool numeric = false;
+        const qint64 pid =
+            entry.fileName().mid(kSettingsCopyPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&numeric);
+        if (!numeric || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        // A process that still lives keeps its copy, whoever it is.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
 } // namespace
 
 Session::Session(const GlobalOptions& options, QTextStream& out, QTextStream& err)
@@ -58,6 +86,7 @@ Session::~Session()
 
 void Session::overlaySettings()
 {
+    removeStaleSettingsCopies();
     if (m_options.dataFolder.isEmpty() && m_options.database.isEmpty())
         return;
     QString dataFolder = m_options.dataFolder.isEmpty() ? QString() : QDir(m_options.dataFolder).absolutePath();
@@ -80,7 +109,13 @@ void Session::overlaySettings()
         for (const QString& key : real->allKeys())
             values.insert(key, real->value(key));
     }
-    m_settingsCopy = std::make_unique<QTemporaryDir>();
+    // The copy holds what the settings file holds (the database password among it): owner-only from
+    // its first byte, the folder by mkdtemp and every file in it by the mask the program runs with.
+    m_settingsCopy = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kSettingsCopyPrefix +
+                                                     QString::number(QCoreApplication::applicationPid()) +
+                                                     QStringLiteral("-XXXXXX"));
+    if (!m_settingsCopy->isValid())
+        throw Failure(texts::kSettingsCopyFailed.arg(QDir::tempPath(), m_settingsCopy->errorString()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsCopy->path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsCopy->path());
     std::unique_ptr<QSettings> copy(newAppSettings());

@@ -19,6 +19,21 @@ inline const QString kBadFormat = QStringLiteral("Unknown document format \"%1\"
 inline const QString kExtraArguments = QStringLiteral("Unexpected arguments: %1");
 inline const QString kBadSet = QStringLiteral("--set needs COLUMN=VALUE, not \"%1\".");
 inline const QString kUnknownColumn = QStringLiteral("Unknown column \"%1\"; the columns are: %2");
+// --set values refused: %1 the value, %2 the field, %3 what it must be.
+inline const QString kValueRefused = QStringLiteral("\"%1\" is refused for %2: %3. Nothing was stored.");
+inline const QString kValueField = QStringLiteral("\"%1\" (column %2)");
+inline const QString kValueColumn = QStringLiteral("the column %1");
+inline const QString kValueTooLong = QStringLiteral("it holds at most %1 characters");
+inline const QString kValueNotDigits = QStringLiteral("it takes digits only, at most %1 of them");
+inline const QString kValueNotNumber = QStringLiteral("it takes a whole number of at most %1 digits, not negative");
+inline const QString kValueNotDecimal =
+    QStringLiteral("it takes a number with at most two decimals, not negative, at most %1 characters");
+inline const QString kValueNotDate = QStringLiteral("it takes a date, yyyy-mm-dd or d.m.yyyy");
+inline const QString kValueNotDayMonth = QStringLiteral("it takes a day and month of the year %1, as d.m.");
+inline const QString kValueNotMark = QStringLiteral("it takes 1 (marked) or 0");
+inline const QString kValueNotChoice = QStringLiteral("it takes one of %1");
+inline const QString kValueNotInCodeList = QStringLiteral("it takes a code of the code list %1");
+inline const QString kValueBadCharacters = QStringLiteral("it takes only the characters %1");
 inline const QString kEnvMissing = QStringLiteral("The environment variable %1 is not set.");
 inline const QString kDatabaseName =
     QStringLiteral("An embedded database is given by its file \"%1\", which must be named %2.");
@@ -42,6 +57,18 @@ inline const QString kAdministratorOnly = QStringLiteral("Only the administrator
 inline const QString kAdministratorKeepsName = QStringLiteral("The administrator's name cannot be changed.");
 inline const QString kNotYours = QStringLiteral("Organisation %1 belongs to another user.");
 
+inline const QString kSettingsCopyFailed =
+    QStringLiteral("The private copy of the settings cannot be made in the temporary folder %1: %2");
+// %1 the folder, %2 what was to be created in it.
+inline const QString kFolderNoRight =
+    QStringLiteral("The database cannot be created: this user may not write into the folder %1 (creating %2 there "
+                   "needs the rights to write and to enter it).");
+inline const QString kTheDatabaseFile = QStringLiteral("the database file");
+inline const QString kTheDataFolder = QStringLiteral("the data folder %1");
+inline const QString kFolderNotAFolder = QStringLiteral("The database cannot be created: %1 is not a folder.");
+inline const QString kImportEmpty = QStringLiteral("The file %1 is empty (0 bytes): there is nothing to import.");
+inline const QString kCertWrongPassphrase =
+    QStringLiteral("The certificate was not imported: the password in the variable %1 is wrong for %2.");
 inline const QString kDatabaseExists = QStringLiteral("The database %1 exists already; it was left as it is.");
 inline const QString kDatabaseCreated = QStringLiteral("The database %1 was created.");
 inline const QString kInitServer = QStringLiteral(
@@ -64,6 +91,15 @@ inline const QString kFileSummary = QStringLiteral("%1, %2, %3 person(s)");
 inline const QString kMixedAgendas = QStringLiteral("The persons belong to files of different agendas.");
 inline const QString kFindings = QStringLiteral("%1 finding(s).");
 inline const QString kCheckPassed = QStringLiteral("No findings.");
+inline const QString kCheckMarked = QStringLiteral("%1 person(s) marked as checked.");
+// %1 the file's state.
+inline const QString kCheckNotMarked =
+    QStringLiteral("The file is \"%1\": its persons are checked but not marked (only a file being edited is).");
+inline const QString kCheckChangedMeanwhile =
+    QStringLiteral("Person %1 was changed by another workstation while it was checked; it was not marked.");
+inline const QString kCheckRepeat =
+    QStringLiteral("Some persons changed while they were checked and were not marked; run the check again.");
+inline const QString kPersonNotInFile = QStringLiteral("Person %1 is not in file %2.");
 inline const QString kWriteFailed = QStringLiteral("The file %1 cannot be written: %2");
 inline const QString kImportTarget =
     QStringLiteral("import needs either --file ID or --org ID --agenda 1|2. See orvina-cli import --help.");

@@ -129,30 +129,41 @@ bool FormSheet::load(int personId)
             throw RowMissing();
         const QVariantMap row = query.row();
         transaction.commit();
-        m_personId = personId;
-        m_rodcis = kvTrim(columnValue(row, QStringLiteral("rodcis")).toString());
-        for (const FormField& f : m_layout.fields)
-            if (f.part() == 1)
-                m_texts.insert(f.name, personText(f, row));
-        fillRecord(row);
-        m_personName = kvTrim(kvTrim(columnValue(row, QStringLiteral("prijmeni")).toString()) + QLatin1Char(' ') +
-                              kvTrim(columnValue(row, QStringLiteral("jmeno")).toString()));
-        const QDateTime printed = columnValue(row, QStringLiteral("printed")).toDateTime();
-        m_printed = printed.isValid() && printed.date().year() > 1900 ? printed : QDateTime();
-        m_rules.loaded(columnValue(row, QStringLiteral("modif")).toInt());
-        QVariantMap held = heldValues();
-        // The drawing-up date shown for a NULL one is not stored: the user's save stores it.
-        if (m_vyhot && m_vyhotWasEmpty)
-            held.insert(m_vyhot->column, QVariant());
-        storedInHeld(held, row);
-        m_snapshot.take(held, RowSnapshot::storedOf(row, savedColumns()));
-        m_recordLoaded = true;
+        fill(row);
         return true;
     } catch (const std::exception& e) {
         clearRecord();
         interaction().error(withDbError(texts::kEldpLoadFailed, e));
         return false;
     }
+}
+
+void FormSheet::loadRow(const QVariantMap& row)
+{
+    clearRecord();
+    fill(row);
+}
+
+void FormSheet::fill(const QVariantMap& row)
+{
+    m_personId = columnValue(row, QStringLiteral("id")).toInt();
+    m_rodcis = kvTrim(columnValue(row, QStringLiteral("rodcis")).toString());
+    for (const FormField& f : m_layout.fields)
+        if (f.part() == 1)
+            m_texts.insert(f.name, personText(f, row));
+    fillRecord(row);
+    m_personName = kvTrim(kvTrim(columnValue(row, QStringLiteral("prijmeni")).toString()) + QLatin1Char(' ') +
+                          kvTrim(columnValue(row, QStringLiteral("jmeno")).toString()));
+    const QDateTime printed = columnValue(row, QStringLiteral("printed")).toDateTime();
+    m_printed = printed.isValid() && printed.date().year() > 1900 ? printed : QDateTime();
+    m_rules.loaded(columnValue(row, QStringLiteral("modif")).toInt());
+    QVariantMap held = heldValues();
+    // The drawing-up date shown for a NULL one is not stored: the user's save stores it.
+    if (m_vyhot && m_vyhotWasEmpty)
+        held.insert(m_vyhot->column, QVariant());
+    storedInHeld(held, row);
+    m_snapshot.take(held, RowSnapshot::storedOf(row, savedColumns()));
+    m_recordLoaded = true;
 }
 
 QString FormSheet::personText(const FormField& f, const QVariantMap& row) const
@@ -178,10 +189,36 @@ QString FormSheet::printedText() const
     return m_printed.isValid() ? formatDate(QStringLiteral("d.m.yyyy"), m_printed.date()) : QString();
 }
 
-CheckAnswer FormSheet::check(const EnabledFn& enabled)
+QList<FormError> FormSheet::findings(const EnabledFn& enabled)
 {
     beforeCheck();
-    const QList<FormError> errors = collectErrors(enabled);
+    return collectErrors(enabled);
+}
+
+QList<FormError> FormSheet::findings()
+{
+    // An editable form of the window: its record boxes are enabled (the window hides only boxes the
+    // check never looks at).
+    return findings([this](const FormField& f) { return isRecordField(f); });
+}
+
+QString FormSheet::findingText(const FormError& error)
+{
+    return error.text.isEmpty() ? texts::kCheckMustBeFilled : error.text;
+}
+
+QString FormSheet::fieldName(int tag) const
+{
+    const QString name = boxName(tag);
+    if (!name.isEmpty() && name != texts::kCheckUnknownBox)
+        return name;
+    const QList<const FormField*> fields = m_layout.byTag(tag);
+    return fields.isEmpty() ? QString::number(tag) : fields.first()->name;
+}
+
+CheckAnswer FormSheet::check(const EnabledFn& enabled)
+{
+    const QList<FormError> errors = findings(enabled);
     m_rules.checked(errors.isEmpty());
     return askAboutErrors(errors, [this](int tag) { return boxName(tag); });
 }

@@ -40,6 +40,8 @@ public:
     void loadMandatoryTable();
     // Clears the person and record part; on a read error tells the user and returns false.
     bool load(int personId);
+    // The same from a row read already (upper-case column names, as db::Query::row() gives them).
+    void loadRow(const QVariantMap& row);
     void clearRecord();
 
     int personId() const { return m_personId; }
@@ -65,6 +67,15 @@ public:
     virtual bool isRequired(int tag) const { return m_mandatory.isRequired(tag); }
     // The findings in the check's order.
     virtual QList<FormError> collectErrors(const EnabledFn& enabled) const = 0;
+    // What the check finds on the boxes as they are, in its order, without questions (it may fill a
+    // box first, as the drawing-up date).
+    QList<FormError> findings(const EnabledFn& enabled);
+    // The same for the form as the window shows a person of a file being edited.
+    QList<FormError> findings();
+    // The text of a finding; a required box left empty has none of its own.
+    static QString findingText(const FormError& error);
+    // The box's name for people: the form table's name, else the field's own.
+    QString fieldName(int tag) const;
     // Collects, records the result (passed only when nothing was found) and asks about each finding.
     CheckAnswer check(const EnabledFn& enabled);
     // Writes the boxes that changed since loading (and the check mark when it changed), only while
@@ -133,6 +144,7 @@ protected:
 private:
     // The saved columns as the boxes bind them, with the check mark.
     QVariantMap heldValues() const;
+    void fill(const QVariantMap& row);
     bool personStillStored() const;
 
     const FormLayout& m_layout;

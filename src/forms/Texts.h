@@ -149,6 +149,7 @@ inline const QString kCheckQuestion =
     QStringLiteral("\rOpravit?\r\r• Tlačítkem Ano můžete položku opravit\r• Tlačítkem Ne se zkontroluje další "
                    "položka\r• Tlačítkem Storno se kontroly ukončí");
 inline const QString kCheckUnknownBox = QStringLiteral("?");
+inline const QString kCheckMustBeFilled = QStringLiteral("Položka musí být vyplněna.");
 inline const QString kCheckNotInCodeList = QStringLiteral("Hodnota neodpovídá povoleným hodnotám z číselníku.");
 inline const QString kFormChangedCaption = QStringLiteral("Upozornění");
 inline const QString kFormErrorsCaption = QStringLiteral("Seznam chyb");

@@ -182,5 +182,31 @@ QStringList Update(const PersonRow& loaded, const QVariantMap& values, db::Attac
     return written;
 }
 
+void MarkChecked(const PersonRow& loaded, int modif, db::Attachment& database)
+{
+    QStringList conditions;
+    QStringList columns;
+    for (const QString& column : WritableColumns(loaded.agenda, database)) {
+        // The print time is a note about paper, not something the check read.
+        if (column == QLatin1String("printed"))
+            continue;
+        // Only the catalogue's own names go into the statement.
+        columns << column;
+        conditions << QStringLiteral("(%1 is not distinct from :old_%1)").arg(column);
+    }
+    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+    RequireEditableFile(transaction, loaded.fileId());
+    db::Query update(transaction, QStringLiteral("update") + Agenda::personTable(loaded.agenda) +
+                                      QStringLiteral("set modif = :modif where (id = :id) and ") +
+                                      conditions.join(QStringLiteral(" and ")));
+    update.setParam(QStringLiteral("modif"), modif);
+    update.setParam(QStringLiteral("id"), loaded.id());
+    for (const QString& column : columns)
+        update.setParam(QStringLiteral("old_") + column, loaded.row.value(column.toUpper()));
+    executeGuarded(update);
+    requireRow(update);
+    transaction.commit();
+}
+
 } // namespace persons
 } // namespace orvina

@@ -66,6 +66,11 @@ int Insert(const TSoubor& file, const QVariantMap& values, db::Attachment& datab
 // UnknownColumnError, ReadOnlyFileError, or ConcurrentChangeError when another workstation changed
 // the person meanwhile (nothing is written then). Returns the written columns.
 QStringList Update(const PersonRow& loaded, const QVariantMap& values, db::Attachment& database = appDatabase());
+// Stores the check mark `modif` of a person whose row was checked as `loaded`: only while the stored
+// row still holds every value that was checked (the print time aside) and the file is still being
+// edited, in the writing transaction. Raises ConcurrentChangeError when another workstation changed
+// or deleted the person meanwhile, ReadOnlyFileError when the file left editing; nothing is written then.
+void MarkChecked(const PersonRow& loaded, int modif, db::Attachment& database = appDatabase());
 
 } // namespace persons
 } // namespace orvina

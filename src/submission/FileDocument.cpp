@@ -21,10 +21,9 @@ namespace {
 // cannot be written stops the walk (it rethrows) or is recorded. `onDocument` sees the finished text
 // with the persons of its sheets, in order, and the number of person rows.
 template <typename OnError, typename OnDocument>
-QString RenderFile(const TFirma& firma, const TSoubor& soubor, db::Attachment& database, PensionFormat format,
-                   OnError onError, OnDocument onDocument)
+QString RenderFile(const TFirma& firma, const TSoubor& soubor, const QList<QVariantMap>& rows, db::Attachment& database,
+                   PensionFormat format, OnError onError, OnDocument onDocument)
 {
-    const QList<QVariantMap> rows = persons::LoadRows(soubor.id, soubor.typ, database);
     QList<SheetPerson> sheets;
     const auto each = [&](auto&& add) {
         for (const QVariantMap& row : rows) {
@@ -87,6 +86,12 @@ QString DocumentSchemaName(int agenda, PensionFormat format)
 
 QList<DocumentFinding> CheckFileDocument(const TFirma& firma, const TSoubor& soubor, db::Attachment& database)
 {
+    return CheckFileDocument(firma, soubor, persons::LoadRows(soubor.id, soubor.typ, database), database);
+}
+
+QList<DocumentFinding> CheckFileDocument(const TFirma& firma, const TSoubor& soubor, const QList<QVariantMap>& rows,
+                                         db::Attachment& database)
+{
     QList<DocumentFinding> findings;
     const auto record = [&](int personId, const DocumentDataError& error) {
         findings.append({personId, error.message()});
@@ -101,7 +106,7 @@ QList<DocumentFinding> CheckFileDocument(const TFirma& firma, const TSoubor& sou
                 [&sheets](int index) { return sheets.value(index); }, static_cast<int>(sheets.size())));
     };
     try {
-        RenderFile(firma, soubor, database, soubor.format, record, checkSchema);
+        RenderFile(firma, soubor, rows, database, soubor.format, record, checkSchema);
     } catch (const XmlSchemaMissing& missing) {
         findings.append({0, texts::kSchemaMissing.arg(missing.name())});
     }
@@ -112,7 +117,7 @@ QString BuildFileDocument(const TFirma& firma, const TSoubor& soubor, db::Attach
                           std::optional<PensionFormat> format)
 {
     return RenderFile(
-        firma, soubor, database, format.value_or(soubor.format),
+        firma, soubor, persons::LoadRows(soubor.id, soubor.typ, database), database, format.value_or(soubor.format),
         [](int, const DocumentDataError& error) { throw error; },
         [](const QString&, const QList<SheetPerson>&, int) {});
 }

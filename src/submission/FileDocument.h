@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 namespace orvina {
@@ -22,6 +23,9 @@ struct DocumentFinding {
 // its schema refuses, excluded periods it cannot carry and more persons than it may hold.
 QList<DocumentFinding> CheckFileDocument(const TFirma& firma, const TSoubor& soubor,
                                          db::Attachment& database = appDatabase());
+// The same over person rows of the file read already (as persons::LoadRows gives them).
+QList<DocumentFinding> CheckFileDocument(const TFirma& firma, const TSoubor& soubor, const QList<QVariantMap>& rows,
+                                         db::Attachment& database);
 // The unsigned document of the file (RELDP, ELDP09 or PRIHL); a pension file in its own format
 // unless `format` says otherwise. Raises DocumentDataError at the first person that cannot be
 // written, std::invalid_argument for an unknown agenda.

@@ -92,6 +92,20 @@ void CliTest::dropServerDatabase(const QString& name)
     }
 }
 
+std::vector<Step> CliTest::pensionFileSteps(const QStringList& organisation)
+{
+    return {
+        {"init", args({"init"}), 0},
+        {"organisation", "--json" + ("org" + ("add" + organisation)), 0, {}, {}, QStringLiteral("org")},
+        {"pension file",
+         args({"--json", "file", "add", "--org", "{org}", "--agenda", "1", "--year", "2026", "--name", "ELDP"}),
+         0,
+         {},
+         {},
+         QStringLiteral("file")},
+    };
+}
+
 std::vector<Step> CliTest::sendableFileSteps()
 {
     test::TestCert signer;

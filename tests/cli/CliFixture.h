@@ -78,6 +78,13 @@ protected:
                 argument.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
         if (!arguments.contains(QStringLiteral("--database")))
             arguments = QStringList{QStringLiteral("--data-folder"), m_dataFolder} + arguments;
+        process.setProcessEnvironment(processEnvironment(environment));
+        process.start(test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
+    }
+
+    // The user's environment of the test: its own home, settings and runtime folders.
+    QProcessEnvironment processEnvironment(const QMap<QString, QString>& environment = {}) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home);
         for (const char* sub : {"config", "data", "runtime", "cache"})
@@ -86,8 +93,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
         for (auto it = environment.begin(); it != environment.end(); ++it)
             env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.start(test::buildDir() + QStringLiteral("/bin/orvina-cli"), arguments);
+        return env;
     }
 
     void runSteps(const std::vector<Step>& steps)
@@ -123,6 +129,10 @@ protected:
     // "127.0.0.1:/…/<stem>-<pid>.fdb"; empty with the reason in *why when there is no test server.
     static QString createServerDatabase(const QString& stem, QString* why);
     static void dropServerDatabase(const QString& name);
+
+    // A new database with an organisation made of the --set arguments ({org}) and its pension file of
+    // 2026 ({file}).
+    std::vector<Step> pensionFileSteps(const QStringList& organisation);
 
     // An organisation with one person in a pension file, the signing and the agency certificates: a
     // file whose submission can be built ({org}, {file}; the key's passphrase in $P12).

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
 #include <signal.h>
 
 using namespace orvina;
@@ -29,6 +30,12 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
                   test::writeFile(m_home, QStringLiteral("podpis.p12"),
                                   test::makePkcs12({}, QStringLiteral("Heslo-p12"), &certificate)));
     m_vars.insert(QStringLiteral("thumbprint"), certificate.thumbprint);
+    // The golden sheet holds kinds of periods and a month value that no box of the form takes: they
+    // go in as another program writes them, the rest as typed.
+    QVariantMap goldenTyped = test::documents::fullEldp();
+    QVariantMap goldenWritten;
+    for (const char* column : {"vyn1druh", "vyn2druh", "x3m13"})
+        goldenWritten.insert(QString::fromLatin1(column), goldenTyped.take(QString::fromLatin1(column)));
     const std::vector<Step> steps = {
         {"usage: no command", {}, 2, {}, QStringLiteral("No command")},
         {"usage: unknown command", args({"frob"}), 2, {}, QStringLiteral("Unknown command")},
@@ -67,7 +74,11 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          "--json" + ("person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Řezníček")},
                                                                        {"jmeno", QStringLiteral("Jiří")},
                                                                        {"ulice", QStringLiteral("Náměstí Míru")},
-                                                                       {"datumnar", QStringLiteral("1975-06-30")}}))))),
+                                                                       {"datumnar", QStringLiteral("1975-06-30")},
+                                                                       {"typeldp", QStringLiteral("01")},
+                                                                       {"x1kod", QStringLiteral("1++")},
+                                                                       {"x1od", QStringLiteral("1.1.")},
+                                                                       {"x1do", QStringLiteral("31.12.")}}))))),
          0,
          QStringLiteral("\"id\""),
          {},
@@ -93,20 +104,17 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          {},
          QStringLiteral("There is no organisation 987654.")},
         {"delete needs --yes", args({"person", "delete", "{person}"}), 1, {}, QStringLiteral("--yes")},
-        {"bad period date",
+        // The form's day-and-month box takes no such day: refused, the file as it was.
+        {"bad period date refused",
          "person" + ("add" + ("--file" + ("{file}" + sets({{"prijmeni", QStringLiteral("Novák")},
                                                            {"jmeno", QStringLiteral("Jan")},
                                                            {"datumnar", QStringLiteral("1975-06-30")},
                                                            {"x1kod", QStringLiteral("P")},
                                                            {"x1od", QStringLiteral("31.2.")}})))),
-         0},
-        {"check finds it", args({"check", "--file", "{file}"}), 1,
-         QStringLiteral("Chybné datum od (31.2.) u pojištěnce Novák Jan."), QStringLiteral("1 finding(s).")},
-        {"no document of it",
-         args({"document", "--file", "{file}", "--out", "unused.xml"}),
-         1,
+         2,
          {},
-         QStringLiteral("Chybné datum od (31.2.) u pojištěnce Novák Jan.")},
+         QStringLiteral("\"Od (1. řádek)\" (column x1od)")},
+        {"the file still passes", args({"check", "--file", "{file}"}), 0, QStringLiteral("No findings.")},
         {"golden organisation",
          "--json" + ("org" + ("add" + setArgs(test::documents::kFullFirma))),
          0,
@@ -120,8 +128,13 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          {},
          {},
          QStringLiteral("golden_file")},
-        {"golden person", "person" + ("add" + ("--file" + ("{golden_file}" + setArgs(test::documents::fullEldp())))),
-         0},
+        {"golden person",
+         "--json" + ("person" + ("add" + ("--file" + ("{golden_file}" + setArgs(goldenTyped))))),
+         0,
+         {},
+         {},
+         QStringLiteral("golden_person")},
+        {"golden person's codes", {}, 0},
         {"document", "document" + ("--file" + ("{golden_file}" + ("--out" + QStringList{document}))), 0},
         {"lock applies to sent files only",
          args({"--yes", "file", "lock", "{golden_file}"}),
@@ -205,7 +218,25 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          {},
          secret},
     };
-    runSteps(steps);
+    const auto split = std::find_if(steps.begin(), steps.end(), [](const Step& step) {
+        return QString::fromUtf8(step.name) == QLatin1String("golden person's codes");
+    });
+    runSteps({steps.begin(), split});
+    {
+        db::Attachment attachment;
+        attachment.attach(
+            {m_dataFolder + QStringLiteral("/Orvina.fdb"), QStringLiteral("SA"), db::settings::kDbPasswordDefault});
+        db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
+        db::Query query(transaction,
+                        QStringLiteral("update p_eldp set vyn1druh = :vyn1druh, vyn2druh = :vyn2druh, x3m13 = :x3m13 "
+                                       "where id = :id"));
+        for (auto it = goldenWritten.begin(); it != goldenWritten.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.setParam(QStringLiteral("id"), m_vars.value(QStringLiteral("golden_person")).toInt());
+        query.execute();
+        transaction.commit();
+    }
+    runSteps({split + 1, steps.end()});
     QFile written(document), expected(golden);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing golden file";
@@ -426,11 +457,17 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
     const QStringList person = sets({{"rodcis", QStringLiteral("8001011234")},
                                      {"prijmeni", QStringLiteral("Novák")},
                                      {"datumnar", QStringLiteral("1975-06-30")},
-                                     {"x1kod", QStringLiteral("1")}});
+                                     {"typeldp", QStringLiteral("01")},
+                                     {"x1kod", QStringLiteral("1++")},
+                                     {"x1od", QStringLiteral("1.1.")},
+                                     {"x1do", QStringLiteral("31.12.")}});
     const QStringList excluded = sets({{"rodcis", QStringLiteral("8001011235")},
                                        {"prijmeni", QStringLiteral("Vyňatý")},
                                        {"datumnar", QStringLiteral("1975-06-30")},
-                                       {"x1kod", QStringLiteral("1")},
+                                       {"typeldp", QStringLiteral("01")},
+                                       {"x1kod", QStringLiteral("1++")},
+                                       {"x1od", QStringLiteral("1.1.")},
+                                       {"x1do", QStringLiteral("31.12.")},
                                        {"vyn1druh", QStringLiteral("23")},
                                        {"vyn1od", QStringLiteral("1.2.")},
                                        {"vyn1do", QStringLiteral("5.2.")}});
@@ -471,8 +508,9 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
          args({"--json", "document", "--file", "{file}", "--format", "reldp", "--out"}) + QStringList{original}, 0,
          QStringLiteral("\"format\":\"reldp\"")},
         {"excluded periods", "person" + ("add" + ("--file" + ("{file}" + excluded))), 0},
+        // The form's own rule and the builder's.
         {"check names them", args({"check", "--file", "{file}"}), 1, QStringLiteral("Vyňatý"),
-         QStringLiteral("1 finding(s).")},
+         QStringLiteral("2 finding(s).")},
         {"no document with them",
          args({"document", "--file", "{file}", "--out", "unused.xml"}),
          1,
