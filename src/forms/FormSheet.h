@@ -40,7 +40,12 @@ public:
     void loadMandatoryTable();
     // Clears the person and record part; on a read error tells the user and returns false.
     bool load(int personId);
+    // After the person editor: the person part read again, the record part as typed. On a read error
+    // tells the user and returns false.
+    bool reloadPerson();
     void clearRecord();
+    // 1 for the ELDP sheet, 2 for the PRODHL form.
+    int agenda() const;
 
     int personId() const { return m_personId; }
     int fileId() const { return m_fileId; }
@@ -131,6 +136,8 @@ protected:
     bool m_readOnly = false;
 
 private:
+    // The person part, the birth number and the name from a row of the person table.
+    void takePerson(const QVariantMap& row);
     // The saved columns as the boxes bind them, with the check mark.
     QVariantMap heldValues() const;
     bool personStillStored() const;

@@ -296,7 +296,8 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
                 otherOrganisation = true;
             if (otherOrganisation)
                 throw ImportFailure(t::kXmlWrongOrganisation);
-            if (count == 0 && m_warning)
+            // Of several files, one without persons of the year is told and the others go on.
+            if (count == 0 && m_warning && m_paths.size() > 1)
                 m_warning(t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year), t::kXmlWarningCaption);
         }
         result.total = count;
@@ -305,6 +306,11 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
             result.outcome = ImportResult::Outcome::Interrupted;
             return result;
         }
+        // Nothing of the year anywhere: nothing is written, not even the new file the import was to fill.
+        if (count == 0)
+            throw ImportFailure(m_paths.size() == 1
+                                    ? t::kXmlNoPersonsOfYear.arg(QFileInfo(m_paths.first()).fileName()).arg(year)
+                                    : t::kXmlNoPersonsOfYearInAny.arg(year));
 
         // Phase 2: the persons of the year, in one transaction.
         progress.phase = 2;

@@ -2,6 +2,7 @@
 // the window's action runs in the background, the window learns when the file is in communication
 // and when the session ended, and the panel shows the answer.
 #include "SendingPage.h"
+#include "GatewayWindowFixture.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/MainTreeModel.h"
 #include "common/DatabaseFixture.h"
@@ -29,38 +30,23 @@ using namespace orvina::portal;
 
 namespace {
 
-class SendingPageTest : public test::DatabaseFixture {
+class SendingPageTest : public test::GatewayWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(m_sim.start(&error)) << error.toStdString();
-        users::EnsureAdministrator(database(), dm().cfg());
-        users::CompleteLogin(database(), 0);
-        m_dm->setUserId(0);
-        m_dm->switches().podaniDoneGoto = false;
-        m_dm->switches().sound = false;
-        m_savedUrl = TuningSettings::current().urlPVS;
-        TuningSettings::current().urlPVS = m_sim.gatewayUrl();
-        TuningSettings::current().plainHttpPortal = true; // the simulator speaks plain http
+        GatewayWindowFixture::SetUp();
         connectSendingPage();
     }
     void TearDown() override
     {
         m_window.reset();
-        TuningSettings::current().urlPVS = m_savedUrl;
-        TuningSettings::current().plainHttpPortal = false;
         TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Soubor) = {};
         TFormMain_ORVINA::windowActions().clear();
         TFrameSoubor::hooks() = {};
-        DatabaseFixture::TearDown();
+        GatewayWindowFixture::TearDown();
     }
 
-    test::GatewaySimulator m_sim{test::GatewaySimulator::Scheme::Http};
-    ScopedScriptedInteraction m_script;
     std::unique_ptr<TFormMain_ORVINA> m_window;
-    QString m_savedUrl;
 };
 
 TEST_F(SendingPageTest, StateQueryFromTheWindowFinishesASentFile)

@@ -6,6 +6,8 @@
 
 #include "forms/ui/SetupFrameOSSZ.h"
 #include "import/ui/SetupFrameImport.h"
+#include "internet/UpdateInstall.h"
+#include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
 #include "platform/Sound.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -368,6 +371,15 @@ TEST_F(SetupDialogTest, EveryPageLoadsChangesAndSavesItsSettings)
          [this] { return entry(m_dm->cfg(), QStringLiteral("Settings\\Internet\\Direct"), QStringLiteral("Freq")); },
          [](SetupPage* p) { return QString::number(static_cast<TSetupFrameDirect*>(p)->frequency()); },
          QStringLiteral("1")},
+        {"Direct",
+         [](SetupPage* p) {
+             QLineEdit* edit = static_cast<TSetupFrameDirect*>(p)->EditInstaller;
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral(" pkexec dpkg -i <file> "));
+         },
+         [] { return std::unique_ptr<QSettings>(newAppSettings())->value(kInstallerCommandKey).toString(); },
+         [](SetupPage* p) { return static_cast<TSetupFrameDirect*>(p)->EditInstaller->text(); },
+         QStringLiteral("pkexec dpkg -i <file>")},
     };
     for (const auto& c : cases) {
         const QString name = QLatin1String(c.page);
