@@ -673,7 +673,7 @@ TEST_F(MainWindowTest, InstalledContentFramesReplaceThePlainSummaries)
 // is not in a sending session (the import actions only while it can be edited).
 TEST_F(MainWindowTest, ConnectedFileActionsFollowTheSelection)
 {
-    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actReportProtokolSouboru"),
+    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actReportOpisSouboru"),
                                QStringLiteral("actImportDbf")};
     int calls = 0;
     for (const QString& name : names)

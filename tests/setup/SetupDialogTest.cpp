@@ -153,6 +153,7 @@ TEST_F(SetupDialogTest, ClosingWithAMarkAsksAndCancelKeepsTheDialog)
     script.pushAnswer(Answer::No);
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), TKvSetupForm::kDiscarded); // the main window ends on this result
     EXPECT_FALSE(m_dm->cfg().ReadBool(QStringLiteral("Settings\\PassReq"), false));
     EXPECT_TRUE(m_flags.isEmpty());
 
@@ -377,7 +378,7 @@ TEST_F(SetupDialogTest, EveryPageLoadsChangesAndSavesItsSettings)
              edit->selectAll();
              QTest::keyClicks(edit, QStringLiteral(" pkexec dpkg -i <file> "));
          },
-         [] { return std::unique_ptr<QSettings>(newAppSettings())->value(kInstallerCommandKey).toString(); },
+         [] { return std::unique_ptr<QSettings>(newAppSettings())->value(internet::kInstallerCommandKey).toString(); },
          [](SetupPage* p) { return static_cast<TSetupFrameDirect*>(p)->EditInstaller->text(); },
          QStringLiteral("pkexec dpkg -i <file>")},
     };

@@ -250,7 +250,8 @@ void TSetupFrameDirect::Load()
     const QDateTime& last = m_dm.webCheck().last;
     LabelLast->setText(last.isValid() ? QLocale().toString(last, QLocale::ShortFormat) : t::kNever);
     const std::unique_ptr<QSettings> settings(newAppSettings());
-    EditInstaller->setText(settings->value(kInstallerCommandKey, kInstallerCommandDefault).toString());
+    EditInstaller->setText(
+        settings->value(internet::kInstallerCommandKey, internet::kInstallerCommandDefault).toString());
     SetupPage::Load();
 }
 
@@ -262,10 +263,10 @@ bool TSetupFrameDirect::Save()
         const std::unique_ptr<QSettings> settings(newAppSettings());
         const QString command = EditInstaller->text().trimmed();
         // An emptied command falls back to the default one.
-        if (command.isEmpty() || command == kInstallerCommandDefault)
-            settings->remove(kInstallerCommandKey);
+        if (command.isEmpty() || command == internet::kInstallerCommandDefault)
+            settings->remove(internet::kInstallerCommandKey);
         else
-            settings->setValue(kInstallerCommandKey, command);
+            settings->setValue(internet::kInstallerCommandKey, command);
     }
     return SetupPage::Save();
 }
@@ -275,7 +276,7 @@ void TSetupFrameDirect::SetDefaults()
     if (RadioNever->isEnabled())
         setFrequency(2);
     if (EditInstaller->isEnabled())
-        EditInstaller->setText(kInstallerCommandDefault);
+        EditInstaller->setText(internet::kInstallerCommandDefault);
     SetupPage::SetDefaults();
 }
 
