@@ -5,6 +5,10 @@
 #include "platform/ScriptedInteraction.h"
 #include "platform/TuningSettings.h"
 #include "portal/GatewaySimulator.h"
+#include "portal/PortalTestSupport.h"
+#include "portal/SendingSession.h"
+#include "portal/TransferSupport.h"
+#include "records/Soubor.h"
 #include "records/User.h"
 
 namespace orvina::test {
@@ -30,6 +34,35 @@ protected:
         TuningSettings::current().urlPVS = m_savedUrl;
         TuningSettings::current().plainHttpPortal = false;
         DatabaseFixture::TearDown();
+    }
+
+    // A file of agenda 1 with its submission stored and sent: the gateway acknowledged it and the user
+    // stopped the session at its first wait, so that the file is left unconfirmed. The conversation's
+    // answer follows the scenario.
+    int fileSentAndStopped(int firma, const QString& name, const QString& scenario)
+    {
+        const int id = addFile(firma, 1, name);
+        exec(QStringLiteral("insert into submissions (soubor, submission, submission_cnt, submission_zip) "
+                            "values (:id, :s, 1, 0)"),
+             {{QStringLiteral("id"), id},
+              {QStringLiteral("s"), readPortalFixture(QStringLiteral("agency_envelope.xml"))}});
+        TSoubor file;
+        file.id = id;
+        file.typ = 1;
+        portal::SendingController controller(database(), {});
+        const portal::SessionCredentials credentials{
+            QStringLiteral("sim:") + scenario, kPortalPassword, {}, QStringLiteral("29510001")};
+        portal::TFeeder feeder(portal::TransferFileOf(file),
+                               portal::SessionRequest(file, portal::SessionKind::Submission, credentials, database(),
+                                                      portal::TPVSReq(envelopeTemplate())),
+                               transferSettings(m_sim));
+        QObject::connect(&controller, &portal::SendingController::reported, &controller,
+                         [](portal::TFeeder* running, quint8 status) {
+                             if (status == portal::StatusWaiting)
+                                 running->Stop();
+                         });
+        EXPECT_EQ(controller.Run(feeder, portal::SessionKind::Submission).status, portal::StatusStopped);
+        return id;
     }
 
     GatewaySimulator m_sim{GatewaySimulator::Scheme::Http};

@@ -109,36 +109,15 @@ protected:
         return nullptr;
     }
 
-    // A file of agenda 1 whose submission is stored and sent: the gateway has acknowledged it and the
-    // conversation ends with the agency's rejection naming the person.
+    // A file of agenda 1 whose submission is sent: the conversation ends with the agency's rejection
+    // naming the person.
     int sentFile(int firma, const QString& rodcis)
     {
-        const int id = addFile(firma, 1, QStringLiteral("ELDP 2026"));
+        const int id = fileSentAndStopped(firma, QStringLiteral("ELDP 2026"),
+                                          QStringLiteral("acks=2,poll=1,result=business,rows=1,rodcis=") + rodcis);
         const int person = addPerson(id, 1, QStringLiteral("Novák"));
         exec(QStringLiteral("update p_eldp set rodcis = :r, modif = 1 where id = :id"),
              {{QStringLiteral("r"), rodcis}, {QStringLiteral("id"), person}});
-        exec(QStringLiteral("insert into submissions (soubor, submission, submission_cnt, submission_zip) "
-                            "values (:id, :s, 1, 0)"),
-             {{QStringLiteral("id"), id},
-              {QStringLiteral("s"), test::readPortalFixture(QStringLiteral("agency_envelope.xml"))}});
-        TSoubor file;
-        file.id = id;
-        file.typ = 1;
-        SendingController controller(database(), {});
-        const SessionCredentials credentials{QStringLiteral("sim:acks=2,poll=1,result=business,rows=1,rodcis=") +
-                                                 rodcis,
-                                             test::kPortalPassword,
-                                             {},
-                                             QStringLiteral("29510001")};
-        TFeeder feeder(
-            TransferFileOf(file),
-            SessionRequest(file, SessionKind::Submission, credentials, database(), TPVSReq(test::envelopeTemplate())),
-            test::transferSettings(m_sim));
-        QObject::connect(&controller, &SendingController::reported, &controller, [](TFeeder* running, quint8 status) {
-            if (status == StatusWaiting)
-                running->Stop();
-        });
-        EXPECT_EQ(controller.Run(feeder, SessionKind::Submission).status, StatusStopped);
         return id;
     }
 

@@ -52,29 +52,8 @@ protected:
 TEST_F(SendingPageTest, StateQueryFromTheWindowFinishesASentFile)
 {
     const int firma = addFirma(QStringLiteral("Alfa"));
-    const int id = addFile(firma, 1, QStringLiteral("ELDP 2026"));
-    exec(QStringLiteral("insert into submissions (soubor, submission, submission_cnt, submission_zip) "
-                        "values (:id, :s, 1, 0)"),
-         {{QStringLiteral("id"), id},
-          {QStringLiteral("s"), test::readPortalFixture(QStringLiteral("agency_envelope.xml"))}});
     // Sent and left unconfirmed: stopped by the user after the acknowledgement.
-    {
-        TSoubor file;
-        file.id = id;
-        file.typ = 1;
-        SendingController controller(database(), {});
-        const SessionCredentials credentials{
-            QStringLiteral("sim:acks=2,poll=1"), test::kPortalPassword, {}, QStringLiteral("29510001")};
-        TFeeder feeder(
-            TransferFileOf(file),
-            SessionRequest(file, SessionKind::Submission, credentials, database(), TPVSReq(test::envelopeTemplate())),
-            test::transferSettings(m_sim));
-        QObject::connect(&controller, &SendingController::reported, &controller, [](TFeeder* running, quint8 status) {
-            if (status == StatusWaiting)
-                running->Stop();
-        });
-        ASSERT_EQ(controller.Run(feeder, SessionKind::Submission).status, StatusStopped);
-    }
+    const int id = fileSentAndStopped(firma, QStringLiteral("ELDP 2026"), QStringLiteral("acks=2,poll=1"));
 
     m_window = std::make_unique<TFormMain_ORVINA>(*m_dm);
     m_window->resize(1000, 700);

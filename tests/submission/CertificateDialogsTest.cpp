@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         UsersFixture::SetUp();
+        m_dm->setUserId(0); // the administrator; other users only see the agency's certificate
         Clock::setFixed(kNow);
         CertificateStores::instance().setRoot(m_root.path());
         installCertificateDialogs();
