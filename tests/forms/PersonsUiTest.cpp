@@ -5,6 +5,7 @@
 
 #include "forms/Texts.h"
 #include "forms/ui/DateEntry.h"
+#include "forms/ui/FormCalendarForCombo.h"
 #include "forms/ui/FormColumns.h"
 #include "forms/ui/FormCopyMoveEmpl.h"
 #include "forms/ui/FormZamEdit.h"
@@ -426,6 +427,22 @@ TEST_F(PersonsUiTest, PersonEditorTakesWhatAClerkTypes)
     EXPECT_TRUE(dateFocused);
     EXPECT_EQ(script.lastMessageText(), texts::kZamDateInvalid);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where prijmeni = 'Malá'")).toInt(), 0);
+
+    // A blank opens the calendar at the date in the box, as in the forms.
+    QDate calendarDate;
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        editor->EditDatumnar->setText(QStringLiteral("15.3.1985"));
+        onModal(editor, [&](QDialog* calendar) {
+            if (auto* picker = qobject_cast<TFormCalendarForCombo*>(calendar))
+                calendarDate = picker->Date();
+            calendar->reject();
+        });
+        QTest::keyClick(editor->EditDatumnar, Qt::Key_Space);
+        editor->reject();
+    });
+    QTest::keyClick(frame->view(), Qt::Key_Insert);
+    EXPECT_EQ(calendarDate, QDate(1985, 3, 15));
 }
 
 TEST_F(PersonsUiTest, PersonEditorNewEditAndReadOnlyNote)
