@@ -1,15 +1,20 @@
 #include "datamodule/WebCheckScheduler.h"
 
+#include "core/Clock.h"
+
 #include <QtGlobal>
 
 namespace orvina {
 
 bool WebCheckScheduler::checkWeb(bool force, bool byRas)
 {
-    // 1 is the settings page's "at start only": the forced check after the start runs, the timer's
-    // and the dial-up connection's do not. 2 adds those, whether or not a check ran today.
+    // 1 is once a day: the forced check after the start, and the timer's or a dial-up connection's on a
+    // day without a check; 2 is at every opportunity. A dial-up connection thus counts like the timer.
     Q_UNUSED(byRas);
-    if (freq <= 0 || (freq == 1 && !force))
+    if (freq <= 0)
+        return false;
+    const bool doneToday = last.isValid() && last.date() == Clock::today();
+    if (!force && doneToday && freq != 2)
         return false;
     if (m_last == Check::Version) {
         m_last = Check::Feed;

@@ -10,7 +10,7 @@ class WebCheckScheduler {
 public:
     enum class Check { None, Version, Feed };
 
-    int freq = 2;   // 0 never, 1 at start only, 2 also periodically (timer, dial-up connection)
+    int freq = 2;   // 0 never, 1 once a day, 2 at every opportunity (timer, dial-up connection)
     QDateTime last; // the last check, shown to the user; invalid = never
 
     std::function<void()> startVersionCheck;

@@ -1,7 +1,7 @@
 #include "forms/CisTable.h"
 
-#include "datamodule/CfgTree.h"
 #include "core/Text.h"
+#include "datamodule/CfgTree.h"
 #include "db/Fb.h"
 #include "forms/Texts.h"
 #include "platform/Interaction.h"

@@ -9,6 +9,7 @@
 #include "forms/EditorLogic.h"
 #include "forms/Texts.h"
 #include "platform/Interaction.h"
+#include "records/Agenda.h"
 
 namespace orvina {
 
@@ -147,13 +148,8 @@ void FormSheet::loadRow(const QVariantMap& row)
 void FormSheet::fill(const QVariantMap& row)
 {
     m_personId = columnValue(row, QStringLiteral("id")).toInt();
-    m_rodcis = kvTrim(columnValue(row, QStringLiteral("rodcis")).toString());
-    for (const FormField& f : m_layout.fields)
-        if (f.part() == 1)
-            m_texts.insert(f.name, personText(f, row));
+    takePerson(row);
     fillRecord(row);
-    m_personName = kvTrim(kvTrim(columnValue(row, QStringLiteral("prijmeni")).toString()) + QLatin1Char(' ') +
-                          kvTrim(columnValue(row, QStringLiteral("jmeno")).toString()));
     const QDateTime printed = columnValue(row, QStringLiteral("printed")).toDateTime();
     m_printed = printed.isValid() && printed.date().year() > 1900 ? printed : QDateTime();
     m_rules.loaded(columnValue(row, QStringLiteral("modif")).toInt());
@@ -164,6 +160,48 @@ void FormSheet::fill(const QVariantMap& row)
     storedInHeld(held, row);
     m_snapshot.take(held, RowSnapshot::storedOf(row, savedColumns()));
     m_recordLoaded = true;
+}
+
+bool FormSheet::reloadPerson()
+{
+    if (m_personId == 0)
+        return false;
+    try {
+        db::Transaction transaction(m_database, db::TransactionKind::ReadOnly);
+        // The table name is the program's own.
+        db::Query query(
+            transaction,
+            QStringLiteral("select prijmeni, jmeno, rodcis, titul, obec, psc, rodprijm, mistonar, datumnar, "
+                           "ulice, cp from %1 where id = :id")
+                .arg(m_personTable));
+        query.setParam(QStringLiteral("id"), m_personId);
+        query.execute();
+        if (!query.next())
+            throw RowMissing();
+        const QVariantMap row = query.row();
+        transaction.commit();
+        takePerson(row);
+        return true;
+    } catch (const std::exception& e) {
+        interaction().error(withDbError(texts::kEldpLoadFailed, e));
+        return false;
+    }
+}
+
+void FormSheet::takePerson(const QVariantMap& row)
+{
+    m_rodcis = kvTrim(columnValue(row, QStringLiteral("rodcis")).toString());
+    for (const FormField& f : m_layout.fields)
+        if (f.part() == 1)
+            m_texts.insert(f.name, personText(f, row));
+    m_personName = kvTrim(kvTrim(columnValue(row, QStringLiteral("prijmeni")).toString()) + QLatin1Char(' ') +
+                          kvTrim(columnValue(row, QStringLiteral("jmeno")).toString()));
+}
+
+int FormSheet::agenda() const
+{
+    return m_personTable.trimmed() == Agenda::personTable(Agenda::Sickness).trimmed() ? Agenda::Sickness
+                                                                                      : Agenda::Pension;
 }
 
 QString FormSheet::personText(const FormField& f, const QVariantMap& row) const

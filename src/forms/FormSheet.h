@@ -42,7 +42,12 @@ public:
     bool load(int personId);
     // The same from a row read already (upper-case column names, as db::Query::row() gives them).
     void loadRow(const QVariantMap& row);
+    // After the person editor: the person part read again, the record part as typed. On a read error
+    // tells the user and returns false.
+    bool reloadPerson();
     void clearRecord();
+    // 1 for the ELDP sheet, 2 for the PRODHL form.
+    int agenda() const;
 
     int personId() const { return m_personId; }
     int fileId() const { return m_fileId; }
@@ -142,6 +147,8 @@ protected:
     bool m_readOnly = false;
 
 private:
+    // The person part, the birth number and the name from a row of the person table.
+    void takePerson(const QVariantMap& row);
     // The saved columns as the boxes bind them, with the check mark.
     QVariantMap heldValues() const;
     void fill(const QVariantMap& row);

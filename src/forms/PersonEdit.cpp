@@ -33,6 +33,11 @@ QVariant StoredPsc(int agenda, const QString& typed)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+QString StoredRodcis(const QString& typed)
+{
+    return kvTrim(typed).remove(QLatin1Char('/')).remove(QLatin1Char(' '));
+}
+
 bool PicksState(int agenda, const QString& typed)
 {
     return agenda == 1 && typed.size() == 3;
@@ -89,7 +94,7 @@ QVariantMap PersonRecord::heldValues(const PersonForm& form) const
     const QString cisprac = kvTrim(form.cisprac);
     return {
         {QStringLiteral("cisprac"), cisprac.isEmpty() ? QVariant() : QVariant(cisprac)},
-        {QStringLiteral("rodcis"), kvTrim(form.rodcis)},
+        {QStringLiteral("rodcis"), personedit::StoredRodcis(form.rodcis)},
         {QStringLiteral("ppv"), kvTrim(form.ppv)},
         {QStringLiteral("prijmeni"), kvTrim(form.prijmeni)},
         {QStringLiteral("jmeno"), kvTrim(form.jmeno)},
@@ -109,6 +114,9 @@ std::optional<FieldError> PersonRecord::Save(const PersonForm& form, bool readOn
     if (!readOnly && kvTrim(form.prijmeni).isEmpty())
         return FieldError{PersonForm::Prijmeni, texts::kFieldRequired.arg(texts::kZamRequiredPrijmeni),
                           texts::kZamCaption};
+    // A birth date that cannot be read is never saved as an empty one.
+    if (!readOnly && form.datumnarUnreadable)
+        return FieldError{PersonForm::Datumnar, texts::kZamDateInvalid, texts::kZamCaption};
     QVariantMap held = heldValues(readOnly ? m_loaded : form);
     const QString table = Agenda::personTable(m_agenda).trimmed();
     const QString insert = QStringLiteral("insert into %1 (id, soubor, cisprac, rodcis, ppv,"

@@ -12,9 +12,10 @@ namespace orvina {
 
 // The person editor's fields, as typed.
 struct PersonForm {
-    enum Field { Prijmeni = 1 };
+    enum Field { Prijmeni = 1, Datumnar };
     QString cisprac, rodcis, ppv, prijmeni, jmeno, titul, ulice, cp, obec, psc, rodprijm, mistonar;
-    QDate datumnar; // null: empty
+    QDate datumnar;                  // null: empty
+    bool datumnarUnreadable = false; // something was typed that is no date
     // The note to write; none leaves the stored note as it is.
     std::optional<QString> poznamka;
 };
@@ -26,6 +27,9 @@ QString ShownPsc(int agenda, const QString& stored);
 // The postal code as it is stored: FormatPsc of the digits (agenda 1) or the trimmed text; null
 // when empty.
 QVariant StoredPsc(int agenda, const QString& typed);
+// The birth number as it is stored: the slash that clerks type after the sixth digit goes, so that
+// "855315/1002" keeps all ten digits.
+QString StoredRodcis(const QString& typed);
 // Whether the postal-code button opens the state picker first (agenda 1, a three-character code).
 bool PicksState(int agenda, const QString& typed);
 // The note of a person; "Chyba" when the read fails.
@@ -45,7 +49,7 @@ public:
     int id() const { return m_id; }
     int agenda() const { return m_agenda; }
 
-    // Checks the surname (unless read-only) and saves in one transaction: a new person takes its id
+    // Checks the surname and the birth date (unless read-only) and saves in one transaction: a new person takes its id
     // from GR_ID and is inserted while the file is still editable; a loaded one gets the columns that changed, while
     // they still hold what was loaded. Read-only writes the note only. The field that stopped the save, or none when
     // saved. Database errors and ConcurrentChangeError roll back and are passed on; the record then

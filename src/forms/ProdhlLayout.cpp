@@ -61,7 +61,7 @@ constexpr Row kRows[] = {
     {"EditZamCP", 302, 435, 519, 89, 19, D, 15, kCentre, "cislo", "Číslo domu"},
     {"EditZamObec", 303, 18, 555, 398, 19, D, 50, kLeft, "obec", "Obec"},
     {"EditZamPSC", 304, 435, 555, 88, 19, D, 6, kCentre, "psc", "PSČ"},
-    {"EditZamVS", 306, 682, 483, 147, 19, D, 8, kLeft, "vs", "Variabilní symbol"},
+    {"EditZamVS", 306, 682, 483, 147, 19, D, 10, kLeft, "vs", "Variabilní symbol"},
     {"EditZamICO", 307, 682, 519, 150, 19, D, 10, kLeft, "ico", "IČ"},
     {"ComboZamStat", 305, 18, 590, 508, 22, C, 2, kLeft, "stat", "Stát", kStaty},
     {"ComboZamStatIco", 308, 682, 554, 153, 22, C, 2, kLeft, "statico", "Stát IČ", kStaty},

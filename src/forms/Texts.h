@@ -236,6 +236,10 @@ inline const QString kZamTabNote = QStringLiteral("Poznámka");
 inline const QString kZamReadOnly =
     QStringLiteral("Základní údaje jsou pouze pro čtení, ale poznámku je možné upravovat.");
 inline const QString kZamRequiredPrijmeni = QStringLiteral("Příjmení");
+inline const QString kZamDateInvalid =
+    QStringLiteral("Položka \"Datum narození\" neobsahuje platné datum.\rZadejte datum ve tvaru den.měsíc.rok, "
+                   "například 15.3.1985.");
+inline const QString kDateEntryCalendar = QStringLiteral("Kalendář (mezerník)");
 inline const QString kZamCisprac = QStringLiteral("Číslo zaměstnance:");
 inline const QString kZamPrijmeni = QStringLiteral("Příjmení:");
 inline const QString kZamJmeno = QStringLiteral("Jméno:");

@@ -28,6 +28,8 @@ inline const QString kXmlSicknessRefused =
     QStringLiteral("Do agendy Nemocenské pojištění nelze importovat z formátu XML.");
 inline const QString kXmlWrongOrganisation = QStringLiteral("Nesouhlasí IČ a VS organizace.\rImport nelze provést.");
 inline const QString kXmlNoPersonsOfYear = QStringLiteral("Soubor %1 neobsahuje žádný ELDP pro rok %2.");
+inline const QString kXmlNoPersonsOfYearInAny =
+    QStringLiteral("Žádný z vybraných souborů neobsahuje ELDP pro rok %1. Nic nebylo naimportováno.");
 inline const QString kXmlWarningCaption = QStringLiteral("Varování");
 inline const QString kXmlFilter =
     QStringLiteral("Dokumenty ve formátu XML (*.xml)|*.xml;*.XML|Soubory Somrix|ELD?????.xml;ELD?????.XML");

@@ -265,6 +265,7 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         const ReldpSchemas schemas;
         const QSet<QString> knownTypes = knownSheetTypes(database);
         int count = 0;
+        QStringList withoutPersons;
         for (const QString& path : m_paths) {
             if (progress.stop) {
                 result.outcome = ImportResult::Outcome::Interrupted;
@@ -296,8 +297,8 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
                 otherOrganisation = true;
             if (otherOrganisation)
                 throw ImportFailure(t::kXmlWrongOrganisation);
-            if (count == 0 && m_warning)
-                m_warning(t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year), t::kXmlWarningCaption);
+            if (count == 0)
+                withoutPersons << t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year);
         }
         result.total = count;
         progress.total = count;
@@ -305,6 +306,14 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
             result.outcome = ImportResult::Outcome::Interrupted;
             return result;
         }
+        // Nothing of the year anywhere: nothing is written, not even the new file the import was to fill,
+        // and that is said once. Otherwise the files without persons of the year are told and the
+        // others go on.
+        if (count == 0)
+            throw ImportFailure(m_paths.size() == 1 ? withoutPersons.first() : t::kXmlNoPersonsOfYearInAny.arg(year));
+        if (m_warning)
+            for (const QString& warning : std::as_const(withoutPersons))
+                m_warning(warning, t::kXmlWarningCaption);
 
         // Phase 2: the persons of the year, in one transaction.
         progress.phase = 2;

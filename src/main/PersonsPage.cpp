@@ -57,8 +57,9 @@ void connectPersonsPage()
         });
         return frame;
     };
-    page.show = [](QWidget* frame, TFirma*, TSoubor* soubor, int) {
-        static_cast<TFrameLide*>(frame)->ShowFile(soubor);
+    page.show = [](QWidget* frame, const std::shared_ptr<TFirma>&, const std::shared_ptr<TSoubor>& soubor, int) {
+        // The panel works on its own copy of the record.
+        static_cast<TFrameLide*>(frame)->ShowFile(soubor.get());
     };
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 void openPortalList(TFormMain_ORVINA& main, bool reportMode)
 {
-    const TFirma* firma = main.currentFirma();
+    const std::shared_ptr<TFirma> firma = main.sharedCurrentFirma();
     if (!firma)
         return;
     portal::TFormPodaniList window(*TDM::instance(), *firma, main.agenda(), reportMode, &main);

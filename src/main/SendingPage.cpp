@@ -92,7 +92,7 @@ void connectActions()
     auto& windows = TFormMain_ORVINA::windowActions();
     windows.insert(QStringLiteral("actPodaniSend"), [](TFormMain_ORVINA& main) {
         const TSoubor* selected = main.currentSoubor();
-        const TFirma* firma = main.currentFirma();
+        const std::shared_ptr<TFirma> firma = main.sharedCurrentFirma();
         if (!selected || !firma || (selected->stav() != 0 && selected->stav() != 1) ||
             TFeederList::instance().IsFileRunning(selected->id))
             return;
@@ -108,7 +108,7 @@ void connectActions()
     });
     windows.insert(QStringLiteral("actPodaniStav"), [](TFormMain_ORVINA& main) {
         const TSoubor* selected = main.currentSoubor();
-        const TFirma* firma = main.currentFirma();
+        const std::shared_ptr<TFirma> firma = main.sharedCurrentFirma();
         if (!selected || !firma || selected->corrid.isEmpty() || TFeederList::instance().IsFileRunning(selected->id))
             return;
         TSoubor file;
@@ -160,7 +160,7 @@ void connectSendingPage()
         }
         return frame;
     };
-    page.show = [](QWidget* frame, TFirma*, TSoubor* soubor, int agenda) {
+    page.show = [](QWidget* frame, const std::shared_ptr<TFirma>&, const std::shared_ptr<TSoubor>& soubor, int agenda) {
         static_cast<TFrameSoubor*>(frame)->ShowFile(soubor, agenda);
     };
 }

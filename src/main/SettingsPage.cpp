@@ -7,6 +7,7 @@
 #include "db/ui/FormAppStore.h"
 #include "records/ui/SetupOpener.h"
 #include "setup/ui/FormSetup.h"
+#include "setup/ui/KvSetupForm.h"
 
 namespace orvina {
 
@@ -30,13 +31,14 @@ void connectSettingsPage()
     };
     TFormMain_ORVINA::windowActions().insert(QStringLiteral("actSetup"), [](TFormMain_ORVINA& main) {
         TDM& dm = *TDM::instance();
-        const bool saved = OpenSetup(dm, &main);
-        // A requested reset takes effect at the next start: the program ends now.
-        if (dm.resetRequested()) {
+        const int result = RunSetup(dm, &main);
+        // A requested reset takes effect at the next start: the program ends now; so it does when the
+        // changes were answered No on closing.
+        if (dm.resetRequested() || result == TKvSetupForm::kDiscarded) {
             main.close();
             return;
         }
-        if (saved)
+        if (result == QDialog::Accepted)
             main.applyToolbarSettings();
     });
 }

@@ -23,6 +23,10 @@ void playSound(const QString& name, bool enabled)
     if (!hasAudioOutput())
         return;
     static QHash<QString, QSoundEffect*> effects;
+    // One sound at a time: the one still playing stops before the next starts.
+    for (QSoundEffect* playing : std::as_const(effects))
+        if (playing->isPlaying())
+            playing->stop();
     QSoundEffect*& effect = effects[name];
     if (!effect) {
         effect = new QSoundEffect(QCoreApplication::instance());

@@ -82,6 +82,8 @@ inline const QString kFreqPeriodic = QStringLiteral("V pravidelných intervalech
 inline const QString kFreqNever = QStringLiteral("Nikdy ");
 inline const QString kLastCheck = QStringLiteral("Čas posledního zjišťování:");
 inline const QString kNever = QStringLiteral("<nikdy>");
+inline const QString kInstallerCommand =
+    QStringLiteral("Příkaz pro &instalaci stažené aktualizace (<file> se nahradí staženým balíčkem):");
 
 // "Internet"
 inline const QString kProxySystem = QStringLiteral("Převzít nastavení proxy z &Windows");

@@ -450,7 +450,9 @@ TEST_F(MainWindowTest, AFailingFirstShowReportsWhatFailed)
     // The organisation panel reads from the database when it is first shown, and that read fails.
     TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {
         [](QWidget* parent) { return new QLabel(parent); },
-        [this](QWidget*, TFirma*, TSoubor*, int) { scalar(QStringLiteral("select nothing from panel_missing")); }};
+        [this](QWidget*, const std::shared_ptr<TFirma>&, const std::shared_ptr<TSoubor>&, int) {
+            scalar(QStringLiteral("select nothing from panel_missing"));
+        }};
     ScopedScriptedInteraction script;
     openWindow();
     TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Firma) = {};
@@ -640,13 +642,15 @@ TEST_F(MainWindowTest, InstalledContentFramesReplaceThePlainSummaries)
             ++created;
             return new QLabel(parent);
         },
-        [](QWidget* frame, TFirma* firma, TSoubor*, int agenda) {
-            static_cast<QLabel*>(frame)->setText(firma->nazev + QString::number(agenda));
+        [](QWidget* frame, const std::shared_ptr<TFirma>& firma, const std::shared_ptr<TSoubor>&, int agenda) {
+            if (firma) // none while the tree reloads
+                static_cast<QLabel*>(frame)->setText(firma->nazev + QString::number(agenda));
         }};
     TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Lide) = {
         [](QWidget* parent) { return new QLabel(parent); },
-        [](QWidget* frame, TFirma* firma, TSoubor* soubor, int) {
-            static_cast<QLabel*>(frame)->setText(firma->nazev + QLatin1Char('/') + soubor->nazev());
+        [](QWidget* frame, const std::shared_ptr<TFirma>& firma, const std::shared_ptr<TSoubor>& soubor, int) {
+            if (soubor)
+                static_cast<QLabel*>(frame)->setText(firma->nazev + QLatin1Char('/') + soubor->nazev());
         }};
     openWindow();
     auto* firmaPage = m_window->findChild<QTabWidget*>(QStringLiteral("PageFirma"));
@@ -669,7 +673,7 @@ TEST_F(MainWindowTest, InstalledContentFramesReplaceThePlainSummaries)
 // is not in a sending session (the import actions only while it can be edited).
 TEST_F(MainWindowTest, ConnectedFileActionsFollowTheSelection)
 {
-    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actReportProtokolSouboru"),
+    const QStringList names = {QStringLiteral("actPodaniSave"), QStringLiteral("actReportOpisSouboru"),
                                QStringLiteral("actImportDbf")};
     int calls = 0;
     for (const QString& name : names)

@@ -2,6 +2,7 @@
 // the window's action runs in the background, the window learns when the file is in communication
 // and when the session ended, and the panel shows the answer.
 #include "SendingPage.h"
+#include "GatewayWindowFixture.h"
 #include "app/ui/FormMain_ORVINA.h"
 #include "app/ui/MainTreeModel.h"
 #include "common/DatabaseFixture.h"
@@ -29,66 +30,30 @@ using namespace orvina::portal;
 
 namespace {
 
-class SendingPageTest : public test::DatabaseFixture {
+class SendingPageTest : public test::GatewayWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(m_sim.start(&error)) << error.toStdString();
-        users::EnsureAdministrator(database(), dm().cfg());
-        users::CompleteLogin(database(), 0);
-        m_dm->setUserId(0);
-        m_dm->switches().podaniDoneGoto = false;
-        m_dm->switches().sound = false;
-        m_savedUrl = TuningSettings::current().urlPVS;
-        TuningSettings::current().urlPVS = m_sim.gatewayUrl();
-        TuningSettings::current().plainHttpPortal = true; // the simulator speaks plain http
+        GatewayWindowFixture::SetUp();
         connectSendingPage();
     }
     void TearDown() override
     {
         m_window.reset();
-        TuningSettings::current().urlPVS = m_savedUrl;
-        TuningSettings::current().plainHttpPortal = false;
         TFormMain_ORVINA::contentFrame(TFormMain_ORVINA::Frame::Soubor) = {};
         TFormMain_ORVINA::windowActions().clear();
         TFrameSoubor::hooks() = {};
-        DatabaseFixture::TearDown();
+        GatewayWindowFixture::TearDown();
     }
 
-    test::GatewaySimulator m_sim{test::GatewaySimulator::Scheme::Http};
-    ScopedScriptedInteraction m_script;
     std::unique_ptr<TFormMain_ORVINA> m_window;
-    QString m_savedUrl;
 };
 
 TEST_F(SendingPageTest, StateQueryFromTheWindowFinishesASentFile)
 {
     const int firma = addFirma(QStringLiteral("Alfa"));
-    const int id = addFile(firma, 1, QStringLiteral("ELDP 2026"));
-    exec(QStringLiteral("insert into submissions (soubor, submission, submission_cnt, submission_zip) "
-                        "values (:id, :s, 1, 0)"),
-         {{QStringLiteral("id"), id},
-          {QStringLiteral("s"), test::readPortalFixture(QStringLiteral("agency_envelope.xml"))}});
     // Sent and left unconfirmed: stopped by the user after the acknowledgement.
-    {
-        TSoubor file;
-        file.id = id;
-        file.typ = 1;
-        SendingController controller(database(), {});
-        const SessionCredentials credentials{
-            QStringLiteral("sim:acks=2,poll=1"), test::kPortalPassword, {}, QStringLiteral("29510001")};
-        TFeeder feeder(
-            TransferFileOf(file),
-            SessionRequest(file, SessionKind::Submission, credentials, database(), TPVSReq(test::envelopeTemplate())),
-            test::transferSettings(m_sim));
-        QObject::connect(&controller, &SendingController::reported, &controller, [](TFeeder* running, quint8 status) {
-            if (status == StatusWaiting)
-                running->Stop();
-        });
-        ASSERT_EQ(controller.Run(feeder, SessionKind::Submission).status, StatusStopped);
-    }
+    const int id = fileSentAndStopped(firma, QStringLiteral("ELDP 2026"), QStringLiteral("acks=2,poll=1"));
 
     m_window = std::make_unique<TFormMain_ORVINA>(*m_dm);
     m_window->resize(1000, 700);

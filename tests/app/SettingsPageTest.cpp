@@ -97,6 +97,27 @@ TEST_F(SettingsPageTest, ARequestedResetEndsTheMainWindow)
     EXPECT_FALSE(m_window->isVisible());
 }
 
+// The changes answered No on closing: the dialog's result No ends the main window too; Cancel without a
+// change keeps it.
+TEST_F(SettingsPageTest, ChangesAnsweredNoEndTheMainWindow)
+{
+    for (const bool changed : {false, true}) {
+        test::onModal(&m_watch, [this, changed](QDialog* modal) {
+            auto* dialog = qobject_cast<TFormSetup*>(modal);
+            ASSERT_TRUE(dialog);
+            if (changed) {
+                auto* general = static_cast<TSetupFrameGeneral*>(dialog->frame(QStringLiteral("General")));
+                general->CheckPassReq->click();
+                m_script.pushAnswer(Answer::No);
+            }
+            dialog->ButtonCancel->click();
+        });
+        m_window->action(QStringLiteral("actSetup"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(m_window->isVisible(), !changed) << changed;
+    }
+}
+
 TEST_F(SettingsPageTest, ThePrintDialogAndTheFeedOpenTheirPages)
 {
     QString page, printer;

@@ -174,10 +174,13 @@ TEST(WebCheckTest, DecisionTable)
     } cases[] = {
         {0, {}, true, false, false},        // never
         {-1, {}, true, false, false},       //
-        {1, {}, true, false, true},         // at start only: the first timer forces it
+        {1, {}, true, false, true},         // once a day: the first timer forces it
         {1, today, true, false, true},      // also when a check ran today
-        {1, {}, false, false, false},       // the periodic timer does not
-        {1, yesterday, false, true, false}, // nor a dial-up connection
+        {1, {}, false, false, true},        // the periodic timer, when none ran today
+        {1, yesterday, false, false, true}, //
+        {1, today, false, false, false},    // but not again on the same day
+        {1, yesterday, false, true, true},  // a dial-up connection on a new day
+        {1, today, false, true, false},     // not on a day already done
         {2, today, false, false, true},     // also periodically, done today or not
         {2, today, false, true, true},      // and on a dial-up connection
         {2, yesterday, true, false, true},  //
@@ -513,8 +516,7 @@ TEST(TerminationTest, SigtermDuringTheStartUpWindowsEndsTheProgram)
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
-    while (!output.contains("propagateSizeHints") && waited.elapsed() < 60000 &&
-           program.state() == QProcess::Running) {
+    while (!output.contains("propagateSizeHints") && waited.elapsed() < 60000 && program.state() == QProcess::Running) {
         program.waitForReadyRead(1000);
         output += program.readAll();
     }

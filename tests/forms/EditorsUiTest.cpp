@@ -216,20 +216,21 @@ TEST_F(EditorsUiTest, CertificateTabThroughTheProgramsHooks)
 
 TEST_F(EditorsUiTest, OrganisationPanelShowsTheRecordForAnAgenda)
 {
-    TFirma firma;
+    auto shared = std::make_shared<TFirma>();
+    TFirma& firma = *shared;
     firma.nazev = QStringLiteral("Alfa");
     firma.psc = QStringLiteral("123 45");
     firma.ico = QStringLiteral("12345678");
     TFrameFirma frame;
     frame.resize(420, 340);
-    frame.SetFirma(&firma);
+    frame.SetFirma(shared);
     EXPECT_TRUE(frame.EditNazev->text().isEmpty()); // no agenda yet
     frame.SetAgenda(1);
     EXPECT_EQ(frame.EditNazev->text(), QStringLiteral("Alfa"));
     EXPECT_EQ(frame.EditPsc->text(), QStringLiteral("123 45"));
     EXPECT_EQ(frame.TextOrgCert->text(), texts::kFirmaCertNone);
     firma.certifikat = QStringLiteral("FFFF");
-    frame.SetFirma(&firma); // the same object refreshes
+    frame.SetFirma(shared); // the same object refreshes
     EXPECT_EQ(frame.TextOrgCert->text(), texts::kFirmaCertInvalid);
     EXPECT_EQ(frame.actNewFirma->data().toInt(), 11);
     EXPECT_EQ(frame.actDelFirma->data().toInt(), 13);

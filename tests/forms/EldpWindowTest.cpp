@@ -11,10 +11,12 @@
 #include "forms/ui/FormErrorsList.h"
 #include "forms/ui/FormFieldEdits.h"
 #include "forms/ui/FormMechanics.h"
+#include "forms/ui/FormZamEdit.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Soubor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -100,10 +102,38 @@ TEST_F(EldpWindowTest, LoadedPersonFillsThePictureAndTheDisplayedParts)
     EXPECT_FALSE(edit(*window, "EditPrijmeni")->isEnabled()); // locked
     window->actLock->trigger();
     EXPECT_TRUE(edit(*window, "EditPrijmeni")->isEnabled());
-    EXPECT_FALSE(window->actPerson->isEnabled());
-    EXPECT_TRUE(window->actPerson->toolTip().startsWith(QStringLiteral("Bude doplněno")));
+    EXPECT_TRUE(window->actPerson->isEnabled());
+    EXPECT_FALSE(window->actPerson->toolTip().startsWith(QStringLiteral("Bude doplněno")));
     EXPECT_FALSE(window->ChangedIndicator()->changed());
     screenshot(window.get(), QStringLiteral("eldp_form"));
+}
+
+// "Změnit pojištěnce..." (F2) opens the person editor; what it saved shows in the person part, what was
+// typed in the record part stays. A read-only form cannot change the person.
+TEST_F(EldpWindowTest, ChangePersonEditsThePersonAndKeepsTheTypedRecord)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    typeInto(edit(*window, "Edit21Dny"), QStringLiteral("200"));
+    bool editorShown = false;
+    QTimer::singleShot(50, window.get(), [&] {
+        auto* editor = qobject_cast<TFormZamEdit*>(QApplication::activeModalWidget());
+        editorShown = editor != nullptr;
+        if (!editor)
+            return;
+        editor->EditPrijmeni->setText(QStringLiteral("Svobodová"));
+        editor->EditRodcis->setText(QStringLiteral("855315/1002"));
+        editor->accept();
+    });
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(edit(*window, "EditPrijmeni")->text(), QStringLiteral("Svobodová"));
+    EXPECT_EQ(edit(*window, "EditRodCis")->text(), QStringLiteral("855 315 1002"));
+    EXPECT_EQ(edit(*window, "Edit21Dny")->text(), QStringLiteral("200"));
+    EXPECT_EQ(window->Form().personName(), QStringLiteral("Svobodová Marie (8553151002)"));
+
+    auto readOnly = open(4);
+    EXPECT_FALSE(readOnly->actPerson->isEnabled());
 }
 
 TEST_F(EldpWindowTest, TypingFollowsTheRulesOfEachKindOfBox)

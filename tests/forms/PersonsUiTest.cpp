@@ -4,6 +4,8 @@
 #include "UiTestSupport.h"
 
 #include "forms/Texts.h"
+#include "forms/ui/DateEntry.h"
+#include "forms/ui/FormCalendarForCombo.h"
 #include "forms/ui/FormColumns.h"
 #include "forms/ui/FormCopyMoveEmpl.h"
 #include "forms/ui/FormZamEdit.h"
@@ -13,7 +15,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -314,6 +315,134 @@ TEST_F(PersonsUiTest, ColumnEditorRestoresAndWritesTheLayout)
                   .toString(),
               QStringLiteral("4/1/99"));
     EXPECT_EQ(frame->model()->layout().indexOfTag(13), 3); // the list was read again
+}
+
+// "Sloupce" from the panel opens the column editor, visible and waiting for the user; OK writes the
+// layout and Cancel leaves it.
+TEST_F(PersonsUiTest, ColumnEditorOpensFromThePanelAndClosesWithOkOrCancel)
+{
+    ScopedScriptedInteraction script;
+    show(fileId);
+    QAction* columns = nullptr;
+    for (QAction* action : frame->personActions())
+        if (action->objectName() == QStringLiteral("actLideColumns"))
+            columns = action;
+    ASSERT_TRUE(columns);
+    auto shownColumns = [this] {
+        return scalar(QStringLiteral("select count(*) from columns1 where typ = 1 and visible = 1")).toInt();
+    };
+    const int before = shownColumns();
+    const struct {
+        QDialogButtonBox::StandardButton button;
+        int hidden;
+    } cases[] = {{QDialogButtonBox::Cancel, 0}, {QDialogButtonBox::Ok, 1}};
+    for (const auto& c : cases) {
+        bool shown = false;
+        onModal(frame.get(), [&](QDialog* dialog) {
+            auto* editor = qobject_cast<TFormColumns*>(dialog);
+            shown = editor && editor->isVisible();
+            if (!editor)
+                return dialog->reject();
+            for (int row = 0; row < editor->List->count(); ++row)
+                if (editor->List->item(row)->checkState() == Qt::Checked &&
+                    (editor->List->item(row)->flags() & Qt::ItemIsEnabled)) {
+                    editor->List->setCurrentRow(row);
+                    break;
+                }
+            editor->ButtonHide->click();
+            editor->findChild<QDialogButtonBox*>()->button(c.button)->click();
+        });
+        // An editor that never shows would wait here for ever: it is closed, and the test fails.
+        QTimer::singleShot(5000, frame.get(), [this] {
+            if (auto* stuck = frame->findChild<TFormColumns*>())
+                stuck->reject();
+        });
+        columns->trigger();
+        EXPECT_TRUE(shown) << c.hidden;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(shownColumns(), before - c.hidden);
+    }
+}
+
+// The person editor as a clerk types into it: the first keys go to the first field, Tab moves on, the
+// birth number keeps every digit behind its slash, the birth date takes the forms' date typing.
+TEST_F(PersonsUiTest, PersonEditorTakesWhatAClerkTypes)
+{
+    ScopedScriptedInteraction script;
+    show(fileId);
+    frame->view()->setFocus();
+    auto type = [](const QString& keys) {
+        for (QChar c : keys) {
+            if (c == QLatin1Char('\t'))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    };
+    const struct {
+        const char* date;
+        const char* shown; // after Tab
+        const char* stored;
+    } cases[] = {
+        {"15.03.1985", "15.3.1985", "1985-03-15"},
+        {"1-2-85x", "1.2.1985", "1985-02-01"},
+    };
+    for (const auto& c : cases) {
+        QString shown, focusedAfterDate;
+        onModal(frame.get(), [&](QDialog* dialog) {
+            auto* editor = static_cast<TFormZamEdit*>(dialog);
+            QApplication::setActiveWindow(editor);
+            type(QStringLiteral("42\tBenes\tKarel\t\t855315/1002\t") + QString::fromUtf8(c.date) +
+                 QStringLiteral("\t"));
+            shown = editor->EditDatumnar->text();
+            focusedAfterDate = QApplication::focusWidget() == editor->EditMistonar ? QStringLiteral("mistonar")
+                                                                                   : QStringLiteral("other");
+            editor->accept();
+        });
+        QTest::keyClick(frame->view(), Qt::Key_Insert);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(focusedAfterDate, QStringLiteral("mistonar"));
+        const int created = frame->focusedId();
+        EXPECT_EQ(scalar(QStringLiteral("select cisprac || '/' || prijmeni || '/' || jmeno || '/' || rodcis || '/' "
+                                        "|| datumnar from p_eldp where id = %1")
+                             .arg(created))
+                      .toString(),
+                  QStringLiteral("42/Benes/Karel/8553151002/") + QString::fromLatin1(c.stored));
+    }
+
+    // A date that is no date is said and never saved as an empty one; the editor stays with the date.
+    bool stayedOpen = false;
+    bool dateFocused = false;
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        editor->EditPrijmeni->setText(QStringLiteral("Malá"));
+        editor->EditDatumnar->setText(QStringLiteral("31.2.1985"));
+        editor->accept();
+        stayedOpen = editor->isVisible();
+        dateFocused = editor->EditDatumnar->hasFocus();
+        editor->reject();
+    });
+    QTest::keyClick(frame->view(), Qt::Key_Insert);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(dateFocused);
+    EXPECT_EQ(script.lastMessageText(), texts::kZamDateInvalid);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from p_eldp where prijmeni = 'Malá'")).toInt(), 0);
+
+    // A blank opens the calendar at the date in the box, as in the forms.
+    QDate calendarDate;
+    onModal(frame.get(), [&](QDialog* dialog) {
+        auto* editor = static_cast<TFormZamEdit*>(dialog);
+        editor->EditDatumnar->setText(QStringLiteral("15.3.1985"));
+        onModal(editor, [&](QDialog* calendar) {
+            if (auto* picker = qobject_cast<TFormCalendarForCombo*>(calendar))
+                calendarDate = picker->Date();
+            calendar->reject();
+        });
+        QTest::keyClick(editor->EditDatumnar, Qt::Key_Space);
+        editor->reject();
+    });
+    QTest::keyClick(frame->view(), Qt::Key_Insert);
+    EXPECT_EQ(calendarDate, QDate(1985, 3, 15));
 }
 
 TEST_F(PersonsUiTest, PersonEditorNewEditAndReadOnlyNote)

@@ -12,6 +12,7 @@
 #include "records/Soubor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -99,6 +100,20 @@ TEST_F(ProdhlWindowTest, ActionBoxesBehaveAsRadioMarks)
     EXPECT_TRUE(window->SaveRecord());
     EXPECT_EQ(column(QStringLiteral("akce")).toInt(), 5);
     EXPECT_EQ(edit(*open(), "EditX4")->text(), QStringLiteral("X"));
+}
+
+// Every box of the screen shows exactly the text that is printed and checked: nothing is cut to the
+// width of a box (a ten-digit variable symbol cut to eight digits looks like the IČ).
+TEST_F(ProdhlWindowTest, EveryBoxShowsTheTextThatIsPrinted)
+{
+    ScopedScriptedInteraction script;
+    auto window = open();
+    EXPECT_EQ(edit(*window, "EditZamVS")->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(edit(*window, "EditZamICO")->text(), QStringLiteral("12345678"));
+    for (const FormField& f : prodhlLayout().fields) {
+        if (auto* box = qobject_cast<QLineEdit*>(window->Field(f.name)); box && f.kind != FieldKind::Decimal)
+            EXPECT_EQ(box->text(), window->Form().text(f.name)) << f.name.toStdString();
+    }
 }
 
 TEST_F(ProdhlWindowTest, DecimalBoxesUseTheUsersSeparatorAndTheHintNamesMandatoryBoxes)
@@ -202,3 +217,30 @@ TEST_F(ProdhlWindowTest, ClosingAsksAboutChangesAndCancelKeepsTheWindow)
 }
 
 } // namespace
+
+// Saving runs the form's check as the ELDP sheet does: empty boxes that the kind of action needs are
+// asked about before anything is written, from the save action and from Ctrl+S.
+TEST_F(ProdhlWindowTest, SavingChecksTheMandatoryBoxesFirst)
+{
+    exec(QStringLiteral("update p_prodhl set pohlavi = null, stav = null, cinnost = null, jobfrom = null, modif = 0 "
+                        "where id = :id"),
+         {{QStringLiteral("id"), personId}});
+    for (const bool byKey : {false, true}) {
+        ScopedScriptedInteraction script;
+        auto window = open();
+        typeInto(edit(*window, "EditDrivJm"), QStringLiteral("Mala"));
+        script.pushAnswer(Answer::Yes); // correct the first finding
+        if (byKey)
+            QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        else
+            window->actSave->trigger();
+        ASSERT_FALSE(script.messages().isEmpty()) << byKey;
+        EXPECT_EQ(script.messages().first().caption, texts::kCheckCaption);
+        EXPECT_TRUE(script.messages().first().text.contains(QStringLiteral("Pohlaví")))
+            << script.messages().first().text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), window->Field(QStringLiteral("ComboPohlavi")));
+        EXPECT_TRUE(column(QStringLiteral("drivjm")).isNull()) << byKey;
+        script.pushAnswer(Answer::No);
+        window->close();
+    }
+}

@@ -3,6 +3,7 @@
 #include "import/XmlImport.h"
 #include "core/Clock.h"
 #include "import/ImportFixture.h"
+#include "import/ImportRunner.h"
 #include "records/Firma.h"
 #include "submission/RELDP_XML.h"
 
@@ -137,6 +138,32 @@ TEST_F(XmlImportTest, FilesWithoutPersonsOfTheYearWarn)
     EXPECT_EQ(result.imported, 1);
     // Only the first file warns: when the third is read, the second had persons of the year.
     EXPECT_EQ(warnings, QStringList{S("Soubor ELD00001.xml neobsahuje žádný ELDP pro rok 2026.")});
+
+    // Nothing of the year at all is a failure, told once, and a new file the import was to fill is not
+    // made: no empty file is left behind.
+    const struct {
+        QStringList paths;
+        const char* error;
+    } empty[] = {
+        {{other}, "Soubor ELD00001.xml neobsahuje žádný ELDP pro rok 2026."},
+        {{other, other}, "Žádný z vybraných souborů neobsahuje ELDP pro rok 2026. Nic nebylo naimportováno."},
+    };
+    for (const auto& c : empty) {
+        warnings.clear();
+        result = import(*newFile(1), c.paths, &warnings);
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
+        EXPECT_EQ(result.error, S(c.error));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(S("|")).toStdString();
+
+        const int files = scalar(S("select count(*) from soubory")).toInt();
+        ImportProgress progress;
+        const ImportOutcome outcome =
+            ImportRunner(database()).Run({0, m_firma, 1, 2026, S("Nový"), {}, c.paths}, progress);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.fileId, 0);
+        EXPECT_EQ(outcome.error, S(c.error));
+        EXPECT_EQ(scalar(S("select count(*) from soubory")).toInt(), files);
+    }
 }
 
 TEST_F(XmlImportTest, StopRequestCommitsNothing)

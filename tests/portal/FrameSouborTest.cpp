@@ -29,6 +29,12 @@ using test::GatewaySimulator;
 
 namespace {
 
+// The panel shares the record it shows; here the test's own record, which outlives the panel.
+std::shared_ptr<TSoubor> kept(TSoubor& file)
+{
+    return {std::shared_ptr<TSoubor>(), &file};
+}
+
 void screenshot(QWidget* widget, const QString& name)
 {
     widget->grab().save(test::screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
@@ -96,7 +102,7 @@ protected:
                           SessionKind::Submission, list);
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         load(file, file.id);
-        frame.ShowFile(&file, 1);
+        frame.ShowFile(kept(file), 1);
     }
 };
 
@@ -107,7 +113,7 @@ TEST_F(FileAndSendingPanels, ProgressThenAcceptedOrRejectedWithThePersonsNamed)
     frame.show();
     TSoubor accepted;
     load(accepted, sendableFile(QStringLiteral("ELDP 2026")));
-    frame.ShowFile(&accepted, 1);
+    frame.ShowFile(kept(accepted), 1);
     EXPECT_EQ(frame.EditCorrid->text(), QStringLiteral("<dosud nepřiděleno>"));
     EXPECT_TRUE(frame.FrameSend->isHidden());
     screenshot(&frame, QStringLiteral("file_panel"));
@@ -128,7 +134,7 @@ TEST_F(FileAndSendingPanels, ProgressThenAcceptedOrRejectedWithThePersonsNamed)
 
     TSoubor rejected;
     load(rejected, sendableFile(QStringLiteral("ELDP opravné")));
-    frame.ShowFile(&rejected, 1);
+    frame.ShowFile(kept(rejected), 1);
     send(frame, rejected, QStringLiteral("result=business,rodcis=700101/1234+<b>8001011001</b>"));
     EXPECT_EQ(rejected.stav(), 5);
     // Shown again from the stored answer: the protocol's persons, their texts as plain text.
@@ -174,7 +180,7 @@ TEST_F(FileAndSendingPanels, InterruptedSendingSaysWhatToDo)
     exec(QStringLiteral("update soubory set stav = 2 where id = :id"), {{QStringLiteral("id"), id}});
     TSoubor file;
     load(file, id);
-    frame.ShowFile(&file, 1);
+    frame.ShowFile(kept(file), 1);
     EXPECT_EQ(frame.EditStav->text(), orvina::texts::kStatePossiblyDelivered);
     EXPECT_EQ(frame.EditCorrid->text(), QStringLiteral("<nelze zjistit>"));
     EXPECT_TRUE(frame.FrameSend->isVisible());

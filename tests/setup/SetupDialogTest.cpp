@@ -6,6 +6,8 @@
 
 #include "forms/ui/SetupFrameOSSZ.h"
 #include "import/ui/SetupFrameImport.h"
+#include "internet/UpdateInstall.h"
+#include "platform/Kelvora.h"
 #include "platform/ResourceLibrary.h"
 #include "platform/ScriptedInteraction.h"
 #include "platform/Sound.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -150,6 +153,7 @@ TEST_F(SetupDialogTest, ClosingWithAMarkAsksAndCancelKeepsTheDialog)
     script.pushAnswer(Answer::No);
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), TKvSetupForm::kDiscarded); // the main window ends on this result
     EXPECT_FALSE(m_dm->cfg().ReadBool(QStringLiteral("Settings\\PassReq"), false));
     EXPECT_TRUE(m_flags.isEmpty());
 
@@ -368,6 +372,15 @@ TEST_F(SetupDialogTest, EveryPageLoadsChangesAndSavesItsSettings)
          [this] { return entry(m_dm->cfg(), QStringLiteral("Settings\\Internet\\Direct"), QStringLiteral("Freq")); },
          [](SetupPage* p) { return QString::number(static_cast<TSetupFrameDirect*>(p)->frequency()); },
          QStringLiteral("1")},
+        {"Direct",
+         [](SetupPage* p) {
+             QLineEdit* edit = static_cast<TSetupFrameDirect*>(p)->EditInstaller;
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral(" pkexec dpkg -i <file> "));
+         },
+         [] { return std::unique_ptr<QSettings>(newAppSettings())->value(internet::kInstallerCommandKey).toString(); },
+         [](SetupPage* p) { return static_cast<TSetupFrameDirect*>(p)->EditInstaller->text(); },
+         QStringLiteral("pkexec dpkg -i <file>")},
     };
     for (const auto& c : cases) {
         const QString name = QLatin1String(c.page);

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         UsersFixture::SetUp();
+        m_dm->setUserId(0); // the administrator; other users only see the agency's certificate
         Clock::setFixed(kNow);
         CertificateStores::instance().setRoot(m_root.path());
         installCertificateDialogs();
@@ -150,14 +151,16 @@ TEST_F(CertificateDialogsTest, EncryptionDialogChoosesFromTheAgencyCertificates)
     EXPECT_EQ(m_dm->cfg().ReadString(QStringLiteral("Settings\\CertStores"), QStringLiteral("x")), QString());
     EXPECT_EQ(again.LabelCertDays->text(), QStringLiteral("Certifikát nelze načíst"));
 
-    // Other users see the agency's certificate but cannot change it.
-    m_dm->setUserId(7);
-    TFormSetupCert locked(*m_dm);
-    EXPECT_FALSE(locked.ButtonCert->isEnabled());
-    EXPECT_FALSE(locked.ButtonImport->isEnabled());
-    script.clear();
-    locked.editStoreList();
-    EXPECT_TRUE(script.shown().isEmpty());
+    // Other users, and nobody logged in (-1), see the agency's certificate but cannot change it.
+    for (const int user : {7, -1}) {
+        m_dm->setUserId(user);
+        TFormSetupCert locked(*m_dm);
+        EXPECT_FALSE(locked.ButtonCert->isEnabled()) << user;
+        EXPECT_FALSE(locked.ButtonImport->isEnabled()) << user;
+        script.clear();
+        locked.editStoreList();
+        EXPECT_TRUE(script.shown().isEmpty()) << user;
+    }
 }
 
 TEST_F(CertificateDialogsTest, UserDialogLabelsAndImport)

@@ -117,6 +117,7 @@ QAction* TFormMain_ORVINA::makeAction(const QString& name, const QString& captio
         action->setProperty("tag", tag);
     if (const WindowAction handler = windowActions().value(name)) {
         connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+        m_handled.insert(name);
     } else if (!pending.isEmpty()) {
         action->setEnabled(false);
         action->setProperty("pending", true);
@@ -137,18 +138,21 @@ void TFormMain_ORVINA::createActions()
 
     auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+        m_handled.insert(QString::fromLatin1(name));
     };
     on("actExit", [this] { close(); });
     action(QStringLiteral("actTogleBottomPanel"))->setCheckable(true);
     action(QStringLiteral("actTogleBottomPanel"))->setChecked(true);
     connect(action(QStringLiteral("actTogleBottomPanel")), &QAction::toggled, this,
             [this](bool shown) { m_memo->setVisible(shown); });
+    m_handled.insert(QStringLiteral("actTogleBottomPanel"));
     action(QStringLiteral("actHideTaked"))->setCheckable(true);
     connect(action(QStringLiteral("actHideTaked")), &QAction::toggled, this, [this](bool hide) {
         m_layout.hideTaked = hide;
         if (m_shownOnce)
             ReloadTree(m_currentFileId ? m_currentFileId : m_currentFirmaId);
     });
+    m_handled.insert(QStringLiteral("actHideTaked"));
     on("actRefreshTree", [this] { ReloadTree(m_currentFileId ? m_currentFileId : m_currentFirmaId); });
     auto* agendas = new QActionGroup(this);
     for (const char* name : {"actAgendaDuch", "actAgendaNem"}) {
@@ -414,6 +418,11 @@ TFirma* TFormMain_ORVINA::currentFirma() const
     return m_model->firmaAt(m_model->indexOfId(m_currentFirmaId));
 }
 
+std::shared_ptr<TFirma> TFormMain_ORVINA::sharedCurrentFirma() const
+{
+    return m_model->sharedFirmaAt(m_model->indexOfId(m_currentFirmaId));
+}
+
 TSoubor* TFormMain_ORVINA::currentSoubor() const
 {
     return m_currentFileId ? m_model->fileById(m_currentFileId) : nullptr;
@@ -516,6 +525,7 @@ void TFormMain_ORVINA::beforeRestore()
 {
     storeLayout();
     m_layout.lastId[1] = m_layout.lastId[2] = 0;
+    detachPages();
     m_model->clear();
     TFirma::SetLoadedList({});
     m_currentFirmaId = m_currentFileId = 0;

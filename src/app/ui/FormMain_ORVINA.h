@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -49,10 +50,14 @@ public:
     using WindowAction = std::function<void(TFormMain_ORVINA& window)>;
     static QHash<QString, WindowAction>& windowActions();
     // A content panel (organisation, persons, file) from the subsystem that owns it: created on first
-    // use in place of the plain summary, then shown the selected records after every change.
+    // use in place of the plain summary, then shown the selected records after every change. The tree
+    // owns its records and frees them when it reloads: before that every panel is shown none, and a
+    // panel that keeps a record keeps it by sharing it, never by a bare pointer.
     struct ContentFrame {
         std::function<QWidget*(QWidget* parent)> create;
-        std::function<void(QWidget* frame, TFirma* firma, TSoubor* soubor, int agenda)> show;
+        std::function<void(QWidget* frame, const std::shared_ptr<TFirma>& firma, const std::shared_ptr<TSoubor>& soubor,
+                           int agenda)>
+            show;
     };
     enum class Frame { Firma, Lide, Soubor };
     static ContentFrame& contentFrame(Frame which);
@@ -65,8 +70,13 @@ public:
 
     int agenda() const { return m_agenda; }
     TFirma* currentFirma() const;
+    // The same record shared: for work that runs its own event loop, during which the tree may reload.
+    std::shared_ptr<TFirma> sharedCurrentFirma() const;
     TSoubor* currentSoubor() const;
     QAction* action(const QString& name) const { return m_actions.value(name); }
+    QList<QAction*> namedActions() const { return m_actions.values(); }
+    // Whether something runs when the action is triggered (a pending one only says it is not there yet).
+    bool hasHandler(const QString& name) const { return m_handled.contains(name); }
     MainTreeModel* treeModel() const { return m_model; }
     MainTreeView* treeView() const { return m_tree; }
     QMenu* personsMenu() const { return m_personsMenu; }
@@ -123,6 +133,8 @@ private:
     void restoreExpansion();
     void showPages(bool firma, bool soubor);
     void fillPages();
+    // Every created panel lets go of the tree's records (before the tree frees them).
+    void detachPages();
     // The installed frame of the tab, created on first use; null while none is installed.
     QWidget* frameOf(Frame which);
 
@@ -157,6 +169,7 @@ private:
     int m_level = -1; // level of the node the panels show
 
     QHash<QString, QAction*> m_actions;
+    QSet<QString> m_handled;
     QMenu* m_personsMenu = nullptr;
     QToolBar* m_toolbar = nullptr;
     QTabBar* m_tabAgenda = nullptr;

@@ -53,6 +53,7 @@ void TFormMain_ORVINA::ReloadTree(int selectId)
     m_currentFirmaId = 0;
     m_currentFileId = 0;
     m_level = -1;
+    detachPages();
     TFirma::SetLoadedList({});
     m_model->clear();
 
@@ -189,10 +190,19 @@ QWidget* TFormMain_ORVINA::frameOf(Frame which)
     return frame;
 }
 
+void TFormMain_ORVINA::detachPages()
+{
+    for (const Frame which : {Frame::Firma, Frame::Lide, Frame::Soubor})
+        if (QWidget* frame = m_frames[int(which)]; frame && contentFrame(which).show)
+            contentFrame(which).show(frame, nullptr, nullptr, m_agenda);
+}
+
 void TFormMain_ORVINA::fillPages()
 {
-    TFirma* firma = m_level == 0 ? currentFirma() : nullptr;
-    TSoubor* file = currentSoubor();
+    const std::shared_ptr<TFirma> owner = m_model->sharedFirmaAt(m_model->indexOfId(m_currentFirmaId));
+    const std::shared_ptr<TFirma> firma = m_level == 0 ? owner : nullptr;
+    const std::shared_ptr<TSoubor> file =
+        m_currentFileId ? m_model->sharedFileAt(m_model->indexOfFile(m_currentFileId)) : nullptr;
     if (firma) {
         if (QWidget* frame = frameOf(Frame::Firma)) {
             contentFrame(Frame::Firma).show(frame, firma, nullptr, m_agenda);
@@ -210,12 +220,12 @@ void TFormMain_ORVINA::fillPages()
     if (!file)
         return;
     if (QWidget* frame = frameOf(Frame::Lide))
-        contentFrame(Frame::Lide).show(frame, currentFirma(), file, m_agenda);
+        contentFrame(Frame::Lide).show(frame, owner, file, m_agenda);
     else
         m_lidePanel->setText(mainwin::personsText(file->personCount) + QStringLiteral("\n\n") +
                              texts::kPending.arg(texts::kTabLide.toLower()));
     if (QWidget* frame = frameOf(Frame::Soubor)) {
-        contentFrame(Frame::Soubor).show(frame, currentFirma(), file, m_agenda);
+        contentFrame(Frame::Soubor).show(frame, owner, file, m_agenda);
         return;
     }
     QStringList lines{QStringLiteral("<b>%1</b>").arg(file->nazev().toHtmlEscaped())};
@@ -267,7 +277,8 @@ void TFormMain_ORVINA::updateActions()
     // edited.
     const bool editable = file && !file->readOnly();
     const std::pair<const char*, bool> connectedRules[] = {
-        {"actReportProtokolSouboru", file != nullptr},
+        {"actReportProtokolSouboru", file && file->hasResponse},
+        {"actPodaniProtokol", idle && file->hasResponse},
         {"actReportOpisSouboru", file != nullptr},
         {"actPodaniSave", idle && TSoubor::HandOverAllowed(stav)},
         {"actPodaniSend", idle && TSoubor::HandOverAllowed(stav)},

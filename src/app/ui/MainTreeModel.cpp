@@ -34,18 +34,28 @@ QList<std::shared_ptr<TFirma>> MainTreeModel::firmas() const
 
 TFirma* MainTreeModel::firmaAt(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return nullptr;
-    const int row = level(index) == 0 ? index.row() : int(index.internalId()) - 1;
-    return row >= 0 && row < m_nodes.size() ? m_nodes[row].firma.get() : nullptr;
+    return sharedFirmaAt(index).get();
 }
 
 TSoubor* MainTreeModel::fileAt(const QModelIndex& index) const
 {
+    return sharedFileAt(index).get();
+}
+
+std::shared_ptr<TFirma> MainTreeModel::sharedFirmaAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    const int row = level(index) == 0 ? index.row() : int(index.internalId()) - 1;
+    return row >= 0 && row < m_nodes.size() ? m_nodes[row].firma : nullptr;
+}
+
+std::shared_ptr<TSoubor> MainTreeModel::sharedFileAt(const QModelIndex& index) const
+{
     if (level(index) != 1)
         return nullptr;
     const FirmaNode& node = m_nodes[int(index.internalId()) - 1];
-    return index.row() < node.files.size() ? node.files[index.row()].get() : nullptr;
+    return index.row() < node.files.size() ? node.files[index.row()] : nullptr;
 }
 
 QModelIndex MainTreeModel::indexOfId(int id) const

@@ -33,6 +33,9 @@ public:
     static int level(const QModelIndex& index) { return index.isValid() ? (index.internalId() == 0 ? 0 : 1) : -1; }
     TFirma* firmaAt(const QModelIndex& index) const; // the organisation of the node or of its file
     TSoubor* fileAt(const QModelIndex& index) const; // only for a file node
+    // The same records shared, for a holder that must outlive a reload.
+    std::shared_ptr<TFirma> sharedFirmaAt(const QModelIndex& index) const;
+    std::shared_ptr<TSoubor> sharedFileAt(const QModelIndex& index) const;
     // The first node (in tree order) whose record has the id.
     QModelIndex indexOfId(int id) const;
     QModelIndex indexOfFile(int fileId) const;

@@ -34,6 +34,9 @@ void MarkInvalid(bool on, QWidget* control)
     control->setProperty(kMarkedProperty, on);
 }
 
-bool IsMarkedInvalid(const QWidget* control) { return control && control->property(kMarkedProperty).toBool(); }
+bool IsMarkedInvalid(const QWidget* control)
+{
+    return control && control->property(kMarkedProperty).toBool();
+}
 
 } // namespace orvina

@@ -36,15 +36,15 @@ TFormColumns::TFormColumns(TDM& dm, int agenda, QWidget* parent) : QDialog(paren
 
     connect(ButtonUp, &QPushButton::clicked, this, [this] { move(-1); });
     connect(ButtonDown, &QPushButton::clicked, this, [this] { move(1); });
-    connect(ButtonShow, &QPushButton::clicked, this, [this] { setVisible(true); });
-    connect(ButtonHide, &QPushButton::clicked, this, [this] { setVisible(false); });
+    connect(ButtonShow, &QPushButton::clicked, this, [this] { setColumnShown(true); });
+    connect(ButtonHide, &QPushButton::clicked, this, [this] { setColumnShown(false); });
     connect(ButtonRestore, &QPushButton::clicked, this, [this] { runGuarded([this] { restore(); }); });
     connect(EditWidth, &QLineEdit::editingFinished, this, &TFormColumns::takeWidth);
     connect(List, &QListWidget::currentRowChanged, this, &TFormColumns::updateButtons);
     connect(List, &QListWidget::itemDoubleClicked, this, [this] {
         const int row = List->currentRow();
         if (row >= 0)
-            setVisible(!m_layout.items().at(row).visible);
+            setColumnShown(!m_layout.items().at(row).visible);
     });
     // A click on the check box shows or hides like the buttons.
     connect(List, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -93,9 +93,9 @@ void TFormColumns::move(int step)
     fill(m_layout.move(List->currentRow(), step));
 }
 
-void TFormColumns::setVisible(bool visible)
+void TFormColumns::setColumnShown(bool shown)
 {
-    if (m_layout.setVisible(List->currentRow(), visible))
+    if (m_layout.setVisible(List->currentRow(), shown))
         fill(List->currentRow());
 }
 

@@ -31,7 +31,8 @@ public:
 private:
     void fill(int currentRow);
     void move(int step);
-    void setVisible(bool visible);
+    // Not setVisible: that name would override the window's own show and hide.
+    void setColumnShown(bool shown);
     void restore();
     void takeWidth();
     void updateButtons();

@@ -168,6 +168,8 @@ TFormOrgEdit::TFormOrgEdit(TDM& dm, TFirma& firma, QWidget* parent) : QDialog(pa
             [this] { PanelJesenik->setVisible(SelectedCode(ComboOkres) == QStringLiteral("884")); });
     connect(Tabs, &QTabWidget::currentChanged, this, &TFormOrgEdit::tabShown);
     load();
+    // The first value typed goes into the first field, not to the tab bar.
+    EditOrgNazev->setFocus();
     resize(520, 400);
 }
 

@@ -9,10 +9,12 @@
 #include "forms/CodeLists.h"
 #include "forms/Texts.h"
 #include "forms/ui/Cis4ComboBox.h"
+#include "forms/ui/DateEntry.h"
 #include "forms/ui/FormCalendarForCombo.h"
 #include "forms/ui/FormErrorsList.h"
 #include "forms/ui/FormFieldEdits.h"
 #include "forms/ui/FormMechanics.h"
+#include "forms/ui/FormZamEdit.h"
 #include "platform/Interaction.h"
 #include "platform/ResourceLibrary.h"
 
@@ -118,8 +120,8 @@ void TFormSheetWindow::createActions()
     actLock->setChecked(true);
     actErrors->setCheckable(true);
     actErrors->setEnabled(false);
-    // Printing, the person editor and the help window come with their own windows.
-    for (QAction* pending : {actPrint, actPerson, actHelp}) {
+    // Printing and the help window come with their own windows.
+    for (QAction* pending : {actPrint, actHelp}) {
         if (pending == actPrint && printHandler())
             continue;
         pending->setEnabled(false);
@@ -130,6 +132,7 @@ void TFormSheetWindow::createActions()
             printHandler()(*this);
     });
     connect(actSave, &QAction::triggered, this, [this] { SaveRecord(); });
+    connect(actPerson, &QAction::triggered, this, &TFormSheetWindow::ChangePerson);
     connect(actLock, &QAction::toggled, this, [this](bool locked) {
         for (const FormField& f : fieldTable().fields)
             if (isPersonField(f))
@@ -178,8 +181,10 @@ QWidget* TFormSheetWindow::createField(const FormField& f, QWidget* page)
     if (!edit)
         edit = new TFormEdit(page);
     edit->setAlignment(f.printAlign & Qt::AlignHorizontal_Mask);
-    // Marks hold one letter; numbers shown with group blanks are longer than their digits.
-    if (f.maxLength > 0 && f.kind != FieldKind::Amount && f.kind != FieldKind::Switch &&
+    // Marks hold one letter; numbers shown with group blanks are longer than their digits. A box that is
+    // only shown, never typed, shows its whole text, as it is printed.
+    const bool shownOnly = (f.kind == FieldKind::Display || f.kind == FieldKind::Total) && f.part() != 1;
+    if (f.maxLength > 0 && !shownOnly && f.kind != FieldKind::Amount && f.kind != FieldKind::Switch &&
         f.kind != FieldKind::RadioMark && f.kind != FieldKind::Decimal)
         edit->setMaxLength(f.maxLength);
     switch (f.kind) {
@@ -372,9 +377,26 @@ void TFormSheetWindow::refreshErrors()
     actErrors->setChecked(!messages.isEmpty());
 }
 
+void TFormSheetWindow::ChangePerson()
+{
+    int personId = m_sheet->personId();
+    if (m_readOnly || !m_sheet->recordLoaded() || personId == 0)
+        return;
+    commitFocusedBox();
+    if (!editPerson(m_dm, m_sheet->agenda(), m_sheet->fileId(), personId, false, this))
+        return;
+    // Only the person part is read again: what was typed in the record part stays.
+    pullTexts();
+    if (!m_sheet->reloadPerson())
+        return;
+    pushTexts();
+    refreshErrors();
+}
+
 void TFormSheetWindow::enableRecordPart(bool enabled)
 {
     const bool editable = enabled && !m_readOnly;
+    actPerson->setEnabled(editable);
     for (const FormField& f : fieldTable().fields)
         if (isRecordField(f))
             m_widgets.value(f.name)->setEnabled(editable);
@@ -549,24 +571,8 @@ void TFormSheetWindow::openCalendar(TFormEdit* edit)
 {
     if (!edit->isEnabled() || edit->isReadOnly())
         return;
-    const QString old = edit->text();
-    auto date = parseLenientDate(old, Clock::today());
-    if (!date) {
-        interaction().warning(texts::kEldpDateOutOfRange);
-        date = Clock::today();
-    }
-    TFormCalendarForCombo calendar(edit, this);
-    calendar.SetDate(*date);
-    calendar.SetCallback([](TFormCalendarForCombo*, QWidget* control, const QDate& chosen) {
-        static_cast<QLineEdit*>(control)->setText(chosen.toString(kDateFormat));
-    });
-    if (calendar.exec() == QDialog::Accepted) {
-        edit->setText(calendar.Date().toString(kDateFormat));
-        edit->setModified(true);
+    if (chooseDateInCalendar(edit, this))
         setChanged(true);
-    } else {
-        edit->setText(old);
-    }
 }
 
 } // namespace orvina

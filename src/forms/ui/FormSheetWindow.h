@@ -49,6 +49,8 @@ public:
 
     // The save action: checks, asks, and saves when the answers say so. True when saved.
     bool SaveRecord();
+    // "Změnit pojištěnce...": the person editor for this person, then the person part read again.
+    void ChangePerson();
 
     // What printing connects; without it the print action stays disabled.
     static std::function<void(TFormSheetWindow&)>& printHandler();

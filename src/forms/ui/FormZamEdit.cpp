@@ -4,13 +4,13 @@
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "forms/Texts.h"
+#include "forms/ui/DateEntry.h"
 #include "forms/ui/EditorSupport.h"
 #include "forms/ui/FormCis.h"
 #include "platform/ErrorReport.h"
 #include "platform/Interaction.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -24,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace orvina {
-
-namespace {
-// The earliest date of the editor stands for "no date".
-const QDate kNoDate(1900, 1, 1);
-
-} // namespace
 
 TFormZamEdit::TFormZamEdit(TDM& dm, int agenda, int fileId, int personId, bool readOnly, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_record(agenda, fileId, personId), m_readOnly(readOnly)
@@ -45,12 +39,11 @@ TFormZamEdit::TFormZamEdit(TDM& dm, int agenda, int fileId, int personId, bool r
     EditPrijmeni = lineEdit(basic, 35);
     EditJmeno = lineEdit(basic, 25);
     EditTitul = lineEdit(basic, 15);
-    EditRodcis = lineEdit(basic, 10);
-    EditDatumnar = new QDateEdit(basic);
-    EditDatumnar->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    EditDatumnar->setMinimumDate(kNoDate);
-    EditDatumnar->setSpecialValueText(QStringLiteral(" "));
-    EditDatumnar->setCalendarPopup(true);
+    // Ten digits, or eleven characters with the slash that clerks type after the sixth.
+    EditRodcis = lineEdit(basic, 11);
+    EditRodcis->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}/?[0-9]{0,4}")), EditRodcis));
+    EditDatumnar = new TDateEntry(basic);
     EditMistonar = lineEdit(basic, 50);
     EditRodprijm = lineEdit(basic, 35);
     EditPpv = lineEdit(basic, 6);
@@ -102,9 +95,13 @@ TFormZamEdit::TFormZamEdit(TDM& dm, int agenda, int fileId, int personId, bool r
     addTabKeys(this, Tabs);
 
     fill(m_record.Load(dm.connection().database()));
+    // The first value typed goes into the first field, not to the tab bar.
     if (readOnly) {
         basic->setEnabled(false);
         Tabs->setCurrentIndex(1);
+        Memo->setFocus();
+    } else {
+        EditCisprac->setFocus();
     }
     resize(420, 480);
 }
@@ -116,7 +113,7 @@ void TFormZamEdit::fill(const PersonForm& form)
     EditJmeno->setText(form.jmeno);
     EditTitul->setText(form.titul);
     EditRodcis->setText(form.rodcis);
-    EditDatumnar->setDate(form.datumnar.isValid() ? form.datumnar : kNoDate);
+    EditDatumnar->setDate(form.datumnar);
     EditMistonar->setText(form.mistonar);
     EditRodprijm->setText(form.rodprijm);
     EditPpv->setText(form.ppv);
@@ -124,11 +121,6 @@ void TFormZamEdit::fill(const PersonForm& form)
     EditCp->setText(form.cp);
     EditObec->setText(form.obec);
     EditPsc->setText(form.psc);
-}
-
-QDate TFormZamEdit::birthDate() const
-{
-    return EditDatumnar->date() == kNoDate ? QDate() : EditDatumnar->date();
 }
 
 PersonForm TFormZamEdit::collect() const
@@ -139,7 +131,8 @@ PersonForm TFormZamEdit::collect() const
     form.jmeno = EditJmeno->text();
     form.titul = EditTitul->text();
     form.rodcis = EditRodcis->text();
-    form.datumnar = birthDate();
+    form.datumnar = EditDatumnar->date();
+    form.datumnarUnreadable = !EditDatumnar->isValidOrEmpty();
     form.mistonar = EditMistonar->text();
     form.rodprijm = EditRodprijm->text();
     form.ppv = EditPpv->text();
@@ -215,8 +208,11 @@ void TFormZamEdit::accept()
         return;
     }
     Tabs->setCurrentIndex(0);
-    EditPrijmeni->setFocus();
     interaction().error(error->text, error->caption);
+    if (error->field == PersonForm::Datumnar)
+        EditDatumnar->setFocus();
+    else
+        EditPrijmeni->setFocus();
 }
 
 void TFormZamEdit::reload()

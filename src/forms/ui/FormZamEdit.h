@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,6 +12,7 @@ class QTabWidget;
 namespace orvina {
 
 class TDM;
+class TDateEntry;
 
 class TFormZamEdit : public QDialog {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     QLineEdit* EditJmeno = nullptr;
     QLineEdit* EditTitul = nullptr;
     QLineEdit* EditRodcis = nullptr;
-    QDateEdit* EditDatumnar = nullptr;
+    TDateEntry* EditDatumnar = nullptr;
     QLineEdit* EditMistonar = nullptr;
     QLineEdit* EditRodprijm = nullptr;
     QLineEdit* EditPpv = nullptr;
@@ -54,7 +54,6 @@ private:
     void loadNote();
     // The stored values again, after a save refused by another workstation's change.
     void reload();
-    QDate birthDate() const;
 
     TDM& m_dm;
     PersonRecord m_record;

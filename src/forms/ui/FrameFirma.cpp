@@ -50,9 +50,9 @@ TFrameFirma::TFrameFirma(QWidget* parent) : QWidget(parent)
     layout->addStretch();
 }
 
-void TFrameFirma::SetFirma(TFirma* firma)
+void TFrameFirma::SetFirma(std::shared_ptr<TFirma> firma)
 {
-    m_firma = firma;
+    m_firma = std::move(firma);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The read-only summary of the selected organisation on the main window's page "Organizace".
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -16,11 +17,12 @@ class TFrameFirma : public QWidget {
 public:
     explicit TFrameFirma(QWidget* parent = nullptr);
 
-    // Refreshes also for the same object.
-    void SetFirma(TFirma* firma);
+    // Refreshes also for the same object. The panel shares the record, so that a tree reloaded meanwhile
+    // cannot free what it shows.
+    void SetFirma(std::shared_ptr<TFirma> firma);
     // Refreshes only when the agenda changed.
     void SetAgenda(int agenda);
-    TFirma* firma() const { return m_firma; }
+    TFirma* firma() const { return m_firma.get(); }
 
     QToolBar* ToolBar = nullptr;
     QAction* actNewFirma = nullptr;  // tag 11
@@ -39,7 +41,7 @@ public:
 private:
     void refresh();
 
-    TFirma* m_firma = nullptr;
+    std::shared_ptr<TFirma> m_firma;
     int m_agenda = 0;
 };
 

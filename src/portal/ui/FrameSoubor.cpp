@@ -113,9 +113,9 @@ TFeeder* TFrameSoubor::running() const
     return m_file ? m_feeders.RunningFor(m_file->id) : nullptr;
 }
 
-void TFrameSoubor::ShowFile(TSoubor* file, int agenda)
+void TFrameSoubor::ShowFile(std::shared_ptr<TSoubor> file, int agenda)
 {
-    m_file = file;
+    m_file = std::move(file);
     m_agenda = agenda;
     refresh();
     showOutcome();

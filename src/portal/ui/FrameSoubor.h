@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -38,9 +39,9 @@ public:
     TFrameSoubor(db::Attachment& database, TFeederList& feeders, ErrorTextLookup lookup, int timeLimitMinutes,
                  QWidget* parent = nullptr);
 
-    // The tree's record; the panel keeps the pointer until the next call.
-    void ShowFile(TSoubor* file, int agenda);
-    TSoubor* file() const { return m_file; }
+    // The tree's record, shared until the next call: a tree reloaded meanwhile cannot free it.
+    void ShowFile(std::shared_ptr<TSoubor> file, int agenda);
+    TSoubor* file() const { return m_file.get(); }
     // A report of a session (after it was stored): shown when it is the shown file's.
     void OnReport(TFeeder* feeder, quint8 status);
     void OnEnded(TFeeder* feeder);
@@ -82,7 +83,7 @@ private:
     TFeederList& m_feeders;
     ErrorTextLookup m_lookup;
     int m_timeLimitMinutes;
-    TSoubor* m_file = nullptr;
+    std::shared_ptr<TSoubor> m_file;
     int m_agenda = 1;
 };
 

@@ -110,4 +110,10 @@ bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName, const QString&
     return dialog.exec() == QDialog::Accepted;
 }
 
+int RunSetup(TDM& dm, QWidget* parent)
+{
+    TFormSetup dialog(dm, parent);
+    return dialog.exec();
+}
+
 } // namespace orvina

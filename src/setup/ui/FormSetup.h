@@ -33,5 +33,8 @@ private:
 // Opens the dialog on a page (empty: the first) with a printer for the print pages; true when it
 // was closed with saving. The print dialog and the feed window reach it through setupOpener().
 bool OpenSetup(TDM& dm, QWidget* parent, const QString& pageName = {}, const QString& printerName = {});
+// The same from the main window: the dialog's result (QDialog::Accepted, Rejected, or
+// TKvSetupForm::kDiscarded when changes were answered No).
+int RunSetup(TDM& dm, QWidget* parent);
 
 } // namespace orvina

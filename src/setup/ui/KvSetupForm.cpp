@@ -288,7 +288,7 @@ void TKvSetupForm::done(int result)
             result = QDialog::Accepted;
             break;
         default:
-            QDialog::done(result);
+            QDialog::done(kDiscarded);
             return;
         }
     }

@@ -27,6 +27,9 @@ struct SetupPageEntry {
 class TKvSetupForm : public QDialog {
     Q_OBJECT
 public:
+    // The result when the user closed the dialog and answered No to saving the changes.
+    static constexpr int kDiscarded = 2;
+
     explicit TKvSetupForm(QWidget* parent = nullptr);
 
     // Builds the tree in the order given; children follow their parent.

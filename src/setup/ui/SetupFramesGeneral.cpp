@@ -1,7 +1,9 @@
 #include "setup/ui/SetupFramesGeneral.h"
 
 #include "datamodule/DataModule.h"
+#include "internet/UpdateInstall.h"
 #include "platform/Interaction.h"
+#include "platform/Kelvora.h"
 #include "platform/Sound.h"
 #include "setup/SetupSettings.h"
 #include "setup/Texts.h"
@@ -10,9 +12,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -213,9 +217,20 @@ TSetupFrameDirect::TSetupFrameDirect(TDM& dm, QWidget* parent) : SetupPage(paren
     lastRow->addWidget(new QLabel(t::kLastCheck, this));
     lastRow->addWidget(LabelLast);
     lastRow->addStretch();
+    // The command runs with the rights it asks for: only the administrator changes it.
+    EditInstaller = new QLineEdit(this);
+    EditInstaller->setObjectName(QStringLiteral("EditInstaller"));
+    EditInstaller->setEnabled(setup::mayChangeSharedSettings(m_dm.userId()));
+    connect(EditInstaller, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    auto* installerLabel = new QLabel(t::kInstallerCommand, this);
+    installerLabel->setBuddy(EditInstaller);
+    installerLabel->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(lastRow);
+    layout->addSpacing(8);
+    layout->addWidget(installerLabel);
+    layout->addWidget(EditInstaller);
     layout->addStretch();
 }
 
@@ -234,6 +249,9 @@ void TSetupFrameDirect::Load()
     setFrequency(m_dm.webCheck().freq);
     const QDateTime& last = m_dm.webCheck().last;
     LabelLast->setText(last.isValid() ? QLocale().toString(last, QLocale::ShortFormat) : t::kNever);
+    const std::unique_ptr<QSettings> settings(newAppSettings());
+    EditInstaller->setText(
+        settings->value(internet::kInstallerCommandKey, internet::kInstallerCommandDefault).toString());
     SetupPage::Load();
 }
 
@@ -241,6 +259,15 @@ bool TSetupFrameDirect::Save()
 {
     if (RadioNever->isEnabled())
         m_dm.webCheck().freq = frequency();
+    if (EditInstaller->isEnabled()) {
+        const std::unique_ptr<QSettings> settings(newAppSettings());
+        const QString command = EditInstaller->text().trimmed();
+        // An emptied command falls back to the default one.
+        if (command.isEmpty() || command == internet::kInstallerCommandDefault)
+            settings->remove(internet::kInstallerCommandKey);
+        else
+            settings->setValue(internet::kInstallerCommandKey, command);
+    }
     return SetupPage::Save();
 }
 
@@ -248,6 +275,8 @@ void TSetupFrameDirect::SetDefaults()
 {
     if (RadioNever->isEnabled())
         setFrequency(2);
+    if (EditInstaller->isEnabled())
+        EditInstaller->setText(internet::kInstallerCommandDefault);
     SetupPage::SetDefaults();
 }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -78,6 +80,9 @@ public:
     QRadioButton* RadioPeriodic = nullptr;
     QRadioButton* RadioNever = nullptr;
     QLabel* LabelLast = nullptr;
+    // How a downloaded update is installed ("<file>" stands for the package); kept outside the database,
+    // in the program's own settings of this computer.
+    QLineEdit* EditInstaller = nullptr;
 
 private:
     void setFrequency(int frequency);

@@ -343,7 +343,7 @@ TFormSetupCert::TFormSetupCert(TDM& dm, QWidget* parent)
     m_certStore = pvs.ReadString(QStringLiteral("CertStore"));
     showThumbprint(pvs.ReadString(QStringLiteral("CertThumbprint")));
     // The agency's certificate is a shared setting: only the administrator changes it.
-    const bool rights = m_dm.userId() <= 0;
+    const bool rights = m_dm.userId() == 0; // -1: nobody logged in, never the administrator
     for (QWidget* control : std::initializer_list<QWidget*>{ButtonCert, ButtonCertDel, ButtonImport, CheckCert})
         control->setEnabled(control->isEnabled() && rights);
     m_storeListLocked = !rights;
