@@ -51,6 +51,9 @@ inline const QString kXmlPersonNotStored = QStringLiteral("Pojištěnec %1 (%2) 
 inline const QString kImporting = QStringLiteral("Importuji %1. záznam z %2");
 inline const QString kInterrupted = QStringLiteral("Import byl přerušen.");
 inline const QString kInterruptedCaption = QStringLiteral("Import");
+// The count decides the form of the verb and the noun: 1 / 2-4 / 0 and 5 and more.
+inline const QString kImportedOne = QStringLiteral("Naimportován %1 záznam z %2.");
+inline const QString kImportedFew = QStringLiteral("Naimportovány %1 záznamy z %2.");
 inline const QString kImported = QStringLiteral("Naimportováno %1 záznamů z %2.");
 inline const QString kCancel = QStringLiteral("Storno");
 inline const QString kOk = QStringLiteral("OK");

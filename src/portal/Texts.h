@@ -17,6 +17,11 @@ inline const QString kDataRequest = QStringLiteral("DATA_REQUEST");
 inline const QString kDataResponse = QStringLiteral("DATA_RESPONSE");
 inline const QString kUnknownMsgType = QStringLiteral("UNKNOWN_MSG_TYPE");
 
+// The portal's status of a submission as the list shows it; other statuses are shown as they come.
+inline const QString kStatusRejected = QStringLiteral("Odmítnuto (chyba podání)");
+inline const QString kStatusAccepted = QStringLiteral("Zpracováno");
+inline const QString kStatusInProgress = QStringLiteral("Zpracovává se");
+
 // Names of the GovTalk error types, English and Czech.
 inline const QString kErrorFatal = QStringLiteral("Fatal");
 inline const QString kErrorRecoverable = QStringLiteral("Recoverable");

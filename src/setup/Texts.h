@@ -36,7 +36,7 @@ inline const QString kDataFolderNote =
 inline const QString kDataFolderButton = QStringLiteral("Ú&ložiště");
 inline const QString kResetNote =
     QStringLiteral("Chcete-li odstranit veškerá uložená nastavení, klepněte na tlačítko:");
-inline const QString kResetButton = QStringLiteral("Reset");
+inline const QString kResetButton = QStringLiteral("&Smazat nastavení");
 inline const QString kResetQuestion = QStringLiteral(
     "Skutečně smazat veškerá nastavení včetně informací pro přihlášení k PVS?  \r(Smazané údaje již nelze obnovit.)");
 inline const QString kResetDone = QStringLiteral(
@@ -51,7 +51,7 @@ inline const QString kBigToolbars = QStringLiteral("Velká tlačítka v nástroj
 inline const QString kHintGroup = QStringLiteral(" Plovoucí nápověda ");
 inline const QString kShowHint = QStringLiteral("Zobrazovat plovoucí nápovědu");
 inline const QString kHintPause = QStringLiteral("Doba zobrazení:");
-inline const QString kSecondsSuffix = QStringLiteral(" sec");
+inline const QString kSecondsSuffix = QStringLiteral(" s");
 
 // "Forms"
 inline const QString kFormsNote = QStringLiteral("Nastavení tisku pro formuláře důchodového pojištění (ELDP) a "
@@ -84,7 +84,7 @@ inline const QString kLastCheck = QStringLiteral("Čas posledního zjišťován�
 inline const QString kNever = QStringLiteral("<nikdy>");
 
 // "Internet"
-inline const QString kProxySystem = QStringLiteral("Převzít nastavení proxy z &Windows");
+inline const QString kProxySystem = QStringLiteral("Převzít nastavení proxy ze &systému");
 inline const QString kProxyGroup = QStringLiteral(" Vlastní nastavení připojení k proxy serveru ");
 inline const QString kProxyAddr = QStringLiteral("&Adresa:");
 inline const QString kProxyPort = QStringLiteral("&Port:");

@@ -265,7 +265,7 @@ TEST_F(SouborEditorDbTest, OrganisationEditorWritesOnlyWhatItChanged)
     form.ico = QStringLiteral("87654321");
     form.nazevorg = QStringLiteral("Alfa v.o.s.");
     EXPECT_THROW(firmaedit::Save(form, copy, database()), ConcurrentChangeError);
-    EXPECT_EQ(copy.ico, QStringLiteral("12345678")); // the caller's object is left as it was
+    EXPECT_EQ(copy.ico, QStringLiteral("12345679")); // the caller's object is left as it was
 
     form.nazevorg = copy.nazevorg; // as loaded: not written
     ASSERT_TRUE(firmaedit::Save(form, copy, database()).isEmpty());

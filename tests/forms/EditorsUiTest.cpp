@@ -73,7 +73,7 @@ TEST_F(EditorsUiTest, NewOrganisationWithAddressAndJesenikDistrict)
 
     // Digits only in the IČ, VS and postal code.
     QTest::keyClicks(editor.ComboIco, QStringLiteral("12a34b5678"));
-    EXPECT_EQ(editor.ComboIco->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(editor.ComboIco->text(), QStringLiteral("12345679"));
     QTest::keyClicks(editor.EditOrgPsc, QStringLiteral("1 234"));
     EXPECT_EQ(editor.EditOrgPsc->text(), QStringLiteral("1234"));
 

@@ -13,6 +13,7 @@
 #include "forms/ui/FormErrorsList.h"
 #include "forms/ui/FormFieldEdits.h"
 #include "forms/ui/FormMechanics.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/ResourceLibrary.h"
 
@@ -118,8 +119,8 @@ void TFormSheetWindow::createActions()
     actLock->setChecked(true);
     actErrors->setCheckable(true);
     actErrors->setEnabled(false);
-    // Printing, the person editor and the help window come with their own windows.
-    for (QAction* pending : {actPrint, actPerson, actHelp}) {
+    // Printing and the person editor come with their own windows.
+    for (QAction* pending : {actPrint, actPerson}) {
         if (pending == actPrint && printHandler())
             continue;
         pending->setEnabled(false);
@@ -130,6 +131,7 @@ void TFormSheetWindow::createActions()
             printHandler()(*this);
     });
     connect(actSave, &QAction::triggered, this, [this] { SaveRecord(); });
+    connect(actHelp, &QAction::triggered, this, [this] { showHelp(m_texts.helpTopic); });
     connect(actLock, &QAction::toggled, this, [this](bool locked) {
         for (const FormField& f : fieldTable().fields)
             if (isPersonField(f))

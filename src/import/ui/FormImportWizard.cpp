@@ -6,6 +6,7 @@
 #include "import/ImportRunner.h"
 #include "import/Texts.h"
 #include "import/ui/FormImport.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "records/Firma.h"
 #include "records/Soubor.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,6 +82,8 @@ TFormImportWizard::TFormImportWizard(TDM& dm, int preselectedFirma, const QStrin
     setButtonText(QWizard::FinishButton, t::kFinish);
     setButtonText(QWizard::CancelButton, t::kCancel);
     setButtonText(QWizard::HelpButton, t::kHelp);
+    connect(this, &QWizard::helpRequested, this, [] { showHelp(help::kImportWizard); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &QWizard::helpRequested);
     BuildPages();
 
     m_firmy = TFirma::LoadList(dm.userId(), dm.connection().database());
