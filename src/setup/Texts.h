@@ -100,6 +100,14 @@ inline const QString kPingFailed = QStringLiteral("Ani jeden ze dvou možných s
 inline const QString kPvsUrl = QStringLiteral("Internetová &adresa Portálu veřejné správy:");
 inline const QString kPvsCertButton = QStringLiteral("Šifrovací &certifikát");
 inline const QString kPvsAlgorithm = QStringLiteral("Šifrovací &algoritmus:");
+inline const QString kPvsCaFile =
+    QStringLiteral("&Důvěryhodný certifikát (CA) navíc, např. firemní brány firewall (soubor PEM):");
+inline const QString kPvsCaFileBrowse = QStringLiteral("...");
+inline const QString kPvsCaFileFilter =
+    QStringLiteral("Certifikáty (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|Všechny soubory (*)|*");
+inline const QString kCaFileUnreadable = QStringLiteral("Soubor certifikátu \"%1\" nelze přečíst.");
+inline const QString kCaFileNotPem =
+    QStringLiteral("Soubor \"%1\" neobsahuje certifikát ve formátu PEM (-----BEGIN CERTIFICATE-----).");
 inline const QString kAlgorithm3Des = QStringLiteral("Triple DES");
 inline const QString kAlgorithmRc4 = QStringLiteral("RSA RC4");
 

@@ -223,7 +223,8 @@ TEST_F(ImportUiTest, SeveralXmlDocumentsChosenAtOnce)
     for (const char* surname : {"Dvořáková", "Nováková"}) {
         QFile out(m_dir.filePath(QString::fromUtf8(surname) + S(".xml")));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QString(text).replace(S("sur=\"Dvořáková\""), S("sur=\"%1\"").arg(QString::fromUtf8(surname))).toUtf8());
+        out.write(
+            QString(text).replace(S("sur=\"Dvořáková\""), S("sur=\"%1\"").arg(QString::fromUtf8(surname))).toUtf8());
         paths << out.fileName();
     }
     TSoubor file;
