@@ -53,7 +53,7 @@ TEST(SouborStateTest, CorrelationAndStateBoxes)
     TSoubor file;
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(texts::kSoubCorrIdNone, false));
     EXPECT_EQ(soubedit::StateText(file), std::make_pair(texts::kStateEditing, false));
-    EXPECT_EQ(soubedit::StatusText(file), QStringLiteral("Korelační číslo: "));
+    EXPECT_EQ(soubedit::StatusText(file), QString()); // no bare label for a file never sent
     file.SetStav(5);
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(texts::kSoubCorrIdUnknown, false));
     file.corrid = QStringLiteral("ABC-1");
@@ -61,6 +61,7 @@ TEST(SouborStateTest, CorrelationAndStateBoxes)
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(QStringLiteral("ABC-1"), true));
     EXPECT_EQ(soubedit::StateText(file),
               std::make_pair(texts::kStateRejected + QStringLiteral(" 4.3.2026 8:05:09"), true));
+    EXPECT_EQ(soubedit::StatusText(file), QStringLiteral("Korelační číslo: ABC-1"));
 }
 
 TEST(SouborDefaultNameTest, ImportSettingIsADateFormat)
