@@ -42,6 +42,8 @@ QLabel* wrapped(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -85,6 +87,8 @@ TFormImportWizard::TFormImportWizard(TDM& dm, int preselectedFirma, const QStrin
     connect(this, &QWizard::helpRequested, this, [] { showHelp(help::kImportWizard); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &QWizard::helpRequested);
     BuildPages();
+    // Wrapped labels do not ask a classic wizard for height: without room their last lines are cut.
+    setMinimumSize(620, 460);
 
     m_firmy = TFirma::LoadList(dm.userId(), dm.connection().database());
     for (const auto& firma : m_firmy)
