@@ -101,7 +101,7 @@ inline const QString kListWaiting = QStringLiteral("Čekání %1 sekund");
 // Outcomes of an exchange of the list.
 inline const QString kListUnexpectedAnswer =
     QStringLiteral("Neočekávaná odpověď Portálu veřejné správy.\r(Odpověď: %1.)");
-inline const QString kListInternalServerError = QStringLiteral("Internal Server Error");
+inline const QString kListInternalServerError = QStringLiteral("Vnitřní chyba serveru (Internal Server Error)");
 inline const QString kListTimeLimit =
     QStringLiteral("Portál veřejné správy neukončil komunikaci v časovém limitu %1 minut.");
 inline const QString kListPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1, kterou vyvolal %2.");

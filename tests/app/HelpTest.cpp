@@ -121,6 +121,48 @@ TEST_F(HelpTest, SearchFindsPagesByTheWordsOfTheirText)
     EXPECT_TRUE(window.grab().save(test::screenshotDir() + QStringLiteral("/help.png")));
 }
 
+// The windows speak Czech: the texts of every subsystem but the command line (whose messages are
+// English for scripts) and the printed layouts hold none of the English words that slipped in before.
+TEST(WindowTexts, NoEnglishLeftovers)
+{
+    const QRegularExpression literal(QStringLiteral(R"(QStringLiteral\("((?:[^"\\]|\\.)*)"\)) "));
+        const QRegularExpression english(
+            QStringLiteral(R"(\b(failed|error|post code|Correlation|sec|Windows|Reset|Cancel|)"
+                           R"(Save|Open|File|Files)\b)"),
+            QRegularExpression::UseUnicodePropertiesOption);
+    QStringList files;
+    QDirIterator sources(test::sourceDir() + QStringLiteral("/src"), {QStringLiteral("Texts.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QString path = sources.next();
+        if (!path.contains(QStringLiteral("/src/cli/")))
+            files << path;
+    }
+    QDirIterator reports(test::sourceDir() + QStringLiteral("/resources/reports"), {QStringLiteral("*.html")},
+                         QDir::Files);
+    while (reports.hasNext())
+        files << reports.next();
+    ASSERT_GT(files.size(), 10);
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QStringList shown;
+        if (path.endsWith(QStringLiteral(".h"))) {
+            for (auto match = literal.globalMatch(text); match.hasNext();)
+                shown << match.next().captured(1);
+        } else {
+            shown << QString(text).remove(QRegularExpression(QStringLiteral("<[^>]*>|\\{\\{[^}]*\\}\\}")));
+        }
+        for (const QString& line : shown) {
+            // Names of the gateway's protocol are shown as they are, in brackets after the Czech words.
+            const QString czechPart = QString(line).remove(QRegularExpression(QStringLiteral(R"(\([^)]*\))")));
+            const QRegularExpressionMatch found = english.match(czechPart);
+            EXPECT_FALSE(found.hasMatch()) << path.toStdString() << ": " << line.toStdString();
+        }
+    }
+}
+
 // A file the system has no program for is not a silent failure: the user learns where it lies.
 TEST_F(HelpTest, WhatCannotBeOpenedIsSaidWithThePath)
 {
