@@ -125,11 +125,10 @@ TEST_F(HelpTest, SearchFindsPagesByTheWordsOfTheirText)
 // English for scripts) and the printed layouts hold none of the English words that slipped in before.
 TEST(WindowTexts, NoEnglishLeftovers)
 {
-    const QRegularExpression literal(QStringLiteral(R"(QStringLiteral\("((?:[^"\\]|\\.)*)"\)) "));
-        const QRegularExpression english(
-            QStringLiteral(R"(\b(failed|error|post code|Correlation|sec|Windows|Reset|Cancel|)"
-                           R"(Save|Open|File|Files)\b)"),
-            QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
+    const QRegularExpression english(
+        QStringLiteral(R"re(\b(failed|error|post code|Correlation|sec|Windows|Reset|Cancel|Save|Open|File|Files)\b)re"),
+        QRegularExpression::UseUnicodePropertiesOption);
     QStringList files;
     QDirIterator sources(test::sourceDir() + QStringLiteral("/src"), {QStringLiteral("Texts.h")}, QDir::Files,
                          QDirIterator::Subdirectories);
