@@ -73,7 +73,7 @@ TEST_F(EditorsUiTest, NewOrganisationWithAddressAndJesenikDistrict)
 
     // Digits only in the IČ, VS and postal code.
     QTest::keyClicks(editor.ComboIco, QStringLiteral("12a34b5678"));
-    EXPECT_EQ(editor.ComboIco->text(), QStringLiteral("12345679"));
+    EXPECT_EQ(editor.ComboIco->text(), QStringLiteral("12345678"));
     QTest::keyClicks(editor.EditOrgPsc, QStringLiteral("1 234"));
     EXPECT_EQ(editor.EditOrgPsc->text(), QStringLiteral("1234"));
 
@@ -303,7 +303,7 @@ TEST_F(FileEditorUiTest, CancellingAfterUnlockStillReportsTheChange)
     EXPECT_TRUE(editor.stateChanged());
     EXPECT_FALSE(editor.ButtonUnlock->isEnabled());
     EXPECT_EQ(editor.EditCorrID->text(), texts::kSoubCorrIdNone);
-    EXPECT_EQ(editor.StatusBar->currentMessage(), QStringLiteral("Korelační číslo: "));
+    EXPECT_EQ(editor.StatusBar->currentMessage(), QString()); // nothing was sent: no number to show
     editor.reject();
     EXPECT_EQ(soubor.stav(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(soubor.id)).toInt(), 0);

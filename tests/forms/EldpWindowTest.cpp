@@ -198,6 +198,8 @@ TEST_F(EldpWindowTest, SaveChecksAsksAndReopensWithTheSameValues)
     ScopedScriptedInteraction script;
     {
         auto window = open();
+        // January moves from the first line to the third: lines of one sheet must not overlap.
+        typeInto(edit(*window, "Edit21Od"), QStringLiteral("1.2."));
         typeInto(edit(*window, "Edit23Kod"), QStringLiteral("1++"));
         typeInto(edit(*window, "Edit23Od"), QStringLiteral("1.1."));
         typeInto(edit(*window, "Edit23Do"), QStringLiteral("31.1."));
