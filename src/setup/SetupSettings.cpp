@@ -94,10 +94,10 @@ QString PvsSettings::CaFileProblem() const
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return texts::kCaFileUnreadable.arg(path);
+        return texts::setup::kCaFileUnreadable.arg(path);
     // A PEM certificate file; its certificates are checked by each exchange.
     if (!file.read(1 << 20).contains("-----BEGIN CERTIFICATE-----"))
-        return texts::kCaFileNotPem.arg(path);
+        return texts::setup::kCaFileNotPem.arg(path);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "submission/ui/FormXML.h"
 
+#include "core/Text.h"
 #include "submission/Texts.h"
 
 #include <QApplication>
