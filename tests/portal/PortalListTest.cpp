@@ -185,7 +185,7 @@ TEST_F(PortalList, FailedExchangesAndWhatTheStatusPageSays)
         const char* description; // the start of it
         bool detail;
     } cases[] = {
-        {"listfail=1", ReqListHttpFailure, "Chyba http č. 500\rVnitřní chyba serveru (Internal Server Error)", true},
+        {"listfail=1", ReqListHttpFailure, "Chyba http č. 500\rInternal Server Error", true},
         {"result=malformed", ReqListNotWellFormed, "Chyba 0x", true},
         {"result=noqualifier", ReqListOtherError,
          "Při komunikaci s Portálem veřejné správy došlo k neočekávané chybě:\rNeočekávaná odpověď Portálu veřejné "
