@@ -199,9 +199,8 @@ TEST_F(CliTest, PrintedAmountsUseTheDecimalCommaUnderAnyLocale)
                   jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Pila")},
                                                                 {"nazevorg", QStringLiteral("Pila s.r.o.")},
                                                                 {"ico", QStringLiteral("12345679")}}))))));
-    m_vars.insert(
-        QStringLiteral("file"),
-        jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2", "--name", "Přihlášky"}))));
+    m_vars.insert(QStringLiteral("file"), jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2",
+                                                           "--year", "2026", "--name", "Přihlášky"}))));
     const Result person =
         run(args({"person", "add", "--file", "{file}", "--set", "prijmeni=Kůň", "--set", "prijem=35000.5"}));
     ASSERT_EQ(person.code, 0) << person.err.toStdString();
