@@ -17,14 +17,14 @@ inline const QString kIETestWarning = QStringLiteral(
 inline const QString kIETestCaption = QStringLiteral("Varování");
 inline const QString kResetQuestion = QStringLiteral(
     "Skutečně smazat veškerá nastavení včetně informací pro přihlášení k PVS?  \r(Smazané údaje již nelze obnovit.)");
-inline const QString kResetCaption = QStringLiteral("Reset");
+inline const QString kResetCaption = QStringLiteral("Smazání nastavení");
 inline const QString kDeleteDataQuestion = QStringLiteral("Chcete odstranit i veškerá data aplikace?");
 inline const QString kDeleteDataCaption = QStringLiteral("%1 - odinstalování");
 inline const QString kErrorCaption = QStringLiteral("Chyba");
 inline const QString kSplashVersion = QStringLiteral("Verze %1");
 inline const QString kSplashStarting = QStringLiteral("Aplikace se spouští, čekejte prosím ...");
-inline const QString kSessionsRunning = QStringLiteral(
-    "Komunikace s Portálem veřejné správy není ukončena. \rPřerušit komunikaci a ukončit aplikaci?");
+inline const QString kSessionsRunning =
+    QStringLiteral("Komunikace s Portálem veřejné správy není ukončena. \rPřerušit komunikaci a ukončit aplikaci?");
 inline const QString kSaving = QStringLiteral("Ukládání aplikace...");
 inline const QString kAgendaLong1 = QStringLiteral("Důchodové pojištění");
 inline const QString kAgendaLong2 = QStringLiteral("Nemocenské pojištění");
@@ -37,8 +37,8 @@ inline const QString kTabFirma = QStringLiteral("Organizace");
 inline const QString kTabLide = QStringLiteral("Pojištěnci");
 inline const QString kTabSoubor = QStringLiteral("Soubor");
 inline const QString kToolbarFile = QStringLiteral("Soubor");
-inline const QString kGlobeHint = QStringLiteral(
-    "Orvina Direct stáhl z Internetu nové informace.\r\nKlepnutím na toto tlačítko je zobrazíte.");
+inline const QString kGlobeHint =
+    QStringLiteral("Orvina Direct stáhl z Internetu nové informace.\r\nKlepnutím na toto tlačítko je zobrazíte.");
 inline const QString kStatusYear = QStringLiteral("rok ");
 inline const QString kPersonOne = QStringLiteral(" pojištěnec");
 inline const QString kPersonFew = QStringLiteral(" pojištěnci");
@@ -102,16 +102,18 @@ inline const QList<MainActionText> kMainActions = {
     {"actEditSoubor", QStringLiteral("&Vlastnosti souboru"), "", {}},
     {"actDelSoubor", QStringLiteral("O&dstranit soubor"), "Del", {}},
     {"actMoveSoubor", QStringLiteral("&Přesunout soubor"), "", {}},
-    {"actCopySoubor", QStringLiteral("&Kopírovat soubor"), "", {}},
+    {"actCopySoubor", QStringLiteral("Kopí&rovat soubor"), "", {}},
     {"actPodaniSave", QStringLiteral("&Uložení"), "Ctrl+S", QStringLiteral("uložení podání do souboru")},
-    {"actPodaniSend", QStringLiteral("&Odeslání"), "Ctrl+O", QStringLiteral("odeslání podání na Portál veřejné správy")},
+    {"actPodaniSend", QStringLiteral("&Odeslání"), "Ctrl+O",
+     QStringLiteral("odeslání podání na Portál veřejné správy")},
     {"actPodaniStav", QStringLiteral("&Zjištění stavu"), "Ctrl+T", QStringLiteral("zjištění stavu podání")},
     {"actPodaniLock", QStringLiteral("Zam&knout soubor podání"), "Ctrl+L", {}},
     {"actPodaniUnlock", QStringLiteral("O&demknout soubor podání"), "Ctrl+U", {}},
     {"actPodaniSeznam", QStringLiteral("&Přehled všech podání"), "Ctrl+M", QStringLiteral("přehled podání na portálu")},
     {"actReportPrehledPodani", QStringLiteral("Přehled podání"), "", QStringLiteral("sestava přehledu podání")},
     {"actPodaniProtokol", QStringLiteral("&Doplnění podání - Protokol"), "", QStringLiteral("protokol podání")},
-    {"actReportProtokolSouboru", QStringLiteral("Přehled souboru podání"), "", QStringLiteral("sestava přehledu souboru")},
+    {"actReportProtokolSouboru", QStringLiteral("Přehled souboru podání"), "",
+     QStringLiteral("sestava přehledu souboru")},
     {"actReportOpisSouboru", QStringLiteral("Opis souboru podání"), "", QStringLiteral("sestava opisu souboru")},
     {"actImport", QStringLiteral("&Průvodce importem..."), "Ctrl+I", QStringLiteral("průvodce importem")},
     {"actBackup", QStringLiteral("&Zálohování..."), "", QStringLiteral("zálohování databáze")},

@@ -8,6 +8,7 @@
 #include "platform/Kelvora.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <memory>
@@ -29,6 +30,8 @@ DbWizardLogic::DbWizardLogic(TDbConnection& connection) : m_connection(connectio
 {
     m_initialConnection = kvTrim(settings::value(settings::kConnection));
     m_fields.embedded = m_connection.IsEmbedded(); // the current mode preselected
+    // No server set and no database file yet: a first start, where nothing has failed.
+    m_firstStart = m_initialConnection.isEmpty() && m_fields.embedded && !QFile::exists(m_connection.DatabaseName());
 }
 
 QString DbWizardLogic::caption() const
@@ -55,7 +58,7 @@ WizardPageState DbWizardLogic::state() const
     switch (m_page) {
     case WizardPage::Page01_Start:
         s.title = texts::kStartTitle;
-        s.subtitle = texts::kStartSubtitle;
+        s.subtitle = m_firstStart ? texts::kStartSubtitleFirst : texts::kStartSubtitle;
         s.text = texts::kStartExplanation;
         s.canNext = true;
         break;

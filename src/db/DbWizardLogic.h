@@ -97,7 +97,8 @@ private:
     QString m_resultText;
     bool m_success = false;
     bool m_loginFilled = false;
-    QString m_newPassword; // set on the server by this wizard, for the result page
+    bool m_firstStart = false; // no connection set and no database file when the wizard opened
+    QString m_newPassword;     // set on the server by this wizard, for the result page
 };
 
 } // namespace orvina::db

@@ -115,6 +115,10 @@ inline const QString kStartTitle = QStringLiteral("Výběr způsobu připojení"
 inline const QString kStartSubtitle =
     QStringLiteral("Nepodařilo se připojit k databázi. Tento průvodce Vám pomůže v několika krocích vytvořit novou "
                    "databázi nebo ji obnovit ze zálohy.");
+// Our own addition: a first start has no database yet; nothing failed.
+inline const QString kStartSubtitleFirst =
+    QStringLiteral("Aplikace zatím nemá databázi. Tento průvodce Vám pomůže v několika krocích vytvořit novou "
+                   "databázi nebo ji obnovit ze zálohy.");
 inline const QString kStartExplanation =
     QStringLiteral("Přímé připojení: databáze je uložena v úložišti aplikace na tomto počítači a pracuje s ní "
                    "vždy jen jeden uživatel.\r\nPřipojení k databázovému serveru: s databází na serveru může "

@@ -188,7 +188,8 @@ std::pair<QString, bool> StateText(const TSoubor& soubor)
 
 QString StatusText(const TSoubor& soubor)
 {
-    return texts::kSoubStatus.arg(soubor.corrid);
+    // A file never sent has no number: no label without its value under the buttons.
+    return soubor.corrid.isEmpty() ? QString() : texts::kSoubStatus.arg(soubor.corrid);
 }
 
 bool NameTaken(const TSoubor& soubor, const QString& nazev, db::Attachment& database)

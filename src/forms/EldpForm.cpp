@@ -53,6 +53,7 @@ void EldpForm::setFirma(const TFirma* firma)
         {QStringLiteral("cislo"), firma->cislo},
         {QStringLiteral("obec"), firma->obec},
         {QStringLiteral("psc"), firmaedit::FormatPsc(firma->psc)},
+        {QStringLiteral("statico"), kvTrim(firma->statico)},
     });
 }
 
@@ -187,6 +188,19 @@ QList<FormError> EldpForm::collectErrors(const EnabledFn& enabled) const
         if (digitsValue(text(days->name)) > daysOfYear)
             errors.append({days->tag, texts::kEldpTooManyDays});
     }
+    // A row marked "Z" is left out, as from the totals.
+    QList<PeriodLine> lines;
+    for (int row = 1; row <= 3; ++row) {
+        if (!kvTrim(text(eldpRowField(row, QStringLiteral("Zn")))).isEmpty())
+            continue;
+        const auto from = parseDayMonth(text(eldpRowField(row, QStringLiteral("Od"))), m_year);
+        const auto to = parseDayMonth(text(eldpRowField(row, QStringLiteral("Do"))), m_year);
+        lines.append({row, from.value_or(QDate()), to.value_or(QDate())});
+    }
+    for (const auto& [row, earlier] : OverlappingLines(lines))
+        errors.append(
+            {layout().byName(eldpRowField(row, QStringLiteral("Od")))->tag, texts::kCheckPeriodsOverlap.arg(earlier)});
+    appendIdentityErrors(errors);
     return errors;
 }
 

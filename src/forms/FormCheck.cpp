@@ -73,6 +73,80 @@ CheckAnswer askAboutErrors(const QList<FormError>& errors, const std::function<Q
     return {true, 0};
 }
 
+namespace {
+
+// The digits of an identity number, or an empty text when anything else than blanks and one "/"
+// stands between them.
+QString identityDigits(const QString& text)
+{
+    QString digits;
+    int slashes = 0;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits.append(c);
+        else if (c == QLatin1Char('/'))
+            ++slashes;
+        else if (!c.isSpace())
+            return {};
+    }
+    return slashes > 1 ? QString() : digits;
+}
+
+} // namespace
+
+bool IcoCheckDigitOk(const QString& ico)
+{
+    if (ico.trimmed().isEmpty())
+        return true;
+    QString digits = identityDigits(ico);
+    if (digits.isEmpty() || digits.size() > 8 || ico.contains(QLatin1Char('/')))
+        return false;
+    digits = digits.rightJustified(8, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += digits.at(i).digitValue() * (8 - i);
+    // 11 - remainder, where 10 becomes 0 and 11 becomes 1.
+    const int check = (11 - sum % 11) % 10;
+    return digits != QLatin1String("00000000") && digits.at(7).digitValue() == check;
+}
+
+bool BirthNumberOk(const QString& rodcis)
+{
+    if (rodcis.trimmed().isEmpty())
+        return true;
+    const QString digits = identityDigits(rodcis);
+    const int yy = digits.left(2).toInt();
+    if (digits.size() == 9)
+        return yy < 54; // the check digit came in 1954
+    if (digits.size() != 10 || digits == QLatin1String("0000000000"))
+        return false;
+    const qint64 number = digits.toLongLong();
+    if (number % 11 == 0)
+        return true;
+    // Before 1985 a first nine digits with remainder 10 got the check digit 0.
+    const bool before1985 = yy >= 54 && yy < 85;
+    return before1985 && (number / 10) % 11 == 10 && number % 10 == 0;
+}
+
+QList<std::pair<int, int>> OverlappingLines(const QList<PeriodLine>& lines)
+{
+    QList<std::pair<int, int>> found;
+    const auto valid = [](const PeriodLine& line) {
+        return line.from.isValid() && line.to.isValid() && line.from <= line.to;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!valid(lines[i]))
+            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (valid(lines[j]) && lines[i].from <= lines[j].to && lines[j].from <= lines[i].to) {
+                found.append({lines[i].row, lines[j].row});
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void FormSaveRules::loaded(int storedModif)
 {
     m_modif = storedModif;

@@ -3,10 +3,12 @@
 // "Kontrola vyplnění", and the rules of what a save writes into the check mark `modif`.
 #include "records/Firma.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace orvina {
 
@@ -40,6 +42,23 @@ struct CheckAnswer {
     int focusTag = 0; // the box to mend (after Yes), 0: none
 };
 CheckAnswer askAboutErrors(const QList<FormError>& errors, const std::function<QString(int tag)>& boxName);
+
+// Identity numbers as the agency checks them; an empty text passes (the mandatory table decides).
+// An organisation's IČO: at most 8 digits (shorter ones count with leading zeros), the last one the
+// weighted mod-11 check digit of the first seven.
+bool IcoCheckDigitOk(const QString& ico);
+// A birth number, blanks and one "/" allowed: 10 digits divisible by 11 (or, for numbers issued
+// before 1985, remainder 10 with the check digit 0); 9 digits only for births before 1954.
+bool BirthNumberOk(const QString& rodcis);
+
+// One period line of a sheet: its row and its first and last day.
+struct PeriodLine {
+    int row = 0;
+    QDate from, to;
+};
+// Each line that shares a day with an earlier one, with that earlier row: (row, earlier row). Lines
+// without a valid span (a missing date, from after to) are left out; adjacent lines do not overlap.
+QList<std::pair<int, int>> OverlappingLines(const QList<PeriodLine>& lines);
 
 // What a save writes into `modif` and when printing saves: the mark changes only when the data
 // changed or a check ran in this window, so printing never downgrades a checked person (1) or the

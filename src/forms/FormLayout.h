@@ -18,7 +18,7 @@ enum class FieldKind {
     DayMonth,     // "d.m." in the file's year
     FullDate,     // "d.M.yyyy" with a calendar button
     Digits,       // a plain whole number
-    Decimal,      // a number with two decimals, shown with the user's decimal separator
+    Decimal,      // a number with two decimals, shown with the program's decimal comma
     Amount,       // a whole number shown with thousands groups
     ActivityCode, // a composed activity code with its picker
     PeriodKind,   // a composed kind of period with its picker

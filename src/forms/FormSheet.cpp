@@ -86,6 +86,7 @@ bool FormSheet::isCodeInTable(const QString& table, const QString& column, const
 
 void FormSheet::setEmployer(const QHash<QString, QString>& byColumn)
 {
+    m_icoCountry = byColumn.value(QStringLiteral("statico")).trimmed();
     for (const FormField& f : m_layout.fields)
         if (f.part() == 3)
             m_texts.remove(f.name);
@@ -259,6 +260,29 @@ CheckAnswer FormSheet::check(const EnabledFn& enabled)
     const QList<FormError> errors = findings(enabled);
     m_rules.checked(errors.isEmpty());
     return askAboutErrors(errors, [this](int tag) { return boxName(tag); });
+}
+
+QString FormSheet::boxName(int tag) const
+{
+    const QString name = m_mandatory.boxName(tag, m_database);
+    if (name != texts::kCheckUnknownBox)
+        return name;
+    for (const FormField* f : m_layout.byTag(tag))
+        if (!f->caption.isEmpty())
+            return f->caption;
+    return name;
+}
+
+void FormSheet::appendIdentityErrors(QList<FormError>& errors) const
+{
+    for (const FormField& f : m_layout.fields) {
+        if (f.part() == 1 && f.column == QLatin1String("rodcis") && !BirthNumberOk(text(f.name)))
+            errors.append({f.tag, texts::kCheckBirthNumber});
+        const bool czech =
+            m_icoCountry.isEmpty() || m_icoCountry.compare(QLatin1String("CZ"), Qt::CaseInsensitive) == 0;
+        if (f.part() == 3 && f.column == QLatin1String("ico") && czech && !IcoCheckDigitOk(text(f.name)))
+            errors.append({f.tag, texts::kCheckIcoDigit});
+    }
 }
 
 QStringList FormSheet::savedColumns() const

@@ -97,7 +97,8 @@ public:
     void storePrintTime(const QDateTime& when);
     // The agency's messages for this person from the last protocol.
     QStringList agencyErrors() const;
-    QString boxName(int tag) const { return m_mandatory.boxName(tag, m_database); }
+    // The box name of the mandatory table, else the box's caption on the form.
+    QString boxName(int tag) const;
 
     // The columns a save may write (the program's own column names only).
     QStringList savedColumns() const;
@@ -133,6 +134,9 @@ protected:
         Q_UNUSED(held);
         Q_UNUSED(row);
     }
+    // The findings every form shares, after its own: a birth number that fails its checksum, and an
+    // employer's Czech IČO (no other country of the IČO given) with a wrong check digit.
+    void appendIdentityErrors(QList<FormError>& errors) const;
     // The drawing-up date box: today's date when nothing is stored.
     void fillDrawingUpDate(const QVariant& stored);
     static QVariant columnValue(const QVariantMap& row, const QString& column);
@@ -166,6 +170,7 @@ private:
     int m_fileId = 0;
     bool m_recordLoaded = false;
     QString m_rodcis;
+    QString m_icoCountry; // the organisation's country of its IČO, empty: none given
     QDateTime m_printed;
     const FormField* m_vyhot = nullptr;               // the drawing-up date box
     bool m_vyhotWasEmpty = false;                     // the stored drawing-up date was NULL

@@ -180,7 +180,9 @@ bool DeletePersons(const QList<int>& ids, int agenda, db::Attachment& database)
 {
     if (ids.isEmpty())
         return false;
-    const QString question = ids.size() == 1 ? texts::kLideDeleteOne : texts::kLideDeleteMany.arg(ids.size());
+    const QString question =
+        ids.size() == 1 ? texts::kLideDeleteOne
+                        : czechPlural(ids.size(), {}, texts::kLideDeleteFew, texts::kLideDeleteMany).arg(ids.size());
     if (interaction().message({MessageKind::Confirmation, question, texts::kLideDeleteCaption, Buttons::YesNo,
                                Answer::Yes}) != Answer::Yes)
         return false;

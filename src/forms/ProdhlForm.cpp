@@ -11,7 +11,6 @@
 #include "records/Posty.h"
 #include "records/Soubor.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace orvina {
@@ -171,6 +170,7 @@ QList<FormError> ProdhlForm::collectErrors(const EnabledFn& enabled) const
     const double income = decimalValue(text(QStringLiteral("EditPrijem")));
     if (income < 400 && kvTrim(text(QStringLiteral("ComboCinnost"))) != QLatin1String("Z"))
         errors.append(FormError{243, texts::kProdhlIncomeTooLow});
+    appendIdentityErrors(errors);
     return errors;
 }
 
@@ -237,8 +237,9 @@ QString ProdhlForm::formatDecimal(double value, QChar separator)
 
 QChar ProdhlForm::decimalSeparator()
 {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 ? point.at(0) : QLatin1Char(',');
+    // The program's own format, not the process locale: a printout made by orvina-cli under LANG=C
+    // reads as the windows' one.
+    return defaultFormatSettings().decimalSeparator;
 }
 
 } // namespace orvina

@@ -41,7 +41,7 @@ public:
     static double decimalValue(const QString& text);
     // "%*.2n": thousands grouped by blanks, the given decimal separator, empty for 0.
     static QString formatDecimal(double value, QChar decimalSeparator);
-    // The user's decimal separator.
+    // The program's decimal separator (a comma), whatever the process locale.
     static QChar decimalSeparator();
 
 protected:

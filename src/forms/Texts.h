@@ -151,6 +151,10 @@ inline const QString kCheckQuestion =
 inline const QString kCheckUnknownBox = QStringLiteral("?");
 inline const QString kCheckMustBeFilled = QStringLiteral("Položka musí být vyplněna.");
 inline const QString kCheckNotInCodeList = QStringLiteral("Hodnota neodpovídá povoleným hodnotám z číselníku.");
+inline const QString kCheckIcoDigit = QStringLiteral("IČ nemá správnou kontrolní číslici (neplatné IČ)");
+inline const QString kCheckBirthNumber =
+    QStringLiteral("Rodné číslo neodpovídá kontrolnímu součtu (zkontrolujte je v údajích pojištěnce)");
+inline const QString kCheckPeriodsOverlap = QStringLiteral("Období se překrývá s obdobím na řádku %1");
 inline const QString kFormChangedCaption = QStringLiteral("Upozornění");
 inline const QString kFormErrorsCaption = QStringLiteral("Seznam chyb");
 
@@ -201,6 +205,7 @@ inline const QString kLideActColumns = QStringLiteral("Sloupce...");
 inline const QString kLidePendingForm = QStringLiteral("formulář pojištěnce");
 inline const QString kLidePendingPrint = QStringLiteral("tisk formulářů");
 inline const QString kLideDeleteOne = QStringLiteral("Opravdu pojištěnce trvale odstranit ?");
+inline const QString kLideDeleteFew = QStringLiteral("Opravdu trvale odstranit %1 pojištěnce? ");
 inline const QString kLideDeleteMany = QStringLiteral("Opravdu trvale odstranit %1 pojištěnců? ");
 inline const QString kLideDeleteCaption = QStringLiteral("Odstranění pojištěnce");
 inline const QString kLideCopyMoveQuestion = QStringLiteral("Opravdu %1 pojištěnce do souboru %2? ");
@@ -253,6 +258,6 @@ inline const QString kZamUlice = QStringLiteral("Ulice:");
 inline const QString kZamCp = QStringLiteral("Číslo domu:");
 inline const QString kZamObec = QStringLiteral("Obec:");
 inline const QString kZamPscPension = QStringLiteral("PSČ/stát:");
-inline const QString kZamPscSickness = QStringLiteral("PSČ/post code:");
+inline const QString kZamPscSickness = QStringLiteral("PSČ/poštovní kód:");
 
 } // namespace orvina::texts

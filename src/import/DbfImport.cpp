@@ -17,6 +17,15 @@ using conv::ConversionError;
 namespace t = texts::import;
 
 // Fields of one record by name; remembers the field being converted for the messages.
+// "Datum narození" (sloupec datumnar): the caption the clerk knows and the column to look for.
+QString fieldName(const QString& field)
+{
+    for (const auto& [column, caption] : t::kDbfFieldCaptions)
+        if (field.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return t::kDbfFieldNamed.arg(caption, field);
+    return t::kDbfFieldUnnamed.arg(field);
+}
+
 class RecordReader {
 public:
     explicit RecordReader(const DbfTable& table) : m_table(table) {}
@@ -25,7 +34,7 @@ public:
     {
         for (const QString& name : names)
             if (!m_table.hasField(name))
-                throw DbfError(t::kDbfMissingField.arg(name));
+                throw DbfError(t::kDbfMissingField.arg(fieldName(name)));
     }
     void setRecord(int record) { m_record = record; }
     int record() const { return m_record; }
@@ -270,7 +279,7 @@ ImportResult TImport::Run(db::Attachment& database, ImportProgress& progress)
         result.error = failure.text();
     } catch (const ConversionError& error) {
         result.error = t::kDbfFieldError.arg(
-            reader.field(), t::kRecordValue.arg(reader.record() + 1).arg(error.value(), error.reason()));
+            fieldName(reader.field()), t::kRecordValue.arg(reader.record() + 1).arg(error.value(), error.reason()));
     } catch (const DbfError& error) {
         result.error = t::kDbfStructureError + error.text();
     } catch (const db::FbError& error) {

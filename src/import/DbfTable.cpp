@@ -7,25 +7,17 @@ namespace orvina {
 
 namespace {
 
-// shapelib reports through a hook without context; each thread keeps its own last message.
-thread_local std::string t_lastError;
-
-void rememberError(const char* message)
+// shapelib would print its messages on stderr; the failing call's result tells us enough.
+void quietError(const char*)
 {
-    t_lastError = message ? message : "";
 }
 
 SAHooks hooks()
 {
     SAHooks result;
     SASetupDefaultHooks(&result);
-    result.Error = rememberError;
+    result.Error = quietError;
     return result;
-}
-
-QString lastError()
-{
-    return QString::fromLocal8Bit(t_lastError).trimmed();
 }
 
 DBFHandle handle(void* h)
@@ -43,14 +35,12 @@ DbfTable::DbfTable(const QString& path)
 {
     if (!QFile::exists(path))
         throw DbfError(QStringLiteral("Soubor nelze otevřít."));
-    t_lastError.clear();
     SAHooks h = hooks();
     DBFHandle dbf = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &h);
     m_handle = dbf;
-    if (!dbf) {
-        const QString reason = lastError();
-        throw DbfError(reason.isEmpty() ? QStringLiteral("Soubor není tabulka dBASE.") : reason);
-    }
+    // The library's own words are English and technical ("fread(299) failed ..."): the user gets ours.
+    if (!dbf)
+        throw DbfError(QStringLiteral("Soubor není tabulka dBASE."));
     m_recordCount = DBFGetRecordCount(dbf);
     const int count = DBFGetFieldCount(dbf);
     for (int i = 0; i < count; ++i) {
@@ -111,12 +101,9 @@ bool DbfTable::isDeleted(int record) const
 
 QString DbfTable::text(int record, int field) const
 {
-    t_lastError.clear();
     const char* value = DBFReadStringAttribute(handle(m_handle), record, field);
-    if (!value) {
-        const QString reason = lastError();
-        throw DbfError(reason.isEmpty() ? QStringLiteral("Záznam %1 nelze přečíst.").arg(record + 1) : reason);
-    }
+    if (!value)
+        throw DbfError(QStringLiteral("Záznam %1 nelze přečíst: soubor je zkrácený nebo poškozený.").arg(record + 1));
     return QString(m_decoder.decode(QByteArrayView(value))).trimmed();
 }
 

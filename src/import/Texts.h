@@ -1,6 +1,8 @@
 #pragma once
 // Texts of the imports and the import wizard that the user sees.
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace orvina::texts::import {
 
@@ -9,9 +11,35 @@ inline const QString kDbfCaption = QStringLiteral("Import dbf");
 inline const QString kDbfOpenError = QStringLiteral("Chyba čtení DBF souboru: \r\"%1\" \r(%2) ");
 inline const QString kDbfVersionError =
     QStringLiteral("Nesprávná verze DBF souboru (%1).\rJe vyžadována verze %2 až %3.");
-inline const QString kDbfFieldError = QStringLiteral("Chyba formátu položky \"%1\".\r\r%2");
+inline const QString kDbfFieldError = QStringLiteral("Chyba formátu položky %1.\r\r%2");
+// A column of the table as the user knows it: its caption on the forms, the table's own name after it.
+inline const QString kDbfFieldNamed = QStringLiteral("\"%1\" (sloupec %2)");
+inline const QString kDbfFieldUnnamed = QStringLiteral("\"%1\"");
 inline const QString kDbfStructureError = QStringLiteral("Nesouhlasí struktura DBF souboru.\r\r");
-inline const QString kDbfMissingField = QStringLiteral("Položka \"%1\" v tabulce chybí.");
+inline const QString kDbfMissingField = QStringLiteral("Položka %1 v tabulce chybí.");
+// The captions of the payroll tables' columns (the person table's own names).
+inline const QList<std::pair<const char*, QString>> kDbfFieldCaptions = {
+    {"rodcis", QStringLiteral("Rodné číslo")},
+    {"prijmeni", QStringLiteral("Příjmení")},
+    {"jmeno", QStringLiteral("Jméno")},
+    {"titul", QStringLiteral("Titul")},
+    {"datumnar", QStringLiteral("Datum narození")},
+    {"ulice", QStringLiteral("Ulice")},
+    {"cp", QStringLiteral("Číslo domu")},
+    {"obec", QStringLiteral("Obec")},
+    {"psc", QStringLiteral("PSČ")},
+    {"rodprijm", QStringLiteral("Rodné příjmení")},
+    {"mistonar", QStringLiteral("Místo narození")},
+    {"cisprac", QStringLiteral("Osobní číslo")},
+    {"akce", QStringLiteral("Druh akce")},
+    {"typeldp", QStringLiteral("Typ ELDP")},
+    {"opravazedne", QStringLiteral("Oprava ze dne")},
+    {"vcinod", QStringLiteral("Zahájení výdělečné činnosti")},
+    {"datumvyhot", QStringLiteral("Datum vyhotovení")},
+    {"prijem", QStringLiteral("Hrubý měsíční příjem")},
+    {"jobfrom", QStringLiteral("Zaměstnán od")},
+    {"jobto", QStringLiteral("Zaměstnán do")},
+};
 inline const QString kDbfRecordUnreadable = QStringLiteral("Záznam %1 nelze přečíst: %2");
 inline const QString kDbfFilter = QStringLiteral("Dbf soubory (*.dbf *.DBF)|*.dbf;*.DBF");
 // The record and the value that failed, under the field's message.
@@ -53,6 +81,9 @@ inline const QString kXmlPersonNotStored = QStringLiteral("Pojištěnec %1 (%2) 
 inline const QString kImporting = QStringLiteral("Importuji %1. záznam z %2");
 inline const QString kInterrupted = QStringLiteral("Import byl přerušen.");
 inline const QString kInterruptedCaption = QStringLiteral("Import");
+// The count decides the form of the verb and the noun: 1 / 2-4 / 0 and 5 and more.
+inline const QString kImportedOne = QStringLiteral("Naimportován %1 záznam z %2.");
+inline const QString kImportedFew = QStringLiteral("Naimportovány %1 záznamy z %2.");
 inline const QString kImported = QStringLiteral("Naimportováno %1 záznamů z %2.");
 inline const QString kCancel = QStringLiteral("Storno");
 inline const QString kOk = QStringLiteral("OK");

@@ -93,10 +93,10 @@ inline const QString kDirectSettings = QStringLiteral("Nastavení");
 inline const QString kOpeningBrowser = QStringLiteral("Spouští se internetový prohlížeč...");
 inline const QString kOpeningMail = QStringLiteral("Spouští se e-mailový klient...");
 inline const QString kWaiting = QStringLiteral("Čekejte...");
-inline const QString kOpenDirectCaption = QStringLiteral("Open direct file");
-inline const QString kSaveDirectCaption = QStringLiteral("Save direct file as...");
+inline const QString kOpenDirectCaption = QStringLiteral("Otevřít soubor s informacemi");
+inline const QString kSaveDirectCaption = QStringLiteral("Uložit soubor s informacemi jako...");
 inline const QString kDirectFilter =
-    QStringLiteral("Direct Files (*.dir)|*.dir|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    QStringLiteral("Soubory s informacemi (*.dir)|*.dir|Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
 inline const QString kFeedUnreadable = QStringLiteral("Soubor %s nelze načíst: %s");
 inline const QString kFeedWriteFailed = QStringLiteral("Soubor %s nelze uložit: %s");
 inline const QString kFeedBadCodePage = QStringLiteral("text není v kódové stránce windows-1250");

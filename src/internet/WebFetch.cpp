@@ -6,6 +6,7 @@
 #include "internet/Texts.h"
 #include "internet/VersionFile.h"
 #include "platform/TuningSettings.h"
+#include "portal/Connection.h"
 #include "portal/HttpExchange.h"
 
 #include <thread>
@@ -17,6 +18,7 @@ WebSettings WebSettings::Read(TDataCfgTree& tree)
     WebSettings settings;
     settings.idleTimeoutMs = TuningSettings::current().socketTimeout;
     settings.proxy = portal::TProxySettings::Read(tree);
+    settings.caFile = portal::ReadTrustedCaFile(tree);
     return settings;
 }
 

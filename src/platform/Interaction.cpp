@@ -5,6 +5,12 @@
 
 namespace orvina {
 
+QStringList Interaction::chooseOpenFiles(const FileRequest& request)
+{
+    const QString path = chooseOpenFile(request);
+    return path.isEmpty() ? QStringList() : QStringList{path};
+}
+
 namespace {
 std::atomic<Interaction*> g_interaction{nullptr};
 }

@@ -35,6 +35,8 @@ public:
 
     virtual Answer message(const MessageRequest& request) = 0;
     virtual QString chooseOpenFile(const FileRequest& request) = 0; // empty: cancelled
+    // Several files at once; empty: cancelled. Without a chooser of its own, one file.
+    virtual QStringList chooseOpenFiles(const FileRequest& request);
     virtual QString chooseSaveFile(const FileRequest& request) = 0; // empty: cancelled
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
     // A line of text (or a password, never echoed); nullopt: cancelled.

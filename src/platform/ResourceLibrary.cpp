@@ -2,6 +2,7 @@
 
 #include "core/Zlib.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
@@ -105,6 +106,13 @@ QByteArray ResourceLibrary::sound(const QString& name) const
 QByteArray ResourceLibrary::helpPage(const QString& fileName) const
 {
     return read(QStringLiteral("help/") + fileName);
+}
+
+QStringList ResourceLibrary::helpPages() const
+{
+    if (!m_loaded)
+        return {};
+    return QDir(kRoot + QStringLiteral("help")).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
 }
 
 QString ResourceLibrary::hint(int helpContext) const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace orvina {
 
@@ -32,6 +33,7 @@ public:
     QByteArray sound(const QString& name) const; // WAVE bytes, empty when missing
     QString hint(int helpContext) const;         // string table, empty when absent
     QByteArray helpPage(const QString& fileName) const;
+    QStringList helpPages() const; // the page names of "help/", sorted
 
     // Reads the version of a bundle file without keeping it registered.
     static QString versionOfBundle(const QString& bundlePath);

@@ -21,9 +21,19 @@ QString ScriptedInteraction::chooseOpenFile(const FileRequest& request)
     m_shown.append({QStringLiteral("open"), {}, request.caption});
     if (m_files.empty())
         return {};
-    QString file = m_files.front();
+    const QString file = m_files.front().section(QLatin1Char('\n'), 0, 0);
     m_files.pop_front();
     return file;
+}
+
+QStringList ScriptedInteraction::chooseOpenFiles(const FileRequest& request)
+{
+    m_shown.append({QStringLiteral("open-many"), {}, request.caption});
+    if (m_files.empty())
+        return {};
+    const QString files = m_files.front();
+    m_files.pop_front();
+    return files.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString ScriptedInteraction::chooseSaveFile(const FileRequest& request)
@@ -31,7 +41,7 @@ QString ScriptedInteraction::chooseSaveFile(const FileRequest& request)
     m_shown.append({QStringLiteral("save"), {}, request.caption});
     if (m_files.empty())
         return {};
-    QString file = m_files.front();
+    const QString file = m_files.front().section(QLatin1Char('\n'), 0, 0);
     m_files.pop_front();
     return file;
 }

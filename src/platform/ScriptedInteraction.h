@@ -19,6 +19,8 @@ public:
 
     void pushAnswer(Answer answer) { m_answers.push_back(answer); }
     void pushFile(const QString& path) { m_files.push_back(path); }
+    // The answer of the next chooser of several files (a single chooser takes the first).
+    void pushFiles(const QStringList& paths) { m_files.push_back(paths.join(QLatin1Char('\n'))); }
     void pushText(const QString& text) { m_texts.emplace_back(true, text); }
     void pushCancel() { m_texts.emplace_back(false, QString()); }
     // The state the next message's check box is left in.
@@ -26,6 +28,7 @@ public:
 
     Answer message(const MessageRequest& request) override;
     QString chooseOpenFile(const FileRequest& request) override;
+    QStringList chooseOpenFiles(const FileRequest& request) override;
     QString chooseSaveFile(const FileRequest& request) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
     std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "datamodule/CfgTree.h"
 #include "platform/TuningSettings.h"
+#include "portal/Connection.h"
 #include "portal/Texts.h"
 #include "portal/XmlDocument.h"
 
@@ -62,6 +63,7 @@ TransferSettings TransferSettings::fromSettings(TDataCfgTree& tree)
     const QString url = TDataCfg(tree, QStringLiteral("Settings\\PVS\\")).ReadString(QStringLiteral("URL")).trimmed();
     settings.endPoint = url.isEmpty() ? tuning.urlPVS : url;
     settings.proxy = TProxySettings::Read(tree);
+    settings.caFile = ReadTrustedCaFile(tree);
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "portal/HttpExchange.h"
 
+#include "portal/Connection.h"
 #include "portal/Texts.h"
 
 #include <QElapsedTimer>
@@ -187,9 +188,10 @@ HttpResult HttpExchange::perform(const HttpRequest& request)
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = request.url.toUtf8();
     const QByteArray contentType = "Content-Type: " + request.contentType;
-    const QByteArray proxy = request.proxy.address().toUtf8();
-    const QByteArray proxyUser = request.proxy.user.toUtf8();
-    const QByteArray proxyPassword = request.proxy.password.toUtf8();
+    const TProxySettings proxySettings = EffectiveProxy(request.proxy, request.url);
+    const QByteArray proxy = proxySettings.address().toUtf8();
+    const QByteArray proxyUser = proxySettings.user.toUtf8();
+    const QByteArray proxyPassword = proxySettings.password.toUtf8();
     curl_slist* headers = nullptr;
     // "Expect: 100-continue" would cost a round trip on every larger post.
     headers = curl_slist_append(headers, "Expect:");
@@ -210,7 +212,8 @@ HttpResult HttpExchange::perform(const HttpRequest& request)
     }
     if (!proxy.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
-        // The user's own proxy carries every address, whatever no_proxy of the environment says.
+        // The chosen proxy carries every address, whatever no_proxy of the environment says (the
+        // system's exceptions were asked already).
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
         if (!proxyUser.isEmpty()) {
             curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());

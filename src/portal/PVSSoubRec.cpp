@@ -15,7 +15,7 @@ QString TPVSSoubRec::text(int column) const
     case ColumnDate:
         return timeStamp;
     case ColumnStatus:
-        return status;
+        return statusText(status);
     case ColumnCorrId:
         return corrid;
     case ColumnFile:
@@ -27,6 +27,18 @@ QString TPVSSoubRec::text(int column) const
     default:
         return {};
     }
+}
+
+QString statusText(const QString& status)
+{
+    if (status == texts::kSubmissionError)
+        return texts::kStatusRejected;
+    if (status == texts::kSubmissionResponse)
+        return texts::kStatusAccepted;
+    if (status == texts::kSubmissionAcknowledgement || status == texts::kSubmissionPoll ||
+        status == texts::kSubmissionRequest)
+        return texts::kStatusInProgress;
+    return status;
 }
 
 QDateTime parseListTime(const QString& text)

@@ -49,6 +49,8 @@ struct TPVSSoubRec {
 // A listed time stamp: "dd.mm.yyyy hh:nn:ss" when it holds a blank, else "yyyy-mm-ddThh:nn:ss";
 // null when it reads neither way.
 QDateTime parseListTime(const QString& text);
+// The portal's status ("SUBMISSION_ERROR" ...) in the words of the list.
+QString statusText(const QString& status);
 
 // The items of a list answer, in the portal's order, without local files.
 QList<TPVSSoubRec> itemsFromRecords(const QList<TPVSDataRec>& records, int agenda);

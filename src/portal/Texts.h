@@ -17,6 +17,11 @@ inline const QString kDataRequest = QStringLiteral("DATA_REQUEST");
 inline const QString kDataResponse = QStringLiteral("DATA_RESPONSE");
 inline const QString kUnknownMsgType = QStringLiteral("UNKNOWN_MSG_TYPE");
 
+// The portal's status of a submission as the list shows it; other statuses are shown as they come.
+inline const QString kStatusRejected = QStringLiteral("Odmítnuto (chyba podání)");
+inline const QString kStatusAccepted = QStringLiteral("Zpracováno");
+inline const QString kStatusInProgress = QStringLiteral("Zpracovává se");
+
 // Names of the GovTalk error types, English and Czech.
 inline const QString kErrorFatal = QStringLiteral("Fatal");
 inline const QString kErrorRecoverable = QStringLiteral("Recoverable");
@@ -96,7 +101,7 @@ inline const QString kListWaiting = QStringLiteral("Čekání %1 sekund");
 // Outcomes of an exchange of the list.
 inline const QString kListUnexpectedAnswer =
     QStringLiteral("Neočekávaná odpověď Portálu veřejné správy.\r(Odpověď: %1.)");
-inline const QString kListInternalServerError = QStringLiteral("Internal Server Error");
+inline const QString kListInternalServerError = QStringLiteral("Vnitřní chyba serveru (Internal Server Error)");
 inline const QString kListTimeLimit =
     QStringLiteral("Portál veřejné správy neukončil komunikaci v časovém limitu %1 minut.");
 inline const QString kListPortalError = QStringLiteral("Chyba Portálu veřejné správy č. %1, kterou vyvolal %2.");

@@ -3,8 +3,12 @@
 #include "core/Text.h"
 #include "datamodule/CfgTree.h"
 #include "platform/TuningSettings.h"
+#include "portal/Connection.h"
 #include "portal/ProxySettings.h"
+#include "setup/Texts.h"
+
 #include "records/PasswordCipher.h"
+#include <QFile>
 
 namespace orvina::setup {
 
@@ -70,6 +74,7 @@ PvsSettings PvsSettings::Load(TDataCfgTree& tree)
     s.algorithm = section.ReadString(QStringLiteral("Algorithm"), QStringLiteral("3DES")) == QLatin1String("RC4")
                       ? QStringLiteral("RC4")
                       : QStringLiteral("3DES");
+    s.caFile = portal::ReadTrustedCaFile(tree);
     return s;
 }
 
@@ -79,6 +84,21 @@ void PvsSettings::Save(TDataCfgTree& tree) const
     const QString trimmed = url.trimmed();
     section.WriteString(QStringLiteral("URL"), trimmed.isEmpty() ? defaultUrl() : trimmed);
     section.WriteString(QStringLiteral("Algorithm"), algorithm);
+    section.WriteString(QString::fromLatin1(portal::kCaFileKey), caFile.trimmed());
+}
+
+QString PvsSettings::CaFileProblem() const
+{
+    const QString path = caFile.trimmed();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return texts::setup::kCaFileUnreadable.arg(path);
+    // A PEM certificate file; its certificates are checked by each exchange.
+    if (!file.read(1 << 20).contains("-----BEGIN CERTIFICATE-----"))
+        return texts::setup::kCaFileNotPem.arg(path);
+    return {};
 }
 
 ProxyPageSettings ProxyPageSettings::Load(TDataCfgTree& tree)

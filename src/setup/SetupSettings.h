@@ -39,11 +39,14 @@ struct PvsSettings {
 
     QString url;
     QString algorithm = QStringLiteral("3DES");
+    QString caFile; // a CA file trusted besides the system's store, empty: none
 
     static QString defaultUrl();
     static PvsSettings Load(TDataCfgTree& tree);
     // An empty address stores the default.
     void Save(TDataCfgTree& tree) const;
+    // A CA file that is named but cannot be read as a certificate file: the text to show, else empty.
+    QString CaFileProblem() const;
 };
 
 // "Settings\Internet\Proxy" as the Internet page edits it: the own proxy and whether it is used.

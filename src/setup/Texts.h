@@ -36,7 +36,7 @@ inline const QString kDataFolderNote =
 inline const QString kDataFolderButton = QStringLiteral("Ú&ložiště");
 inline const QString kResetNote =
     QStringLiteral("Chcete-li odstranit veškerá uložená nastavení, klepněte na tlačítko:");
-inline const QString kResetButton = QStringLiteral("Reset");
+inline const QString kResetButton = QStringLiteral("&Smazat nastavení");
 inline const QString kResetQuestion = QStringLiteral(
     "Skutečně smazat veškerá nastavení včetně informací pro přihlášení k PVS?  \r(Smazané údaje již nelze obnovit.)");
 inline const QString kResetDone = QStringLiteral(
@@ -51,7 +51,7 @@ inline const QString kBigToolbars = QStringLiteral("Velká tlačítka v nástroj
 inline const QString kHintGroup = QStringLiteral(" Plovoucí nápověda ");
 inline const QString kShowHint = QStringLiteral("Zobrazovat plovoucí nápovědu");
 inline const QString kHintPause = QStringLiteral("Doba zobrazení:");
-inline const QString kSecondsSuffix = QStringLiteral(" sec");
+inline const QString kSecondsSuffix = QStringLiteral(" s");
 
 // "Forms"
 inline const QString kFormsNote = QStringLiteral("Nastavení tisku pro formuláře důchodového pojištění (ELDP) a "
@@ -86,7 +86,7 @@ inline const QString kInstallerCommand =
     QStringLiteral("Příkaz pro &instalaci stažené aktualizace (<file> se nahradí staženým balíčkem):");
 
 // "Internet"
-inline const QString kProxySystem = QStringLiteral("Převzít nastavení proxy z &Windows");
+inline const QString kProxySystem = QStringLiteral("Převzít nastavení proxy ze &systému");
 inline const QString kProxyGroup = QStringLiteral(" Vlastní nastavení připojení k proxy serveru ");
 inline const QString kProxyAddr = QStringLiteral("&Adresa:");
 inline const QString kProxyPort = QStringLiteral("&Port:");
@@ -102,6 +102,14 @@ inline const QString kPingFailed = QStringLiteral("Ani jeden ze dvou možných s
 inline const QString kPvsUrl = QStringLiteral("Internetová &adresa Portálu veřejné správy:");
 inline const QString kPvsCertButton = QStringLiteral("Šifrovací &certifikát");
 inline const QString kPvsAlgorithm = QStringLiteral("Šifrovací &algoritmus:");
+inline const QString kPvsCaFile =
+    QStringLiteral("&Důvěryhodný certifikát (CA) navíc, např. firemní brány firewall (soubor PEM):");
+inline const QString kPvsCaFileBrowse = QStringLiteral("...");
+inline const QString kPvsCaFileFilter =
+    QStringLiteral("Certifikáty (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|Všechny soubory (*)|*");
+inline const QString kCaFileUnreadable = QStringLiteral("Soubor certifikátu \"%1\" nelze přečíst.");
+inline const QString kCaFileNotPem =
+    QStringLiteral("Soubor \"%1\" neobsahuje certifikát ve formátu PEM (-----BEGIN CERTIFICATE-----).");
 inline const QString kAlgorithm3Des = QStringLiteral("Triple DES");
 inline const QString kAlgorithmRc4 = QStringLiteral("RSA RC4");
 

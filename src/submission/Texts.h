@@ -98,6 +98,9 @@ inline const QString kGenLimit =
 inline const QString kGenUncheckedFailed = QStringLiteral("Nelze zjistit počet nezkontrolovaných formulářů:\r%1");
 inline const QString kGenNoGenerator = QStringLiteral("Generátor pro typ souboru %1 není naprogramován.");
 inline const QString kGenInterrupted = QStringLiteral("Vytváření podání bylo přerušeno");
+// The count decides the form: 1 / 2-4 / 0 and 5 and more.
+inline const QString kGenBuiltOne = QStringLiteral("Vytvořený soubor podání obsahuje %1 jednotlivé podání");
+inline const QString kGenBuiltFew = QStringLiteral("Vytvořený soubor podání obsahuje %1 jednotlivá podání");
 inline const QString kGenBuilt = QStringLiteral("Vytvořený soubor podání obsahuje %1 jednotlivých podání");
 inline const QString kGenStatusLoading = QStringLiteral("Načítání souboru podání...");
 inline const QString kGenStatusSigner = QStringLiteral("Načítání podpisového certifikátu...");

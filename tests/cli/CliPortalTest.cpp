@@ -191,6 +191,34 @@ TEST_F(CliTest, FormsPrintedAsPdf)
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
 }
 
+// The printout keeps the program's number format whatever the locale the script runs under.
+TEST_F(CliTest, PrintedAmountsUseTheDecimalCommaUnderAnyLocale)
+{
+    ASSERT_EQ(run(args({"init"})).code, 0);
+    m_vars.insert(QStringLiteral("org"),
+                  jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Pila")},
+                                                                {"nazevorg", QStringLiteral("Pila s.r.o.")},
+                                                                {"ico", QStringLiteral("12345679")}}))))));
+    m_vars.insert(QStringLiteral("file"), jsonId(run(args({"--json", "file", "add", "--org", "{org}", "--agenda", "2",
+                                                           "--year", "2026", "--name", "Přihlášky"}))));
+    const Result person =
+        run(args({"person", "add", "--file", "{file}", "--set", "prijmeni=Kůň", "--set", "prijem=35000.5"}));
+    ASSERT_EQ(person.code, 0) << person.err.toStdString();
+    for (const char* locale : {"C", "en_US.UTF-8", "cs_CZ.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const QString pdf = m_home + QStringLiteral("/prihlasky-%1.pdf").arg(QLatin1String(locale));
+        const QMap<QString, QString> env = {{QStringLiteral("LANG"), QLatin1String(locale)},
+                                            {QStringLiteral("LC_ALL"), QLatin1String(locale)}};
+        const Result printed = run(QStringList{QStringLiteral("print"), QStringLiteral("--file"),
+                                               m_vars.value(QStringLiteral("file")), QStringLiteral("--pdf"), pdf},
+                                   env);
+        ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+        const QString text = test::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("35 000,50"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("35 000.50")));
+    }
+}
+
 // A submission sent from the command line: a rejection names the persons; a run killed while the
 // portal holds the poll leaves the correlation id in the database, and "status" finishes the file.
 TEST_F(CliTest, SendKilledAfterTheAcknowledgementIsFinishedByStatus)

@@ -32,6 +32,20 @@ QStringList keptFiles(const QString& folder)
 
 } // namespace
 
+// A first start has nothing that failed; a database that is there but could not be opened has.
+TEST_F(WizardTest, FirstStartIsNotToldThatTheConnectionFailed)
+{
+    EXPECT_TRUE(
+        DbWizardLogic(m_connection).state().subtitle.startsWith(QStringLiteral("Aplikace zatím nemá databázi.")));
+    writeFile(m_connection.DatabaseName(), "není to databáze");
+    EXPECT_TRUE(
+        DbWizardLogic(m_connection).state().subtitle.startsWith(QStringLiteral("Nepodařilo se připojit k databázi.")));
+    QFile::remove(m_connection.DatabaseName());
+    test::setSetting(settings::kConnection, QStringLiteral("127.0.0.1:/nikde/orvina.fdb"));
+    EXPECT_TRUE(
+        DbWizardLogic(m_connection).state().subtitle.startsWith(QStringLiteral("Nepodařilo se připojit k databázi.")));
+}
+
 TEST_F(WizardTest, DirectBranchCreatesTheDatabase)
 {
     DbWizardLogic wizard(m_connection);

@@ -18,7 +18,7 @@ protected:
         fileId = addFile(firmaId, agenda, agenda == 1 ? QStringLiteral("ELDP 2026") : QStringLiteral("PRODHL 2026"));
         personId = addPerson(fileId, agenda, QStringLiteral("Dvořáková"), QStringLiteral("Marie"));
         exec(
-            QStringLiteral("update %1 set rodcis = '8551011234', psc = '11000', modif = 1 where id = :id").arg(table()),
+            QStringLiteral("update %1 set rodcis = '8551011238', psc = '11000', modif = 1 where id = :id").arg(table()),
             {{QStringLiteral("id"), personId}});
     }
     void TearDown() override

@@ -53,7 +53,7 @@ TEST(SouborStateTest, CorrelationAndStateBoxes)
     TSoubor file;
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(texts::kSoubCorrIdNone, false));
     EXPECT_EQ(soubedit::StateText(file), std::make_pair(texts::kStateEditing, false));
-    EXPECT_EQ(soubedit::StatusText(file), QStringLiteral("Korelační číslo: "));
+    EXPECT_EQ(soubedit::StatusText(file), QString()); // no bare label for a file never sent
     file.SetStav(5);
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(texts::kSoubCorrIdUnknown, false));
     file.corrid = QStringLiteral("ABC-1");
@@ -61,6 +61,7 @@ TEST(SouborStateTest, CorrelationAndStateBoxes)
     EXPECT_EQ(soubedit::CorrIdText(file), std::make_pair(QStringLiteral("ABC-1"), true));
     EXPECT_EQ(soubedit::StateText(file),
               std::make_pair(texts::kStateRejected + QStringLiteral(" 4.3.2026 8:05:09"), true));
+    EXPECT_EQ(soubedit::StatusText(file), QStringLiteral("Korelační číslo: ABC-1"));
 }
 
 TEST(SouborDefaultNameTest, ImportSettingIsADateFormat)
@@ -265,7 +266,7 @@ TEST_F(SouborEditorDbTest, OrganisationEditorWritesOnlyWhatItChanged)
     form.ico = QStringLiteral("87654321");
     form.nazevorg = QStringLiteral("Alfa v.o.s.");
     EXPECT_THROW(firmaedit::Save(form, copy, database()), ConcurrentChangeError);
-    EXPECT_EQ(copy.ico, QStringLiteral("12345678")); // the caller's object is left as it was
+    EXPECT_EQ(copy.ico, QStringLiteral("12345679")); // the caller's object is left as it was
 
     form.nazevorg = copy.nazevorg; // as loaded: not written
     ASSERT_TRUE(firmaedit::Save(form, copy, database()).isEmpty());

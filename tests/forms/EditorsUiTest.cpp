@@ -304,7 +304,7 @@ TEST_F(FileEditorUiTest, CancellingAfterUnlockStillReportsTheChange)
     EXPECT_TRUE(editor.stateChanged());
     EXPECT_FALSE(editor.ButtonUnlock->isEnabled());
     EXPECT_EQ(editor.EditCorrID->text(), texts::kSoubCorrIdNone);
-    EXPECT_EQ(editor.StatusBar->currentMessage(), QStringLiteral("Korelační číslo: "));
+    EXPECT_EQ(editor.StatusBar->currentMessage(), QString()); // nothing was sent: no number to show
     editor.reject();
     EXPECT_EQ(soubor.stav(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select stav from soubory where id = %1").arg(soubor.id)).toInt(), 0);

@@ -40,7 +40,7 @@ TEST_F(EldpFormTest, EveryColumnKindRoundTripsThroughSaveAndLoad)
 {
     ScopedScriptedInteraction script;
     auto form = open();
-    EXPECT_EQ(form->text(QStringLiteral("EditRodCis")), QStringLiteral("855 101 1234"));
+    EXPECT_EQ(form->text(QStringLiteral("EditRodCis")), QStringLiteral("855 101 1238"));
     EXPECT_EQ(form->text(QStringLiteral("EditPsc")), QStringLiteral("11000"));
     EXPECT_EQ(form->text(QStringLiteral("EditRok")), QStringLiteral("2026"));
     const QList<std::pair<QString, QString>> typed = {
@@ -164,6 +164,41 @@ TEST_F(EldpFormTest, CheckFindsEveryRuleInOrder)
     // Disabled boxes are not required.
     const auto noRow1 = [](const FormField& f) { return f.row != 1 || f.part() != 2; };
     EXPECT_EQ(form->collectErrors(noRow1).first(), (FormError{291, texts::kEldpCorrectionRequired}));
+}
+
+TEST_F(EldpFormTest, CheckFindsOverlappingLinesAndWrongIdentityNumbers)
+{
+    ScopedScriptedInteraction script;
+    const struct {
+        const char* name;
+        const char *from2, *to2, *z2, *rodcis, *ico, *statico;
+        QList<FormError> expected;
+    } cases[] = {
+        {"adjacent lines, valid numbers", "1.1.", "31.3.", "", "8551011238", "12345679", "", {}},
+        {"a shared day", "1.1.", "1.4.", "", "8551011238", "12345679", "", {{222, texts::kCheckPeriodsOverlap.arg(1)}}},
+        {"the line marked Z counts no more", "1.1.", "1.4.", "Z", "8551011238", "12345679", "", {}},
+        {"a birth number off by a digit", "", "", "", "8551011234", "12345679", "", {{100, texts::kCheckBirthNumber}}},
+        {"an IČO with a wrong check digit", "", "", "", "8551011238", "12345678", "CZ", {{302, texts::kCheckIcoDigit}}},
+        {"a foreign IČO follows other rules", "", "", "", "8551011238", "12345678", "SK", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update p_eldp set rodcis = :r where id = :id"),
+             {{QStringLiteral("r"), QString::fromLatin1(c.rodcis)}, {QStringLiteral("id"), personId}});
+        TFirma firma;
+        firma.ico = QString::fromUtf8(c.ico);
+        firma.statico = QString::fromLatin1(c.statico);
+        auto form = open();
+        form->setFirma(&firma);
+        fillValid(*form);
+        form->setText(QStringLiteral("Edit21Od"), QStringLiteral("1.4."));
+        form->setText(QStringLiteral("Edit22Kod"), QStringLiteral("1++"));
+        form->setText(QStringLiteral("Edit22Od"), QString::fromLatin1(c.from2));
+        form->setText(QStringLiteral("Edit22Do"), QString::fromLatin1(c.to2));
+        form->setText(QStringLiteral("Edit22Zn"), QString::fromLatin1(c.z2));
+        // The overlap is told on the later line's first day, naming the earlier line.
+        EXPECT_EQ(form->collectErrors(allEnabled), c.expected);
+    }
 }
 
 TEST_F(EldpFormTest, ExcludedPeriodsAreAFindingInAFileOfTheCurrentFormat)
@@ -345,7 +380,7 @@ TEST_F(EldpFormTest, SavesOfTwoWorkstationsNeverOverwriteEachOther)
         form.setText(QString::fromLatin1(box), text);
         form.rules().setChanged(true);
     };
-    const QString person = QStringLiteral("Dvořáková Marie (8551011234)");
+    const QString person = QStringLiteral("Dvořáková Marie (8551011238)");
 
     // Different boxes: both kept, and the mark both lowered to "not checked" is no conflict.
     auto theirs = openOn(other);
@@ -404,7 +439,7 @@ TEST_F(EldpFormTest, SavesOfTwoWorkstationsNeverOverwriteEachOther)
 TEST_F(EldpFormTest, AgencyErrorsOfThePersonAndTheEmployerPart)
 {
     ScopedScriptedInteraction script;
-    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011234', 'Chybný kód')"),
+    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011238', 'Chybný kód')"),
          {{QStringLiteral("s"), fileId}});
     exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '1111111111', 'Jiný')"),
          {{QStringLiteral("s"), fileId}});

@@ -82,12 +82,23 @@ protected:
     std::unique_ptr<TFirma> firma;
 };
 
+// F1 and the help action open the form's own page of the manual, in a read-only file too.
+TEST_F(EldpWindowTest, F1OpensTheFormsHelpPage)
+{
+    ScopedScriptedInteraction script;
+    for (const int state : {0, 2}) {
+        auto window = open(state);
+        EXPECT_EQ(test::helpTopicsOpened(*window), QStringList(2, help::kEldpForm)) << state;
+    }
+    EXPECT_TRUE(script.messages().isEmpty()) << script.lastMessageText().toStdString();
+}
+
 TEST_F(EldpWindowTest, LoadedPersonFillsThePictureAndTheDisplayedParts)
 {
     ScopedScriptedInteraction script;
     auto window = open();
     EXPECT_EQ(window->windowTitle(), texts::kEldpCaption);
-    EXPECT_EQ(edit(*window, "EditRodCis")->text(), QStringLiteral("855 101 1234"));
+    EXPECT_EQ(edit(*window, "EditRodCis")->text(), QStringLiteral("855 101 1238"));
     EXPECT_EQ(edit(*window, "EditDatumNar")->text(), QStringLiteral("1.1.1985"));
     EXPECT_EQ(edit(*window, "EditPscOrg")->text(), QStringLiteral("586 01"));
     EXPECT_EQ(edit(*window, "Edit21_05")->text(), QStringLiteral("X"));
@@ -217,6 +228,8 @@ TEST_F(EldpWindowTest, SaveChecksAsksAndReopensWithTheSameValues)
     ScopedScriptedInteraction script;
     {
         auto window = open();
+        // January moves from the first line to the third: lines of one sheet must not overlap.
+        typeInto(edit(*window, "Edit21Od"), QStringLiteral("1.2."));
         typeInto(edit(*window, "Edit23Kod"), QStringLiteral("1++"));
         typeInto(edit(*window, "Edit23Od"), QStringLiteral("1.1."));
         typeInto(edit(*window, "Edit23Do"), QStringLiteral("31.1."));
@@ -245,7 +258,7 @@ TEST_F(EldpWindowTest, SaveOverAnotherWorkstationsChangeOffersToReadTheStoredVal
     auto window = open();
     exec(QStringLiteral("update p_eldp set x1vymzak = 111111, modif = 2 where id = :id"),
          {{QStringLiteral("id"), personId}});
-    const QString question = texts::kPersonConflict.arg(QStringLiteral("Dvořáková Marie (8551011234)"));
+    const QString question = texts::kPersonConflict.arg(QStringLiteral("Dvořáková Marie (8551011238)"));
 
     typeInto(edit(*window, "Edit21VymZakl"), QStringLiteral("222222"));
     leave(*window);
@@ -272,7 +285,7 @@ TEST_F(EldpWindowTest, SaveOverAnotherWorkstationsChangeOffersToReadTheStoredVal
 TEST_F(EldpWindowTest, MarksCheckQuestionsAndTheAgencysErrorList)
 {
     ScopedScriptedInteraction script;
-    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011234', :m)"),
+    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011238', :m)"),
          {{QStringLiteral("s"), fileId},
           {QStringLiteral("m"), QStringLiteral("Vyměřovací základ v 1. řádku neodpovídá počtu měsíců.")}});
     exec(QStringLiteral("update p_eldp set typeldp = '52', x2kod = 'QQ', vyn1druh = '9' where id = :id"),
@@ -376,7 +389,7 @@ TEST_F(EldpWindowTest, PastedTextPassesTheRulesOfTheBox)
 TEST_F(EldpWindowTest, WheelScrollsTheFormAndTheErrorListKeepsItsPlace)
 {
     ScopedScriptedInteraction script;
-    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011234', 'Chyba')"),
+    exec(QStringLiteral("insert into p_errors (soubor, rodcis, errmsg) values (:s, '8551011238', 'Chyba')"),
          {{QStringLiteral("s"), fileId}});
     QRect placed;
     {

@@ -204,3 +204,16 @@ TEST(EldpPictureTest, PaperScaleKeepsTheBoxesWhereTheFieldTableHasThem)
         row.append(qGray(paper.pixel(x, y)) < 128 ? QLatin1Char('#') : QLatin1Char('.'));
     EXPECT_EQ(row, QStringLiteral("..") + QString(scale, QLatin1Char('#')) + QStringLiteral(".."));
 }
+
+// The windows give every box of a form the help context tag + 14000 (ELDP) or + 15000 (PRODHL); the
+// tooltip of each comes from the bundle's hint table.
+TEST(FormHintsTest, EveryTaggedBoxOfBothFormsHasAHint)
+{
+    auto& library = ResourceLibrary::instance();
+    const QString bundle = test::buildDir() + QStringLiteral("/bin/ovres.rcc");
+    ASSERT_EQ(library.load(bundle, ResourceLibrary::versionOfBundle(bundle)), ResourceLibrary::LoadResult::Ok);
+    for (const auto& [layout, base] : {std::pair{&eldpLayout(), 14000}, std::pair{&prodhlLayout(), 15000}})
+        for (const FormField& f : layout->fields)
+            if (f.tag > 0)
+                EXPECT_FALSE(library.hint(f.tag + base).isEmpty()) << f.name.toStdString() << " " << f.tag + base;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // A real embedded database made from the template, with the code lists of the schema.
-#include "datamodule/DataModule.h"
 #include "common/DatabaseFixture.h"
 #include "common/TestSupport.h"
+#include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
 #include "forms/CodeLists.h"
@@ -31,7 +31,7 @@ protected:
     {
         const int id = scalar(QStringLiteral("select gen_id(GR_ID, 1) from rdb$database")).toInt();
         exec(QStringLiteral("insert into firmy (id, nazev, nazevorg, ico, uziv, del, poznamka) "
-                            "values (%1, '%2', '%2 s.r.o.', '12345678', %3, 0, 'stará poznámka')")
+                            "values (%1, '%2', '%2 s.r.o.', '12345679', %3, 0, 'stará poznámka')")
                  .arg(id)
                  .arg(name)
                  .arg(user));

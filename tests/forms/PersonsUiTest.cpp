@@ -189,7 +189,7 @@ TEST_F(PersonsUiTest, DeleteKeepsASelectionAndResetClearsTheMark)
     selectRows({ids.at(2), ids.at(3)});
     script.pushAnswer(Answer::Yes);
     frame->actDelete->trigger();
-    EXPECT_EQ(script.messages().last().text, QStringLiteral("Opravdu trvale odstranit 2 pojištěnců? "));
+    EXPECT_EQ(script.messages().last().text, QStringLiteral("Opravdu trvale odstranit 2 pojištěnce? "));
     EXPECT_EQ(script.messages().last().caption, QStringLiteral("Odstranění pojištěnce"));
     EXPECT_EQ(frame->model()->rowCount(), 1);
     EXPECT_EQ(frame->focusedId(), ids.at(0)); // nothing after them: the last row

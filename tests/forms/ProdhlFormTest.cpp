@@ -53,7 +53,7 @@ TEST_F(ProdhlFormTest, EveryColumnKindRoundTripsThroughSaveAndLoad)
     ScopedScriptedInteraction script;
     LocaleGuard czech(QLocale(QLocale::Czech, QLocale::Czechia));
     auto form = open();
-    EXPECT_EQ(form->text(QStringLiteral("EditRodCis")), QStringLiteral("855 101 1234"));
+    EXPECT_EQ(form->text(QStringLiteral("EditRodCis")), QStringLiteral("855 101 1238"));
     EXPECT_EQ(form->text(QStringLiteral("EditPsc")), QStringLiteral("110 00"));
     EXPECT_EQ(form->text(QStringLiteral("EditX1")), QStringLiteral("X"));
     const QList<std::pair<QString, QString>> typed = {
@@ -121,8 +121,8 @@ TEST_F(ProdhlFormTest, DecimalsAreStoredTheSameUnderEveryLocale)
         const char* shown;
     } cases[] = {
         {QLocale(QLocale::Czech, QLocale::Czechia), "1 234,56", "1 234,56"},
-        {QLocale::c(), "1234.56", "1 234.56"},
-        {QLocale::c(), "1 234,56", "1 234.56"},
+        {QLocale::c(), "1234.56", "1 234,56"}, // the program's decimal comma whatever the locale
+        {QLocale::c(), "1 234,56", "1 234,56"},
         {QLocale(QLocale::Czech, QLocale::Czechia), "1234.564", "1 234,56"},
     };
     for (const auto& c : cases) {

@@ -29,7 +29,7 @@ protected:
         ProdhlFixture::SetUp();
         exec(QStringLiteral("update firmy set nazevorg = 'Strojírny Vysočina a.s.', ulice = 'Průmyslová', "
                             "cislo = '1452/7', obec = 'Jihlava', psc = '586 01', vs = '1234567890', stat = 'CZ', "
-                            "ico = '12345678' where id = :id"),
+                            "ico = '12345679' where id = :id"),
              {{QStringLiteral("id"), firmaId}});
         exec(QStringLiteral("update p_prodhl set titul = 'Ing.', datumnar = '1985-01-01', ulice = 'Lidická', "
                             "cp = '12', obec = 'Praha', rodprijm = 'Nováková', mistonar = 'Brno', akce = 1, "
@@ -62,6 +62,17 @@ protected:
     }
     std::unique_ptr<TFirma> firma;
 };
+
+// F1 and the help action open the form's own page of the manual, in a read-only file too.
+TEST_F(ProdhlWindowTest, F1OpensTheFormsHelpPage)
+{
+    ScopedScriptedInteraction script;
+    for (const int state : {0, 2}) {
+        auto window = open(state);
+        EXPECT_EQ(test::helpTopicsOpened(*window), QStringList(2, help::kProdhlForm)) << state;
+    }
+    EXPECT_TRUE(script.messages().isEmpty()) << script.lastMessageText().toStdString();
+}
 
 TEST_F(ProdhlWindowTest, ActionBoxesBehaveAsRadioMarks)
 {

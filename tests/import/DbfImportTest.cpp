@@ -183,10 +183,13 @@ TEST_F(DbfImportTest, RefusedTablesImportNothing)
     } cases[] = {
         {"pension_v9.dbf", "Nesprávná verze DBF souboru (9).\rJe vyžadována verze 10 až 13."},
         {"pension_v14.dbf", "Nesprávná verze DBF souboru (14).\rJe vyžadována verze 10 až 13."},
-        {"pension_no_birth.dbf", "Chyba formátu položky \"datumnar\".\r\rZáznam 2: hodnota \"\" chybí datum."},
-        {"pension_bad_date.dbf",
-         "Chyba formátu položky \"datumnar\".\r\rZáznam 1: hodnota \"31.2.1980\" není platné datum."},
-        {"sickness_v1.dbf", "Nesouhlasí struktura DBF souboru.\r\rPoložka \"vcinod\" v tabulce chybí."},
+        {"pension_no_birth.dbf",
+         "Chyba formátu položky \"Datum narození\" (sloupec datumnar).\r\rZáznam 2: hodnota \"\" chybí datum."},
+        {"pension_bad_date.dbf", "Chyba formátu položky \"Datum narození\" (sloupec datumnar).\r\rZáznam 1: hodnota "
+                                 "\"31.2.1980\" není platné datum."},
+        {"sickness_v1.dbf",
+         "Nesouhlasí struktura DBF souboru.\r\rPoložka \"Zahájení výdělečné činnosti\" (sloupec vcinod) v tabulce "
+         "chybí."},
     };
     for (const auto& c : cases) {
         auto file = newFile(1);
@@ -216,6 +219,7 @@ TEST_F(DbfImportTest, FailureMidTableCommitsNothing)
         const ImportResult result = import(*file, S(c.table));
         EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed) << c.table;
         EXPECT_TRUE(result.error.startsWith(S(c.messageStart))) << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(S("failed"))) << "the library's English stays out";
         EXPECT_TRUE(rows(*file).isEmpty()) << c.table;
     }
 }

@@ -212,6 +212,38 @@ TEST_F(ImportUiTest, SuccessfulImportsReturnTheFile)
     EXPECT_EQ(scalar(S("select count(*) from p_eldp where soubor = :f"), {{S("f"), file.id}}).toInt(), 3);
 }
 
+// The XML import window takes several documents from one choice of files, each into the same file;
+// a cancelled choice imports nothing.
+TEST_F(ImportUiTest, SeveralXmlDocumentsChosenAtOnce)
+{
+    QFile golden(document(S("reldp_complete.xml")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(golden.readAll());
+    QStringList paths;
+    for (const char* surname : {"Dvořáková", "Nováková"}) {
+        QFile out(m_dir.filePath(QString::fromUtf8(surname) + S(".xml")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            QString(text).replace(S("sur=\"Dvořáková\""), S("sur=\"%1\"").arg(QString::fromUtf8(surname))).toUtf8());
+        paths << out.fileName();
+    }
+    TSoubor file;
+    file.id = addFile(m_firma, 1, S("xml"));
+    file.typ = 1;
+    file.firma = m_firma;
+    file.SetRok(2026);
+    EXPECT_FALSE(ImportXml(dm(), file, {})); // nothing chosen
+    m_interaction.pushFiles(paths);
+    closeImportDialogWhenDone();
+    EXPECT_TRUE(ImportXml(dm(), file, {}));
+    const auto& shown = m_interaction.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.what == S("open-many"); }), 2);
+    EXPECT_EQ(scalar(S("select count(*) from p_eldp where soubor = :f"), {{S("f"), file.id}}).toInt(), 2);
+    EXPECT_EQ(scalar(S("select count(*) from p_eldp where soubor = :f and prijmeni = 'Nováková'"), {{S("f"), file.id}})
+                  .toInt(),
+              1);
+}
+
 TEST_F(ImportUiTest, TheWizardRunsInPlaceOfTheHiddenWindow)
 {
     QWidget window;

@@ -3,6 +3,9 @@
 #include "core/CodePage.h"
 #include "internet/DirectFeed.h"
 #include "internet/DirectStore.h"
+#include "platform/ResourceLibrary.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,19 @@ TEST_F(FeedStoreTest, OnlyAChangedReadableFeedIsStored)
     EXPECT_FALSE(storeFeedIfChanged(dm().cfg(), QByteArray("I=-T\0x", 6)));
     EXPECT_EQ(storedFeedText(dm().cfg()), QStringLiteral("I=-TPrvní zpráva\r\n"));
     EXPECT_TRUE(storeFeedIfChanged(dm().cfg(), first + "I=-TDruhá\r\n"));
+}
+
+// Before the first download the feed window shows the feed shipped with the program, and the
+// animation that announces a new one is in the bundle: 16 frames of 80 x 80.
+TEST_F(FeedStoreTest, ShippedFeedAndAnimationAreInTheBundle)
+{
+    const QList<TDirectItem> items = parseFeedText(storedFeedText(dm().cfg()), QDate(2026, 1, 1), 10);
+    ASSERT_GE(items.size(), 1);
+    EXPECT_FALSE(items.first().text.isEmpty());
+    EXPECT_FALSE(items.first().children.isEmpty());
+    const QImage globe = ResourceLibrary::instance().picture(QStringLiteral("ANIMGLOBE80X80"));
+    EXPECT_EQ(globe.size(), QSize(16 * 80, 80));
+    EXPECT_EQ(globe.pixelColor(0, 0), QColor(255, 0, 255)); // the transparent colour
 }
 
 } // namespace

@@ -284,6 +284,16 @@ TEST(PortalListItems, TimeStampsSortingAndTheTickAnimation)
     };
     sortItems(items, ColumnDate, true);
     EXPECT_EQ(order(), QStringLiteral("Abc"));
+    // The list speaks Czech; a status the program does not know is shown as it came.
+    const struct {
+        const char *status, *shown;
+    } statuses[] = {{"SUBMISSION_ERROR", "Odmítnuto (chyba podání)"},
+                    {"SUBMISSION_RESPONSE", "Zpracováno"},
+                    {"SUBMISSION_POLL", "Zpracovává se"},
+                    {"NĚCO_NOVÉHO", "NĚCO_NOVÉHO"}};
+    for (const auto& s : statuses)
+        EXPECT_EQ(statusText(QString::fromUtf8(s.status)), QString::fromUtf8(s.shown)) << s.status;
+    EXPECT_EQ(items.at(1).text(ColumnStatus), QStringLiteral("Odmítnuto (chyba podání)"));
     sortItems(items, ColumnCorrId, false);
     EXPECT_EQ(order(), QStringLiteral("cbA")) << "case is ignored";
     sortItems(items, ColumnIcon, true);

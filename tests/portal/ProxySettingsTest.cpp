@@ -2,6 +2,8 @@
 #include "portal/ProxySettings.h"
 #include "common/DatabaseFixture.h"
 #include "datamodule/CfgTree.h"
+#include "portal/Connection.h"
+#include "portal/Feeder.h"
 #include "records/PasswordCipher.h"
 
 using namespace orvina;
@@ -46,6 +48,55 @@ TEST_F(ProxySettingsTest, OwnProxyIsReadOnlyWhenActiveAndItsPasswordDeciphered)
         EXPECT_EQ(proxy.password, c.password);
         EXPECT_EQ(proxy.user, c.active ? QStringLiteral("mzdy") : QString());
     }
+}
+
+// Without an own proxy the system's configuration decides, address by address (here through the
+// environment, which Qt reads as a desktop without its own settings does).
+TEST_F(ProxySettingsTest, WithoutTheOwnProxyTheSystemsConfigurationIsAsked)
+{
+    struct Env {
+        const char* name;
+        QByteArray old;
+        Env(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)) { qputenv(name, value); }
+        ~Env() { old.isNull() ? qunsetenv(name) : qputenv(name, old); }
+    };
+    const Env http("http_proxy", "http://proxy.firma.cz:3128");
+    const Env https("https_proxy", "http://proxy.firma.cz:3128");
+    const Env noProxy("no_proxy", "intranet.firma.cz");
+    TProxySettings own;
+    own.active = true;
+    own.host = QStringLiteral("vlastni.firma.cz");
+    own.port = QStringLiteral("8080");
+    const struct {
+        const char* name;
+        bool ownActive;
+        const char* url;
+        const char* address;
+    } cases[] = {
+        {"the own proxy wins", true, "https://portal.example/gateway", "vlastni.firma.cz:8080"},
+        {"the system's proxy", false, "https://portal.example/gateway", "proxy.firma.cz:3128"},
+        {"plain http too", false, "http://portal.example/gateway", "proxy.firma.cz:3128"},
+        {"an exception of the system", false, "https://intranet.firma.cz/podani", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProxySettings given = own;
+        given.active = c.ownActive;
+        const TProxySettings used = EffectiveProxy(given, QString::fromLatin1(c.url));
+        EXPECT_EQ(used.address(), QString::fromLatin1(c.address));
+    }
+}
+
+// The extra trusted CA of the settings reaches the portal's exchanges.
+TEST_F(ProxySettingsTest, TrustedCaFileOfTheSettingsIsUsedByTheTransfer)
+{
+    EXPECT_TRUE(TransferSettings::fromSettings(dm().cfg()).caFile.isEmpty());
+    {
+        TDataCfg section(dm().cfg(), QString::fromLatin1(kCaFileSection));
+        section.WriteString(QString::fromLatin1(kCaFileKey), QStringLiteral(" /etc/firma/ca.pem "));
+    }
+    EXPECT_EQ(ReadTrustedCaFile(dm().cfg()), QStringLiteral("/etc/firma/ca.pem"));
+    EXPECT_EQ(TransferSettings::fromSettings(dm().cfg()).caFile, QStringLiteral("/etc/firma/ca.pem"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "print/PrintForms.h"
 #include "forms/AgendaFormFixture.h"
 #include "forms/EldpForm.h"
+#include "print/PdfSaving.h"
 #include "print/PdfText.h"
 #include "records/Firma.h"
 
@@ -24,6 +25,29 @@ struct GeometryCase {
     QPoint scroll;
     QRect expected; // left, top, right, bottom as the formulas give them
 };
+
+// The name the PDF chooser suggests: a person's title ends without a double full stop, and no
+// character a file system refuses gets through.
+TEST(PdfSaving, SuggestedFileNames)
+{
+    const struct {
+        const char *title, *name;
+    } cases[] = {
+        {"ELDP - Novák Jan, Ing.", "ELDP - Novák Jan, Ing.pdf"},
+        {"Přehled podání 1/2026", "Přehled podání 1_2026.pdf"},
+        {"a:b*c?\"d<e>f|g\\h", "a_b_c__d_e_f_g_h.pdf"},
+        {" ELDP ... ", "ELDP.pdf"},
+        {"", "tisk.pdf"},
+        {"...", "tisk.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PdfFileName(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+    // The chooser starts where the last PDF went, never at the root.
+    EXPECT_NE(PdfStartFolder(), QStringLiteral("/"));
+    QTemporaryDir folder;
+    RememberPdfFolder(folder.filePath(QStringLiteral("x.pdf")));
+    EXPECT_EQ(PdfStartFolder(), folder.path());
+}
 
 TEST(PrnGeometry, MapsFieldRectanglesAsTheFormulasSay)
 {

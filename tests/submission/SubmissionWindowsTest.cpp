@@ -42,7 +42,7 @@ TEST_F(SubmissionWindowsTest, BuildWindowShowsTheOutcomeAndClosesWithContinue)
             // Checked once the window has finished its own handling of the same signal.
             QTimer::singleShot(0, &form, [&] {
                 seen = true;
-                EXPECT_EQ(form.Label1->text(), texts::kGenBuilt.arg(3));
+                EXPECT_EQ(form.Label1->text(), QStringLiteral("Vytvořený soubor podání obsahuje 3 jednotlivá podání"));
                 EXPECT_TRUE(form.Label2->text().isEmpty());
                 EXPECT_EQ(form.ProgressBar->value(), form.ProgressBar->maximum());
                 EXPECT_EQ(form.ButtonStorno->text(), texts::kGenContinueButton);

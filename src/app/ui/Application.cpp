@@ -15,6 +15,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
 #include "platform/ErrorReport.h"
+#include "platform/Help.h"
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
 #include "platform/PrivateFiles.h"
@@ -166,6 +167,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     hooks.showSplash = [&splash] { splash.showSplash(); };
     hooks.upgradeObserver = &upgradeWindow;
     hooks.showHelp = [](const QString& topic) { HelpWindow::shared()->showTopic(topic); };
+    setHelpHandler(hooks.showHelp);
     hooks.printers = [] {
         QList<PrinterName> printers;
         for (const QString& name : QPrinterInfo::availablePrinterNames())

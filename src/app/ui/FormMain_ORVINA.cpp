@@ -11,6 +11,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/Texts.h"
 #include "platform/ErrorReport.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 #include "platform/StartupLog.h"
@@ -22,7 +23,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -406,7 +406,7 @@ void TFormMain_ORVINA::createMenus()
         {texts::kWebCsszPrihl, tuning.urlCSSZ_PRIHL},
         {texts::kWebPvs, tuning.urlPVSWeb}};
     for (const auto& [caption, url] : pages)
-        help->addAction(caption, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
+        help->addAction(caption, this, [url] { openWithSystem(QUrl(url)); });
     fill(help, {"", "actDirect", "actWebUpdate", "", "actAbout"});
     menuBar()->setCornerWidget(m_globe, Qt::TopRightCorner);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())

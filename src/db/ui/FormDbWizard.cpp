@@ -5,6 +5,7 @@
 #include "db/Texts.h"
 #include "db/ui/FormMarquee.h"
 #include "platform/AppFolders.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -195,6 +197,8 @@ TFormDbWizard::TFormDbWizard(TDbConnection& connection, QWidget* parent) : QDial
     for (QPushButton* b : {m_back, m_next, m_finish, m_cancel})
         buttons->addWidget(b);
     layout->addLayout(buttons);
+    connect(m_help, &QPushButton::clicked, this, [] { showHelp(help::kDbWizard); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, m_help, &QPushButton::click);
     connect(m_back, &QPushButton::clicked, this, &TFormDbWizard::clickBack);
     connect(m_next, &QPushButton::clicked, this, &TFormDbWizard::clickNext);
     connect(m_finish, &QPushButton::clicked, this, &TFormDbWizard::clickFinish);

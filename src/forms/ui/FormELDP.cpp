@@ -6,6 +6,7 @@
 #include "forms/Texts.h"
 #include "forms/ui/FormCisEldp.h"
 #include "forms/ui/FormFieldEdits.h"
+#include "platform/Help.h"
 
 #include <QLineEdit>
 
@@ -14,7 +15,7 @@ namespace orvina {
 TFormELDP::TFormELDP(TDM& dm, QWidget* parent)
     : TFormSheetWindow(dm, std::make_unique<EldpForm>(dm.connection().database()),
                        {texts::kEldpCaption, texts::kEldpCaptionReadOnly, texts::kEldpActPrint, texts::kEldpChanged,
-                        QStringLiteral("ELDP_FORM"), 14000},
+                        QStringLiteral("ELDP_FORM"), 14000, help::kEldpForm},
                        parent)
 {
     setObjectName(QString::fromLatin1(kFormName));

@@ -4,6 +4,7 @@
 #include "db/DbConnect.h"
 #include "forms/Texts.h"
 #include "forms/ui/FormFieldEdits.h"
+#include "platform/Help.h"
 #include "records/Soubor.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ const QColor kBulkColour = QColor(0xFA, 0x10, 0x10);
 TFormPRODHL::TFormPRODHL(TDM& dm, QWidget* parent)
     : TFormSheetWindow(dm, std::make_unique<ProdhlForm>(dm.connection().database()),
                        {texts::kProdhlCaption, texts::kProdhlCaptionReadOnly, texts::kProdhlActPrint,
-                        texts::kProdhlChanged, QStringLiteral("PRODHL_FORM"), 15000},
+                        texts::kProdhlChanged, QStringLiteral("PRODHL_FORM"), 15000, help::kProdhlForm},
                        parent)
 {
     setObjectName(QString::fromLatin1(kFormName));

@@ -15,6 +15,7 @@
 #include "forms/ui/FormFieldEdits.h"
 #include "forms/ui/FormMechanics.h"
 #include "forms/ui/FormZamEdit.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/ResourceLibrary.h"
 
@@ -120,12 +121,10 @@ void TFormSheetWindow::createActions()
     actLock->setChecked(true);
     actErrors->setCheckable(true);
     actErrors->setEnabled(false);
-    // Printing and the help window come with their own windows.
-    for (QAction* pending : {actPrint, actHelp}) {
-        if (pending == actPrint && printHandler())
-            continue;
-        pending->setEnabled(false);
-        pending->setToolTip(texts::kPending.arg(QString(pending->text()).remove(QLatin1Char('&'))));
+    // Printing comes with its own window.
+    if (!printHandler()) {
+        actPrint->setEnabled(false);
+        actPrint->setToolTip(texts::kPending.arg(QString(actPrint->text()).remove(QLatin1Char('&'))));
     }
     connect(actPrint, &QAction::triggered, this, [this] {
         if (printHandler())
@@ -133,6 +132,7 @@ void TFormSheetWindow::createActions()
     });
     connect(actSave, &QAction::triggered, this, [this] { SaveRecord(); });
     connect(actPerson, &QAction::triggered, this, &TFormSheetWindow::ChangePerson);
+    connect(actHelp, &QAction::triggered, this, [this] { showHelp(m_texts.helpTopic); });
     connect(actLock, &QAction::toggled, this, [this](bool locked) {
         for (const FormField& f : fieldTable().fields)
             if (isPersonField(f))

@@ -30,8 +30,9 @@ struct SheetWindowTexts {
     QString captionReadOnly;
     QString printAction;
     QString changedQuestion;
-    QString picture;  // the resource of the form picture
-    int helpBase = 0; // help contexts are tag + this
+    QString picture;   // the resource of the form picture
+    int helpBase = 0;  // help contexts are tag + this
+    QString helpTopic; // the page that F1 and "Nápověda" open
 };
 
 class TFormSheetWindow : public QDialog {

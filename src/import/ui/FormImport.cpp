@@ -108,7 +108,9 @@ void TFormImport::Finish()
     m_finished = true;
     Button1->setText(t::kOk);
     if (m_result.ok()) {
-        Label1->setText(t::kImported.arg(m_result.imported).arg(m_result.total));
+        Label1->setText(czechPlural(m_result.imported, t::kImportedOne, t::kImportedFew, t::kImported)
+                            .arg(m_result.imported)
+                            .arg(m_result.total));
         ProgressBar->setMaximum(std::max(1, m_result.total));
         ProgressBar->setValue(ProgressBar->maximum());
         return;
@@ -225,10 +227,15 @@ bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent,
         return false;
     }
     if (paths.isEmpty()) {
-        const QString path = choose(dm, kXmlDirPath, t::kXmlFilter, QStringLiteral("*.xml"));
-        if (path.isEmpty())
+        // Several documents at once: each becomes its persons in the same file.
+        FileRequest request;
+        request.folder = dm.cfg().ReadString(kXmlDirPath, QString());
+        request.filter = t::kXmlFilter;
+        for (const QString& path : interaction().chooseOpenFiles(request))
+            if (QFileInfo(path).isFile())
+                paths << path;
+        if (paths.isEmpty())
             return false;
-        paths << path;
     }
     const auto firma = TFirma::FindFirma(file.firma, dm.connection().database());
     if (!firma)

@@ -6,6 +6,7 @@
 #include "import/ImportRunner.h"
 #include "import/Texts.h"
 #include "import/ui/FormImport.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "records/Firma.h"
 #include "records/Soubor.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +42,8 @@ QLabel* wrapped(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -80,7 +84,11 @@ TFormImportWizard::TFormImportWizard(TDM& dm, int preselectedFirma, const QStrin
     setButtonText(QWizard::FinishButton, t::kFinish);
     setButtonText(QWizard::CancelButton, t::kCancel);
     setButtonText(QWizard::HelpButton, t::kHelp);
+    connect(this, &QWizard::helpRequested, this, [] { showHelp(help::kImportWizard); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &QWizard::helpRequested);
     BuildPages();
+    // Wrapped labels do not ask a classic wizard for height: without room their last lines are cut.
+    setMinimumSize(620, 460);
 
     m_firmy = TFirma::LoadList(dm.userId(), dm.connection().database());
     for (const auto& firma : m_firmy)

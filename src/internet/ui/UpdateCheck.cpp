@@ -11,12 +11,12 @@
 #include "internet/WebVer.h"
 #include "internet/ui/FormNewVer.h"
 #include "internet/ui/FormWeb.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/Kelvora.h"
 #include "platform/TuningSettings.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -33,7 +33,7 @@ namespace {
 
 UrlOpener& opener()
 {
-    static UrlOpener instance = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static UrlOpener instance = [](const QUrl& url) { openWithSystem(url); };
     return instance;
 }
 

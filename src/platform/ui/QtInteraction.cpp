@@ -97,6 +97,12 @@ QString QtInteraction::chooseOpenFile(const FileRequest& request)
                                         qtFileFilters(request.filter).join(QStringLiteral(";;")));
 }
 
+QStringList QtInteraction::chooseOpenFiles(const FileRequest& request)
+{
+    return QFileDialog::getOpenFileNames(activeParent(), request.caption, request.folder,
+                                         qtFileFilters(request.filter).join(QStringLiteral(";;")));
+}
+
 QString QtInteraction::chooseSaveFile(const FileRequest& request)
 {
     const QString start =

@@ -10,6 +10,7 @@ public:
 
     Answer message(const MessageRequest& request) override;
     QString chooseOpenFile(const FileRequest& request) override;
+    QStringList chooseOpenFiles(const FileRequest& request) override;
     QString chooseSaveFile(const FileRequest& request) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
     std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,

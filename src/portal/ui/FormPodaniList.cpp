@@ -4,6 +4,7 @@
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "platform/Sound.h"
 #include "portal/AnswerFile.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -71,7 +71,7 @@ QStyle::StandardPixmap progressIcon(int code)
 
 TFormPodaniList::Hooks& TFormPodaniList::hooks()
 {
-    static Hooks instance{{}, {}, [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }};
+    static Hooks instance{{}, {}, [](const QString& path) { openWithSystem(QUrl::fromLocalFile(path)); }};
     return instance;
 }
 

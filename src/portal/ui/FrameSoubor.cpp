@@ -1,5 +1,6 @@
 #include "portal/ui/FrameSoubor.h"
 
+#include "platform/Help.h"
 #include "platform/Interaction.h"
 #include "portal/FeederList.h"
 #include "portal/SessionStore.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,7 +240,7 @@ void TFrameSoubor::showAnswer()
         const QByteArray answer = SessionStore(m_database).StoredAnswer(m_file->id);
         if (answer.isEmpty())
             return;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(WriteAnswerForViewing(answer)));
+        openWithSystem(QUrl::fromLocalFile(WriteAnswerForViewing(answer)));
     } catch (const std::exception& error) {
         interaction().error(QString::fromUtf8(error.what()));
     }

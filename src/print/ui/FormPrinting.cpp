@@ -4,6 +4,7 @@
 #include "db/DbConnect.h"
 #include "forms/FormSheet.h"
 #include "platform/Interaction.h"
+#include "print/PdfSaving.h"
 #include "print/PrintForms.h"
 #include "print/Texts.h"
 #include "print/ui/FormPrintMany.h"
@@ -56,10 +57,12 @@ bool printToChoice(TDM& dm, const FormPrintChoice& choice, int agenda, const QSt
             FileRequest request;
             request.caption = texts::kSavePdf;
             request.filter = texts::kPdfFilter;
-            request.fileName = title + QStringLiteral(".pdf");
+            request.folder = PdfStartFolder();
+            request.fileName = PdfFileName(title);
             device = interaction().chooseSaveFile(request);
             if (device.isEmpty())
                 return false;
+            RememberPdfFolder(device);
             PdfFileDevice target(device);
             PrintJob job(target, agenda, setup.options, setup.twoOnA4);
             body(job, setup, false);

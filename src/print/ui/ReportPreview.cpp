@@ -3,10 +3,10 @@
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "platform/Interaction.h"
+#include "print/PdfSaving.h"
 #include "print/Texts.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -45,12 +45,13 @@ void ReportPreview::savePdf()
 {
     FileRequest request;
     request.caption = texts::kSavePdf;
-    request.folder = QDir::homePath();
+    request.folder = PdfStartFolder();
     request.filter = texts::kPdfFilter;
-    request.fileName = m_document.report().title + QStringLiteral(".pdf");
+    request.fileName = PdfFileName(m_document.report().title);
     QString path = interaction().chooseSaveFile(request);
     if (path.isEmpty())
         return;
+    RememberPdfFolder(path);
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     try {

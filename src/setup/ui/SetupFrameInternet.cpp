@@ -1,7 +1,9 @@
 #include "setup/ui/SetupFrameInternet.h"
 
 #include "datamodule/DataModule.h"
+#include "platform/Interaction.h"
 #include "platform/TuningSettings.h"
+#include "portal/Connection.h"
 #include "portal/Pinger.h"
 #include "setup/SetupSettings.h"
 #include "setup/Texts.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,7 +139,7 @@ void TSetupFrameInternet::TestConnection()
     ButtonTest->setEnabled(false);
     LabelTest->setText(t::kPingRunning);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_pinger = new portal::TPinger({tuning.urlPVSWeb, tuning.urlOrvina}, proxy);
+    m_pinger = new portal::TPinger({tuning.urlPVSWeb, tuning.urlOrvina}, proxy, portal::ReadTrustedCaFile(m_tree));
     connect(m_pinger, &portal::TPinger::Finished, this, &TSetupFrameInternet::pinged);
     connect(m_pinger, &QThread::finished, m_pinger, &QObject::deleteLater);
     m_pinger->start();
@@ -167,15 +170,36 @@ TSetupFramePVS::TSetupFramePVS(TDM& dm, QWidget* parent) : SetupPage(parent), m_
     algorithmRow->addWidget(ComboAlgorithm);
     algorithmRow->addStretch();
     algorithmRow->addWidget(ButtonCert);
+    EditCaFile = new QLineEdit(this);
+    EditCaFile->setObjectName(QStringLiteral("EditCaFile"));
+    ButtonCaFile = new QPushButton(t::kPvsCaFileBrowse, this);
+    ButtonCaFile->setObjectName(QStringLiteral("ButtonCaFile"));
+    auto* caRow = new QHBoxLayout;
+    caRow->addWidget(EditCaFile, 1);
+    caRow->addWidget(ButtonCaFile);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buddyLabel(t::kPvsUrl, EditURL));
     layout->addWidget(EditURL);
     layout->addLayout(algorithmRow);
+    layout->addWidget(buddyLabel(t::kPvsCaFile, EditCaFile));
+    layout->addLayout(caRow);
     layout->addStretch();
 
-    for (QWidget* control : std::initializer_list<QWidget*>{EditURL, ComboAlgorithm, ButtonCert})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{EditURL, ComboAlgorithm, ButtonCert, EditCaFile, ButtonCaFile})
         control->setEnabled(mayChange());
     connect(EditURL, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    connect(EditCaFile, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    connect(ButtonCaFile, &QPushButton::clicked, this, [this] {
+        FileRequest request;
+        request.filter = t::kPvsCaFileFilter;
+        request.folder = QFileInfo(EditCaFile->text().trimmed()).absolutePath();
+        const QString path = interaction().chooseOpenFile(request);
+        if (!path.isEmpty()) {
+            EditCaFile->setText(path);
+            SetModified(true);
+        }
+    });
     connect(ComboAlgorithm, &QComboBox::activated, this, [this] { SetModified(true); });
     // The certificate dialog stores its choice itself when closed with OK.
     connect(ButtonCert, &QPushButton::clicked, this, [this] {
@@ -195,6 +219,7 @@ void TSetupFramePVS::Load()
     const setup::PvsSettings s = setup::PvsSettings::Load(m_dm.cfg());
     EditURL->setText(s.url);
     ComboAlgorithm->setCurrentIndex(std::max(0, ComboAlgorithm->findData(s.algorithm)));
+    EditCaFile->setText(s.caFile);
     updateCertButton();
     SetupPage::Load();
 }
@@ -206,6 +231,13 @@ bool TSetupFramePVS::Save()
         setup::PvsSettings s;
         s.url = EditURL->text();
         s.algorithm = ComboAlgorithm->currentData().toString();
+        s.caFile = EditCaFile->text().trimmed();
+        // A file every exchange would fail on is not stored.
+        if (const QString problem = s.CaFileProblem(); !problem.isEmpty()) {
+            interaction().error(problem);
+            EditCaFile->setFocus();
+            return false;
+        }
         s.Save(m_dm.cfg());
         EditURL->setText(s.url.trimmed().isEmpty() ? setup::PvsSettings::defaultUrl() : s.url.trimmed());
     }
@@ -217,6 +249,7 @@ void TSetupFramePVS::SetDefaults()
     if (mayChange()) {
         EditURL->setText(setup::PvsSettings::defaultUrl());
         ComboAlgorithm->setCurrentIndex(0);
+        EditCaFile->clear();
     }
     SetupPage::SetDefaults();
 }

@@ -65,6 +65,8 @@ public:
     QLineEdit* EditURL = nullptr;
     QPushButton* ButtonCert = nullptr;
     QComboBox* ComboAlgorithm = nullptr; // item data "3DES" or "RC4"
+    QLineEdit* EditCaFile = nullptr;
+    QPushButton* ButtonCaFile = nullptr;
 
 private:
     void updateCertButton();

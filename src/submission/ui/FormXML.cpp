@@ -1,5 +1,6 @@
 #include "submission/ui/FormXML.h"
 
+#include "core/Text.h"
 #include "submission/Texts.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ void TFormXML::onBuilt(int count)
 {
     ProgressBar->setRange(0, std::max(1, count));
     ProgressBar->setValue(std::max(1, count));
-    Label1->setText(texts::kGenBuilt.arg(count));
+    Label1->setText(czechPlural(count, texts::kGenBuiltOne, texts::kGenBuiltFew, texts::kGenBuilt).arg(count));
     ButtonStorno->setText(texts::kGenContinueButton);
     ButtonStorno->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
