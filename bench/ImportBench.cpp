@@ -2,12 +2,9 @@
 // rows inserted by prepared statements in one transaction through our database layer, with the
 // values already at hand. 100,000 records of a pension DBF table and 100,000 persons of an XML
 // document by default (first argument: another count).
-#include "datamodule/DataModule.h"
-#include "db/DbConnect.h"
+#include "BenchDatabase.h"
 #include "import/DbfImport.h"
 #include "import/XmlImport.h"
-#include "platform/Kelvora.h"
-#include "platform/ResourceLibrary.h"
 #include "records/Soubor.h"
 
 #include <QCoreApplication>
@@ -45,6 +42,18 @@ double peakMb()
     for (const QByteArray& line : file.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Bytes this process had written to storage, in MB (Linux): the engine writes the pages itself.
+double writtenMb()
+{
+    QFile file(S("/proc/self/io"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toDouble() / 1e6;
     return 0;
 }
 
@@ -186,6 +195,7 @@ double floorSeconds(db::Attachment& database, int count, const QString& sql,
 {
     QElapsedTimer timer;
     timer.start();
+    const double written = writtenMb();
     db::Transaction transaction(database, db::TransactionKind::ReadWrite);
     db::Query query(transaction, sql);
     for (int i = 0; i < count; ++i) {
@@ -194,6 +204,8 @@ double floorSeconds(db::Attachment& database, int count, const QString& sql,
         query.execute();
     }
     transaction.commit();
+    std::printf("floor wrote %.0f MB\n", writtenMb() - written);
+    std::fflush(stdout);
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -236,23 +248,13 @@ void report(const char* what, int count, double floor, double import, double pea
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + S("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + S("/config")).toUtf8());
+    bench::useHome(home);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    TKelvora::instance().setProductKey(S("Orvina"));
-    const QString bin = QCoreApplication::applicationDirPath() + S("/../bin");
-    if (ResourceLibrary::instance().load(bin + S("/ovres.rcc"), S("7.0")) != ResourceLibrary::LoadResult::Ok) {
-        std::fprintf(stderr, "ovres.rcc not found beside the program\n");
+    const std::unique_ptr<TDM> dm = bench::openDatabase();
+    if (!dm)
         return 1;
-    }
-    TDM dm(CommandLine{}, bin);
-    if (dm.connection().CreateDatabase() != S("OK") || dm.connection().Open() != S("OK")) {
-        std::fprintf(stderr, "the database could not be made\n");
-        return 1;
-    }
-    db::Attachment& database = dm.connection().database();
+    db::Attachment& database = dm->connection().database();
     const int firma = 1;
     {
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
@@ -290,10 +292,13 @@ int main(int argc, char** argv)
     resetPeak();
     QElapsedTimer timer;
     timer.start();
+    double written = writtenMb();
     ImportProgress dbfProgress;
     const ImportResult dbfResult = TImport(dbfFile, dbfPath).Run(database, dbfProgress);
     const double dbfImport = timer.nsecsElapsed() / 1e9;
     const double dbfPeak = peakMb();
+    std::printf("DBF import wrote %.0f MB\n", writtenMb() - written);
+    std::fflush(stdout);
     if (!dbfResult.ok() || dbfResult.imported != count) {
         std::fprintf(stderr, "DBF import failed: %s\n", qPrintable(dbfResult.error));
         return 1;
@@ -342,16 +347,13 @@ int main(int argc, char** argv)
     const TSoubor xmlFile = newFile(database, firma, "xml");
     resetPeak();
     timer.restart();
+    written = writtenMb();
     ImportProgress xmlProgress;
-    double checked = 0; // the end of the check of the files: the first insert
-    xmlProgress.onImported = [&](int imported) {
-        if (imported == 1)
-            checked = timer.nsecsElapsed() / 1e9;
-    };
     const ImportResult xmlResult =
         TXmlImport(xmlFile, {xmlPath}, S("12345678"), S("1234567890")).Run(database, xmlProgress);
     const double xmlImport = timer.nsecsElapsed() / 1e9;
     const double xmlPeak = peakMb();
+    std::printf("XML import wrote %.0f MB\n", writtenMb() - written);
     if (!xmlResult.ok() || xmlResult.imported != count) {
         std::fprintf(stderr, "XML import failed: %s\n", qPrintable(xmlResult.error));
         return 1;
@@ -361,10 +363,8 @@ int main(int argc, char** argv)
     report("XML", count, xmlFloor, xmlImport, xmlPeak);
     std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor,
                 wideFloor / xmlImport);
-    std::printf("XML: checking the document (both schemas) %.2f s, reading again and inserting %.2f s\n", checked,
-                xmlImport - checked);
-    std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 300 MB)\n", dbfPeak, xmlPeak);
+    std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 100 MB)\n", dbfPeak, xmlPeak);
     std::printf("ratio=%.2f\n", std::min(dbfFloor / dbfImport, xmlFloor / xmlImport));
-    dm.connection().Close();
+    dm->connection().Close();
     return 0;
 }

@@ -11,6 +11,8 @@ inline const QString kDbfVersionError =
     QStringLiteral("Nesprávná verze DBF souboru (%1).\rJe vyžadována verze %2 až %3.");
 inline const QString kDbfFieldError = QStringLiteral("Chyba formátu položky \"%1\".\r\r%2");
 inline const QString kDbfStructureError = QStringLiteral("Nesouhlasí struktura DBF souboru.\r\r");
+inline const QString kUnknownCodePage =
+    QStringLiteral("Kódová stránka \"%1\" neexistuje nebo nemá jeden bajt na znak (např. windows-1250, IBM852).");
 inline const QString kDbfMissingField = QStringLiteral("Položka \"%1\" v tabulce chybí.");
 inline const QString kDbfRecordUnreadable = QStringLiteral("Záznam %1 nelze přečíst: %2");
 inline const QString kDbfFilter = QStringLiteral("Dbf soubory (*.dbf *.DBF)|*.dbf;*.DBF");
