@@ -1,8 +1,10 @@
 // Throughput and peak memory of the two imports against a floor measured in the same run: the same
 // rows inserted by prepared statements in one transaction through our database layer, with the
 // values already at hand. 100,000 records of a pension DBF table and 100,000 persons of an XML
-// document by default (first argument: another count).
+// document by default (first argument: another count). With ORVINA_BENCH_BATCHES set, the batch sizes
+// of the insert are timed as well.
 #include "BenchDatabase.h"
+#include "db/RowInserter.h"
 #include "import/DbfImport.h"
 #include "import/XmlImport.h"
 #include "records/Soubor.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace orvina;
@@ -45,16 +48,27 @@ double peakMb()
     return 0;
 }
 
-// Bytes this process had written to storage, in MB (Linux): the engine writes the pages itself.
-double writtenMb()
+// Wall and processor seconds of one run: the engine's own threads count in the processor time, so
+// the second figure shows the work done whatever else the machine is busy with.
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds()
 {
-    QFile file(S("/proc/self/io"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("write_bytes:"))
-            return line.mid(12).trimmed().toDouble() / 1e6;
-    return 0;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <typename F> Span measure(F&& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuSeconds();
+    work();
+    return {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
 }
 
 // One generated person; the DBF table, the XML document and the floors all come from it.
@@ -190,23 +204,19 @@ void writeXml(const QString& path, int count, int year)
 }
 
 // The same rows through prepared statements, values at hand.
-double floorSeconds(db::Attachment& database, int count, const QString& sql,
-                    const std::function<void(db::Query&, const Person&)>& bind)
+Span floorSeconds(db::Attachment& database, int count, const QString& sql,
+                  const std::function<void(db::Query&, const Person&)>& bind)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const double written = writtenMb();
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query query(transaction, sql);
-    for (int i = 0; i < count; ++i) {
-        query.clearParams();
-        bind(query, person(i));
-        query.execute();
-    }
-    transaction.commit();
-    std::printf("floor wrote %.0f MB\n", writtenMb() - written);
-    std::fflush(stdout);
-    return timer.nsecsElapsed() / 1e9;
+    return measure([&] {
+        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        db::Query query(transaction, sql);
+        for (int i = 0; i < count; ++i) {
+            query.clearParams();
+            bind(query, person(i));
+            query.execute();
+        }
+        transaction.commit();
+    });
 }
 
 void bindCommon(db::Query& q, const Person& p, int file)
@@ -236,11 +246,46 @@ TSoubor newFile(db::Attachment& database, int firma, const char* name)
     return file;
 }
 
-void report(const char* what, int count, double floor, double import, double peak)
+// Rows of the DBF import's shape through the batch insert, values at hand: what each batch size
+// costs. The import uses the size that wins here.
+void batchSizes(db::Attachment& database, int firma, int count)
 {
-    std::printf("%s: %d rows; floor %.2f s (%.0f rows/s), import %.2f s (%.0f rows/s); ratio %.2f; peak memory of "
-                "the import %.0f MB\n",
-                what, count, floor, count / floor, import, count / import, floor / import, peak);
+    for (const int batch : {1, 4, 8, 16, 32}) {
+        const TSoubor file = newFile(database, firma, "batch");
+        const Span span = measure([&] {
+            db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+            db::RowInserter rows(transaction, S("P_ELDP"),
+                                 {S("SOUBOR"), S("TYPELDP"), S("CISPRAC"), S("PRIJMENI"), S("JMENO"), S("RODCIS"),
+                                  S("OBEC"), S("DATUMNAR"), S("X1DNY"), S("X1VYMZAK")},
+                                 S("ID"), S("GR_ID"), batch);
+            for (int i = 0; i < count; ++i) {
+                const Person p = person(i);
+                rows.setInteger(0, file.id);
+                rows.setText(1, u"01");
+                rows.setText(2, QString::number(p.number));
+                rows.setText(3, p.surname);
+                rows.setText(4, p.firstName);
+                rows.setText(5, p.birthNumber);
+                rows.setText(6, p.town);
+                rows.setDate(7, p.birth);
+                rows.setInteger(8, p.days);
+                rows.setInteger(9, p.base);
+                rows.addRow(i);
+            }
+            rows.flush();
+            transaction.commit();
+        });
+        std::printf("batch of %2d rows: %d rows in %.2f s (%.0f rows/s), processor %.2f s (%.0f rows/s)\n", batch,
+                    count, span.wall, count / span.wall, span.cpu, count / span.cpu);
+    }
+}
+
+void report(const char* what, int count, Span floor, Span import, double peak)
+{
+    std::printf("%s: %d rows; floor %.2f s (%.0f rows/s), import %.2f s (%.0f rows/s); ratio %.2f; processor: "
+                "floor %.2f s, import %.2f s, ratio %.2f; peak memory of the import %.0f MB\n",
+                what, count, floor.wall, count / floor.wall, import.wall, count / import.wall, floor.wall / import.wall,
+                floor.cpu, import.cpu, floor.cpu / import.cpu, peak);
 }
 
 } // namespace
@@ -270,7 +315,7 @@ int main(int argc, char** argv)
 
     // DBF
     const TSoubor dbfFloorFile = newFile(database, firma, "dbf floor");
-    const double dbfFloor = floorSeconds(
+    const Span dbfFloor = floorSeconds(
         database, count,
         S("insert into p_eldp (ID, SOUBOR, TYPELDP, CISPRAC, PPV, PRIJMENI, JMENO, TITUL, RODCIS, ULICE, CP, "
           "OBEC, PSC, RODPRIJM, MISTONAR, DATUMNAR, X1KOD, X1OD, X1DO, X1DNY, X1VDOBY, X1VYMZAK, VCINOD) values (next "
@@ -290,15 +335,10 @@ int main(int argc, char** argv)
         });
     const TSoubor dbfFile = newFile(database, firma, "dbf");
     resetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    double written = writtenMb();
     ImportProgress dbfProgress;
-    const ImportResult dbfResult = TImport(dbfFile, dbfPath).Run(database, dbfProgress);
-    const double dbfImport = timer.nsecsElapsed() / 1e9;
+    ImportResult dbfResult;
+    const Span dbfImport = measure([&] { dbfResult = TImport(dbfFile, dbfPath).Run(database, dbfProgress); });
     const double dbfPeak = peakMb();
-    std::printf("DBF import wrote %.0f MB\n", writtenMb() - written);
-    std::fflush(stdout);
     if (!dbfResult.ok() || dbfResult.imported != count) {
         std::fprintf(stderr, "DBF import failed: %s\n", qPrintable(dbfResult.error));
         return 1;
@@ -330,7 +370,7 @@ int main(int argc, char** argv)
         }
     };
     const TSoubor xmlFloorFile = newFile(database, firma, "xml floor");
-    const double xmlFloor = floorSeconds(
+    const Span xmlFloor = floorSeconds(
         database, count,
         S("insert into p_eldp (ID, SOUBOR, TYPELDP, PRIJMENI, JMENO, CISPRAC, RODCIS, ULICE, CP, OBEC, PSC, MISTONAR, "
           "DATUMNAR, VCINOD, X1KOD, X1OD, X1DO, X1DNY, X1VYMZAK, X1M01, X1M02, X1M03, X1M04, X1M05, X1M06, "
@@ -341,19 +381,15 @@ int main(int argc, char** argv)
           ":X2DO, :X2DNY, :X2VYMZAK, :X2VDOBY, 1, 1, 1, 1, 1, 1, :VYN1DRUH, :VYN1OD, :VYN1DO)"),
         [&](db::Query& q, const Person& p) { bindXml(q, p, xmlFloorFile.id, false); });
     const TSoubor wideFloorFile = newFile(database, firma, "xml floor, every column");
-    const double wideFloor = floorSeconds(database, count, TXmlImport::InsertSql(), [&](db::Query& q, const Person& p) {
-        bindXml(q, p, wideFloorFile.id, true);
-    });
+    const Span wideFloor = floorSeconds(database, count, TXmlImport::InsertSql(),
+                                        [&](db::Query& q, const Person& p) { bindXml(q, p, wideFloorFile.id, true); });
     const TSoubor xmlFile = newFile(database, firma, "xml");
     resetPeak();
-    timer.restart();
-    written = writtenMb();
     ImportProgress xmlProgress;
-    const ImportResult xmlResult =
-        TXmlImport(xmlFile, {xmlPath}, S("12345678"), S("1234567890")).Run(database, xmlProgress);
-    const double xmlImport = timer.nsecsElapsed() / 1e9;
+    ImportResult xmlResult;
+    const Span xmlImport = measure(
+        [&] { xmlResult = TXmlImport(xmlFile, {xmlPath}, S("12345678"), S("1234567890")).Run(database, xmlProgress); });
     const double xmlPeak = peakMb();
-    std::printf("XML import wrote %.0f MB\n", writtenMb() - written);
     if (!xmlResult.ok() || xmlResult.imported != count) {
         std::fprintf(stderr, "XML import failed: %s\n", qPrintable(xmlResult.error));
         return 1;
@@ -361,10 +397,12 @@ int main(int argc, char** argv)
 
     report("DBF", count, dbfFloor, dbfImport, dbfPeak);
     report("XML", count, xmlFloor, xmlImport, xmlPeak);
-    std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor,
-                wideFloor / xmlImport);
+    std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor.wall,
+                wideFloor.wall / xmlImport.wall);
     std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 100 MB)\n", dbfPeak, xmlPeak);
-    std::printf("ratio=%.2f\n", std::min(dbfFloor / dbfImport, xmlFloor / xmlImport));
+    if (qEnvironmentVariableIsSet("ORVINA_BENCH_BATCHES"))
+        batchSizes(database, firma, std::min(count, 20000));
+    std::printf("ratio=%.2f\n", std::min(dbfFloor.wall / dbfImport.wall, xmlFloor.wall / xmlImport.wall));
     dm->connection().Close();
     return 0;
 }
