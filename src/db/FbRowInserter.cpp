@@ -102,7 +102,7 @@ struct RowInserter::Impl {
     std::vector<qint64> tags;
     int pending = 0;
     Status st;
-    QStringEncoder utf8{QStringEncoder::Utf8};
+    QStringEncoder utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 
     explicit Impl(Transaction& t) : transaction(t) {}
     ~Impl()
