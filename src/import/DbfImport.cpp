@@ -18,7 +18,8 @@ namespace {
 using conv::ConversionError;
 namespace t = texts::import;
 
-// Rows a batch per execution of the insert; measured with bench/ImportBench.
+// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
+// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row.
 constexpr int kBatchRows = 16;
 
 // Fields of one record by their index in the agenda's list, resolved once; remembers the field

@@ -56,7 +56,8 @@ QString buildInsertSql()
         .arg(columns.join(S(", ")), params.join(S(", ")));
 }
 
-// Rows a batch per execution of the insert; measured with bench/ImportBench.
+// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
+// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row.
 constexpr int kBatchRows = 8;
 
 // A stored text: trimmed (the normalisation's blanks are not data), NULL when empty or missing.
