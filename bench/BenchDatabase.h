@@ -1,6 +1,7 @@
 #pragma once
 // The setting of every benchmark: a private home, the resource bundle beside the programs and a
 // fresh embedded database.
+#include "core/BuildInfo.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "platform/Kelvora.h"
@@ -26,7 +27,7 @@ inline std::unique_ptr<TDM> openDatabase()
 {
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    if (ResourceLibrary::instance().load(bin + QStringLiteral("/ovres.rcc"), QStringLiteral("7.0")) !=
+    if (ResourceLibrary::instance().load(bin + QStringLiteral("/ovres.rcc"), QString::fromLatin1(build::kMajorMinor)) !=
         ResourceLibrary::LoadResult::Ok) {
         std::fprintf(stderr, "ovres.rcc not found beside the program\n");
         return nullptr;

@@ -1,13 +1,12 @@
 // Throughput and peak memory of the two imports against a floor measured in the same run: the same
 // rows inserted by prepared statements in one transaction through our database layer, with the
 // values already at hand. 100,000 records of a pension DBF table and 100,000 persons of an XML
-// document by default (first argument: another count).
-#include "datamodule/DataModule.h"
-#include "db/DbConnect.h"
+// document by default (first argument: another count). With ORVINA_BENCH_BATCHES set, the batch sizes
+// of the insert are timed as well.
+#include "BenchDatabase.h"
+#include "db/RowInserter.h"
 #include "import/DbfImport.h"
 #include "import/XmlImport.h"
-#include "platform/Kelvora.h"
-#include "platform/ResourceLibrary.h"
 #include "records/Soubor.h"
 
 #include <QCoreApplication>
@@ -18,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace orvina;
@@ -46,6 +46,29 @@ double peakMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Wall and processor seconds of one run: the engine's own threads count in the processor time, so
+// the second figure shows the work done whatever else the machine is busy with.
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <typename F> Span measure(F&& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuSeconds();
+    work();
+    return {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
 }
 
 // One generated person; the DBF table, the XML document and the floors all come from it.
@@ -181,20 +204,19 @@ void writeXml(const QString& path, int count, int year)
 }
 
 // The same rows through prepared statements, values at hand.
-double floorSeconds(db::Attachment& database, int count, const QString& sql,
-                    const std::function<void(db::Query&, const Person&)>& bind)
+Span floorSeconds(db::Attachment& database, int count, const QString& sql,
+                  const std::function<void(db::Query&, const Person&)>& bind)
 {
-    QElapsedTimer timer;
-    timer.start();
-    db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-    db::Query query(transaction, sql);
-    for (int i = 0; i < count; ++i) {
-        query.clearParams();
-        bind(query, person(i));
-        query.execute();
-    }
-    transaction.commit();
-    return timer.nsecsElapsed() / 1e9;
+    return measure([&] {
+        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        db::Query query(transaction, sql);
+        for (int i = 0; i < count; ++i) {
+            query.clearParams();
+            bind(query, person(i));
+            query.execute();
+        }
+        transaction.commit();
+    });
 }
 
 void bindCommon(db::Query& q, const Person& p, int file)
@@ -224,11 +246,46 @@ TSoubor newFile(db::Attachment& database, int firma, const char* name)
     return file;
 }
 
-void report(const char* what, int count, double floor, double import, double peak)
+// Rows of the DBF import's shape through the batch insert, values at hand: what each batch size
+// costs. The import uses the size that wins here.
+void batchSizes(db::Attachment& database, int firma, int count)
 {
-    std::printf("%s: %d rows; floor %.2f s (%.0f rows/s), import %.2f s (%.0f rows/s); ratio %.2f; peak memory of "
-                "the import %.0f MB\n",
-                what, count, floor, count / floor, import, count / import, floor / import, peak);
+    for (const int batch : {1, 4, 8, 16, 32}) {
+        const TSoubor file = newFile(database, firma, "batch");
+        const Span span = measure([&] {
+            db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+            db::RowInserter rows(transaction, S("P_ELDP"),
+                                 {S("SOUBOR"), S("TYPELDP"), S("CISPRAC"), S("PRIJMENI"), S("JMENO"), S("RODCIS"),
+                                  S("OBEC"), S("DATUMNAR"), S("X1DNY"), S("X1VYMZAK")},
+                                 S("ID"), S("GR_ID"), batch);
+            for (int i = 0; i < count; ++i) {
+                const Person p = person(i);
+                rows.setInteger(0, file.id);
+                rows.setText(1, u"01");
+                rows.setText(2, QString::number(p.number));
+                rows.setText(3, p.surname);
+                rows.setText(4, p.firstName);
+                rows.setText(5, p.birthNumber);
+                rows.setText(6, p.town);
+                rows.setDate(7, p.birth);
+                rows.setInteger(8, p.days);
+                rows.setInteger(9, p.base);
+                rows.addRow(i);
+            }
+            rows.flush();
+            transaction.commit();
+        });
+        std::printf("batch of %2d rows: %d rows in %.2f s (%.0f rows/s), processor %.2f s (%.0f rows/s)\n", batch,
+                    count, span.wall, count / span.wall, span.cpu, count / span.cpu);
+    }
+}
+
+void report(const char* what, int count, Span floor, Span import, double peak)
+{
+    std::printf("%s: %d rows; floor %.2f s (%.0f rows/s), import %.2f s (%.0f rows/s); ratio %.2f; processor: "
+                "floor %.2f s, import %.2f s, ratio %.2f; peak memory of the import %.0f MB\n",
+                what, count, floor.wall, count / floor.wall, import.wall, count / import.wall, floor.wall / import.wall,
+                floor.cpu, import.cpu, floor.cpu / import.cpu, peak);
 }
 
 } // namespace
@@ -236,23 +293,13 @@ void report(const char* what, int count, double floor, double import, double pea
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + S("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + S("/config")).toUtf8());
+    bench::useHome(home);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    TKelvora::instance().setProductKey(S("Orvina"));
-    const QString bin = QCoreApplication::applicationDirPath() + S("/../bin");
-    if (ResourceLibrary::instance().load(bin + S("/ovres.rcc"), S("7.0")) != ResourceLibrary::LoadResult::Ok) {
-        std::fprintf(stderr, "ovres.rcc not found beside the program\n");
+    const std::unique_ptr<TDM> dm = bench::openDatabase();
+    if (!dm)
         return 1;
-    }
-    TDM dm(CommandLine{}, bin);
-    if (dm.connection().CreateDatabase() != S("OK") || dm.connection().Open() != S("OK")) {
-        std::fprintf(stderr, "the database could not be made\n");
-        return 1;
-    }
-    db::Attachment& database = dm.connection().database();
+    db::Attachment& database = dm->connection().database();
     const int firma = 1;
     {
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
@@ -268,7 +315,7 @@ int main(int argc, char** argv)
 
     // DBF
     const TSoubor dbfFloorFile = newFile(database, firma, "dbf floor");
-    const double dbfFloor = floorSeconds(
+    const Span dbfFloor = floorSeconds(
         database, count,
         S("insert into p_eldp (ID, SOUBOR, TYPELDP, CISPRAC, PPV, PRIJMENI, JMENO, TITUL, RODCIS, ULICE, CP, "
           "OBEC, PSC, RODPRIJM, MISTONAR, DATUMNAR, X1KOD, X1OD, X1DO, X1DNY, X1VDOBY, X1VYMZAK, VCINOD) values (next "
@@ -288,11 +335,9 @@ int main(int argc, char** argv)
         });
     const TSoubor dbfFile = newFile(database, firma, "dbf");
     resetPeak();
-    QElapsedTimer timer;
-    timer.start();
     ImportProgress dbfProgress;
-    const ImportResult dbfResult = TImport(dbfFile, dbfPath).Run(database, dbfProgress);
-    const double dbfImport = timer.nsecsElapsed() / 1e9;
+    ImportResult dbfResult;
+    const Span dbfImport = measure([&] { dbfResult = TImport(dbfFile, dbfPath).Run(database, dbfProgress); });
     const double dbfPeak = peakMb();
     if (!dbfResult.ok() || dbfResult.imported != count) {
         std::fprintf(stderr, "DBF import failed: %s\n", qPrintable(dbfResult.error));
@@ -325,7 +370,7 @@ int main(int argc, char** argv)
         }
     };
     const TSoubor xmlFloorFile = newFile(database, firma, "xml floor");
-    const double xmlFloor = floorSeconds(
+    const Span xmlFloor = floorSeconds(
         database, count,
         S("insert into p_eldp (ID, SOUBOR, TYPELDP, PRIJMENI, JMENO, CISPRAC, RODCIS, ULICE, CP, OBEC, PSC, MISTONAR, "
           "DATUMNAR, VCINOD, X1KOD, X1OD, X1DO, X1DNY, X1VYMZAK, X1M01, X1M02, X1M03, X1M04, X1M05, X1M06, "
@@ -336,21 +381,14 @@ int main(int argc, char** argv)
           ":X2DO, :X2DNY, :X2VYMZAK, :X2VDOBY, 1, 1, 1, 1, 1, 1, :VYN1DRUH, :VYN1OD, :VYN1DO)"),
         [&](db::Query& q, const Person& p) { bindXml(q, p, xmlFloorFile.id, false); });
     const TSoubor wideFloorFile = newFile(database, firma, "xml floor, every column");
-    const double wideFloor = floorSeconds(database, count, TXmlImport::InsertSql(), [&](db::Query& q, const Person& p) {
-        bindXml(q, p, wideFloorFile.id, true);
-    });
+    const Span wideFloor = floorSeconds(database, count, TXmlImport::InsertSql(),
+                                        [&](db::Query& q, const Person& p) { bindXml(q, p, wideFloorFile.id, true); });
     const TSoubor xmlFile = newFile(database, firma, "xml");
     resetPeak();
-    timer.restart();
     ImportProgress xmlProgress;
-    double checked = 0; // the end of the check of the files: the first insert
-    xmlProgress.onImported = [&](int imported) {
-        if (imported == 1)
-            checked = timer.nsecsElapsed() / 1e9;
-    };
-    const ImportResult xmlResult =
-        TXmlImport(xmlFile, {xmlPath}, S("12345678"), S("1234567890")).Run(database, xmlProgress);
-    const double xmlImport = timer.nsecsElapsed() / 1e9;
+    ImportResult xmlResult;
+    const Span xmlImport = measure(
+        [&] { xmlResult = TXmlImport(xmlFile, {xmlPath}, S("12345678"), S("1234567890")).Run(database, xmlProgress); });
     const double xmlPeak = peakMb();
     if (!xmlResult.ok() || xmlResult.imported != count) {
         std::fprintf(stderr, "XML import failed: %s\n", qPrintable(xmlResult.error));
@@ -359,12 +397,12 @@ int main(int argc, char** argv)
 
     report("DBF", count, dbfFloor, dbfImport, dbfPeak);
     report("XML", count, xmlFloor, xmlImport, xmlPeak);
-    std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor,
-                wideFloor / xmlImport);
-    std::printf("XML: checking the document (both schemas) %.2f s, reading again and inserting %.2f s\n", checked,
-                xmlImport - checked);
-    std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 300 MB)\n", dbfPeak, xmlPeak);
-    std::printf("ratio=%.2f\n", std::min(dbfFloor / dbfImport, xmlFloor / xmlImport));
-    dm.connection().Close();
+    std::printf("XML: floor with the program's own statement %.2f s; ratio against it %.2f\n", wideFloor.wall,
+                wideFloor.wall / xmlImport.wall);
+    std::printf("peak memory: DBF %.0f MB, XML %.0f MB (goal: under 100 MB)\n", dbfPeak, xmlPeak);
+    if (qEnvironmentVariableIsSet("ORVINA_BENCH_BATCHES"))
+        batchSizes(database, firma, std::min(count, 20000));
+    std::printf("ratio=%.2f\n", std::min(dbfFloor.wall / dbfImport.wall, xmlFloor.wall / xmlImport.wall));
+    dm->connection().Close();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "../tests/submission/CertTestSupport.h"
 
 #include "BenchDatabase.h"
+#include "core/Zlib.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
 #include "db/Fb.h"
@@ -92,6 +93,38 @@ double floorSeconds(const QString& documentText, const QByteArray& signerDer, EV
     if (signature.isEmpty() || body.isEmpty())
         std::fprintf(stderr, "floor produced nothing\n");
     return seconds;
+}
+
+// Storing the envelope as the generator stores it, the blob and the statement apart from the commit
+// (which with forced writes waits for every page on the disk), as it is and compressed.
+void storeFigures(db::Attachment& database, int fileId, const QByteArray& envelope)
+{
+    for (const bool zipped : {false, true}) {
+        double write = 1e9, commit = 1e9, compress = 1e9;
+        qsizetype stored = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray data = zipped ? zlibCompress(envelope) : envelope;
+            compress = std::min(compress, timer.nsecsElapsed() / 1e9);
+            stored = data.size();
+            timer.restart();
+            db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+            db::Query save(transaction,
+                           QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, 1, :zip, :data)"));
+            save.setParam(QStringLiteral("id"), fileId);
+            save.setParam(QStringLiteral("zip"), zipped ? 1 : 0);
+            save.setParam(QStringLiteral("data"), data);
+            save.execute();
+            write = std::min(write, timer.nsecsElapsed() / 1e9);
+            timer.restart();
+            transaction.commit();
+            commit = std::min(commit, timer.nsecsElapsed() / 1e9);
+        }
+        std::printf("store %s (%lld bytes): compress %.3f s, blob and statement %.3f s, commit %.3f s\n",
+                    zipped ? "compressed" : "as it is", static_cast<long long>(stored), zipped ? compress : 0.0, write,
+                    commit);
+    }
 }
 
 } // namespace
@@ -213,6 +246,14 @@ int main(int argc, char** argv)
     std::sort(reached.begin(), reached.end());
     for (const auto& [seconds, text] : reached)
         std::printf("  reached after %.3f s: %s\n", seconds, qPrintable(text));
+    {
+        db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+        db::Query stored(transaction, QStringLiteral("select submission from submissions where soubor = :id"));
+        stored.setParam(QStringLiteral("id"), fileId);
+        stored.execute();
+        if (stored.next())
+            storeFigures(database, fileId, stored.value(0).toByteArray());
+    }
     std::printf("ratio=%.3f (build against the floor)\n", floor / built);
     std::printf("ratio_with_store=%.3f\n", floor / program);
     setInteraction(nullptr);

@@ -1,4 +1,4 @@
-// import --org ID --agenda 1|2 [--year Y] [--name N] PATH… | import --file ID PATH…
+// import --org ID --agenda 1|2 [--year Y] [--name N] [--codepage NAME] PATH… | import --file ID PATH…
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
@@ -35,8 +35,9 @@ public:
     int run(Session& session, const QString& verb, const QStringList& arguments) override
     {
         VerbArguments args(verb,
-                           QStringLiteral("import --org ID --agenda 1|2 [--year Y] [--name N] PATH...\n"
-                                          "       orvina-cli import --file ID PATH..."),
+                           QStringLiteral("import --org ID --agenda 1|2 [--year Y] [--name N] [--codepage NAME] "
+                                          "PATH...\n"
+                                          "       orvina-cli import --file ID [--codepage NAME] PATH..."),
                            verbs().first().summary +
                                QStringLiteral(" A new file is created as the import wizard creates it and removed "
                                               "again when the import fails; a failed import stores nothing."));
@@ -52,6 +53,10 @@ public:
                         QStringLiteral("N")});
         args.addOption(
             {QStringLiteral("file"), QStringLiteral("An existing file to import into."), QStringLiteral("ID")});
+        args.addOption({QStringLiteral("codepage"),
+                        QStringLiteral("The code page of a DBF table whose mark is wrong (windows-1250, IBM852, "
+                                       "windows-1252 ...); default the table's mark."),
+                        QStringLiteral("NAME")});
         if (!args.parse(arguments, session.out()))
             return kExitOk;
         ImportRequest request = requestOf(args);
@@ -101,6 +106,7 @@ private:
     {
         ImportRequest request;
         request.paths = args.positional();
+        request.codePage = args.value(QStringLiteral("codepage")).trimmed();
         if (request.paths.isEmpty())
             throw UsageError(texts::kMissingArgument.arg(QStringLiteral("PATH"), QStringLiteral("import")));
         const bool newFile = args.isSet(QStringLiteral("org")) || args.isSet(QStringLiteral("agenda")) ||

@@ -2,12 +2,14 @@
 
 #include "core/Clock.h"
 #include "db/Fb.h"
+#include "db/RowInserter.h"
 #include "import/Conversions.h"
 #include "import/ImportErrors.h"
 #include "import/Texts.h"
 #include "records/Soubor.h"
 
-#include <QVariant>
+#include <optional>
+#include <vector>
 
 namespace orvina {
 
@@ -16,7 +18,6 @@ namespace {
 using conv::ConversionError;
 namespace t = texts::import;
 
-// Fields of one record by name; remembers the field being converted for the messages.
 // "Datum narození" (sloupec datumnar): the caption the clerk knows and the column to look for.
 QString fieldName(const QString& field)
 {
@@ -26,66 +27,82 @@ QString fieldName(const QString& field)
     return t::kDbfFieldUnnamed.arg(field);
 }
 
+// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
+// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row.
+constexpr int kBatchRows = 16;
+
+// Fields of one record by their index in the agenda's list, resolved once; remembers the field
+// being converted for the messages.
 class RecordReader {
 public:
-    explicit RecordReader(const DbfTable& table) : m_table(table) {}
-
-    void require(const QStringList& names) const
+    RecordReader(const DbfTable& table, const std::vector<const char*>& names) : m_table(table), m_names(names)
     {
-        for (const QString& name : names)
-            if (!m_table.hasField(name))
-                throw DbfError(t::kDbfMissingField.arg(fieldName(name)));
+        for (const char* name : names)
+            m_index.push_back(table.fieldIndex(QLatin1String(name)));
+    }
+
+    // The fields the agenda needs (the optional ones are left out).
+    void require(int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (m_index[size_t(i)] < 0)
+                throw DbfError(t::kDbfMissingField.arg(fieldName(QLatin1String(m_names[size_t(i)]))));
     }
     void setRecord(int record) { m_record = record; }
     int record() const { return m_record; }
-    const QString& field() const { return m_field; }
+    QString field() const { return m_field ? QString::fromLatin1(m_field) : QString(); }
 
-    QString text(const QString& name)
+    QString text(int field)
     {
-        m_field = name;
-        return m_table.text(m_record, m_table.fieldIndex(name));
+        m_field = m_names[size_t(field)];
+        return m_table.text(m_record, m_index[size_t(field)]);
     }
-    QVariant textOrNull(const QString& name)
+    qint64 whole(int field) { return conv::wholeNumberOrZero(text(field)); }
+    std::optional<double> decimal(int field) { return conv::decimalNumber(text(field)); }
+    std::optional<QDate> date(int field)
     {
-        const QString value = text(name);
-        return value.isEmpty() ? QVariant() : QVariant(value);
+        const QString value = text(field);
+        return conv::date(value, m_table.fieldType(m_index[size_t(field)]) == 'D');
     }
-    qint64 whole(const QString& name) { return conv::wholeNumberOrZero(text(name)); }
-    QVariant decimalOrNull(const QString& name)
+    QDate requiredDate(int field)
     {
-        const auto value = conv::decimalNumber(text(name));
-        return value ? QVariant(*value) : QVariant();
-    }
-    QVariant dateOrNull(const QString& name)
-    {
-        const auto value = conv::date(text(name), m_table.fieldType(m_table.fieldIndex(name)) == 'D');
-        return value ? QVariant(*value) : QVariant();
-    }
-    QDate requiredDate(const QString& name)
-    {
-        const QVariant value = dateOrNull(name);
-        if (value.isNull())
+        const auto value = date(field);
+        if (!value)
             throw ConversionError(QString(), t::kEmptyDate);
-        return value.toDate();
+        return *value;
     }
-    bool has(const QString& name) const { return m_table.hasField(name); }
+    bool has(int field) const { return m_index[size_t(field)] >= 0; }
 
 private:
     const DbfTable& m_table;
+    const std::vector<const char*>& m_names;
+    std::vector<int> m_index;
     int m_record = 0;
-    QString m_field;
+    const char* m_field = nullptr;
 };
 
-QString S(const char* text)
+// Column setters of the import: an empty text is NULL.
+void setTextOrNull(db::RowInserter& row, int column, const QString& text)
 {
-    return QString::fromLatin1(text);
+    if (text.isEmpty())
+        row.setNull(column);
+    else
+        row.setText(column, text);
 }
 
-void bindStreet(db::Query& query, const QString& streetParam, const QString& numberParam, const QString& text)
+void setDate(db::RowInserter& row, int column, const std::optional<QDate>& date)
+{
+    if (date)
+        row.setDate(column, *date);
+    else
+        row.setNull(column);
+}
+
+void setStreet(db::RowInserter& row, int streetColumn, int numberColumn, const QString& text)
 {
     const conv::StreetAndNumber split = conv::splitStreet(text);
-    query.setParam(streetParam, split.street.isEmpty() ? QVariant() : QVariant(split.street));
-    query.setParam(numberParam, split.number.isEmpty() ? QVariant() : QVariant(split.number));
+    setTextOrNull(row, streetColumn, split.street);
+    setTextOrNull(row, numberColumn, split.number);
 }
 
 } // namespace
@@ -95,49 +112,119 @@ public:
     virtual ~Rows() = default;
     virtual int minVersion() const = 0;
     virtual int maxVersion() const = 0;
-    virtual QStringList fields() const = 0;
-    virtual QString insertSql() const = 0;
+    // The table's fields by name, the required ones first; field 0 is "version".
+    virtual const std::vector<const char*>& fields() const = 0;
+    virtual int requiredFields() const = 0;
+    virtual QString table() const = 0;
+    // The columns the row fills, in the order of the agenda's column constants.
+    virtual QStringList columns() const = 0;
     // False when the record is skipped.
-    virtual bool bind(RecordReader& record, db::Query& query, const TSoubor& file) = 0;
+    virtual bool bind(RecordReader& record, db::RowInserter& row, const TSoubor& file) = 0;
 };
 
 namespace {
 
+QStringList upper(std::initializer_list<const char*> names)
+{
+    QStringList result;
+    for (const char* name : names)
+        result << QString::fromLatin1(name).toUpper();
+    return result;
+}
+
 class PensionRows : public TImport::Rows {
+    // Fields of the table.
+    enum {
+        fVersion,
+        fCisprac,
+        fPpv,
+        fPpvpor,
+        fPrijmeni,
+        fJmeno,
+        fRodcis,
+        fTitul,
+        fObec,
+        fPsc,
+        fRodprijm,
+        fMistonar,
+        fDatumnar,
+        fUlice,
+        fVcinod,
+        fX1kod,
+        fX1od,
+        fX1do,
+        fX1dny,
+        fX1vdoby,
+        fX1vymzak,
+        fPpvDo
+    };
+    // Columns of the row.
+    enum {
+        cSoubor,
+        cTypeldp,
+        cCisprac,
+        cPpv,
+        cPrijmeni,
+        cJmeno,
+        cTitul,
+        cRodcis,
+        cUlice,
+        cCp,
+        cObec,
+        cPsc,
+        cRodprijm,
+        cMistonar,
+        cDatumnar,
+        cX1kod,
+        cX1od,
+        cX1do,
+        cX1dny,
+        cX1vdoby,
+        cX1vymzak,
+        cVcinod
+    };
+
 public:
     int minVersion() const override { return 10; }
     int maxVersion() const override { return 13; }
-    QStringList fields() const override
+    const std::vector<const char*>& fields() const override
     {
-        return {S("version"), S("cisprac"), S("ppv"),  S("ppvpor"),   S("prijmeni"), S("jmeno"),    S("rodcis"),
-                S("titul"),   S("obec"),    S("psc"),  S("rodprijm"), S("mistonar"), S("datumnar"), S("ulice"),
-                S("vcinod"),  S("x1kod"),   S("x1od"), S("x1do"),     S("x1dny"),    S("x1vdoby"),  S("x1vymzak")};
+        static const std::vector<const char*> names{"version",  "cisprac", "ppv",      "ppvpor", "prijmeni", "jmeno",
+                                                    "rodcis",   "titul",   "obec",     "psc",    "rodprijm", "mistonar",
+                                                    "datumnar", "ulice",   "vcinod",   "x1kod",  "x1od",     "x1do",
+                                                    "x1dny",    "x1vdoby", "x1vymzak", "ppv_do"};
+        return names;
     }
-    QString insertSql() const override
+    int requiredFields() const override { return fPpvDo; }
+    QString table() const override { return QStringLiteral("P_ELDP"); }
+    QStringList columns() const override
     {
-        return S("insert into p_eldp (ID, SOUBOR, TYPELDP, CISPRAC, PPV, PRIJMENI, JMENO, TITUL, RODCIS, ULICE, CP, "
-                 "OBEC, PSC, RODPRIJM, MISTONAR, DATUMNAR, X1KOD, X1OD, X1DO, X1DNY, X1VDOBY, X1VYMZAK, VCINOD) "
-                 "values (next value for GR_ID, :SOUBOR, :TYPELDP, :CISPRAC, :PPV, :PRIJMENI, :JMENO, :TITUL, "
-                 ":RODCIS, :ULICE, :CP, :OBEC, :PSC, :RODPRIJM, :MISTONAR, :DATUMNAR, :X1KOD, :X1OD, :X1DO, :X1DNY, "
-                 ":X1VDOBY, :X1VYMZAK, :VCINOD)");
+        return upper({"soubor", "typeldp", "cisprac", "ppv",     "prijmeni", "jmeno",    "titul",    "rodcis",
+                      "ulice",  "cp",      "obec",    "psc",     "rodprijm", "mistonar", "datumnar", "x1kod",
+                      "x1od",   "x1do",    "x1dny",   "x1vdoby", "x1vymzak", "vcinod"});
     }
-    bool bind(RecordReader& r, db::Query& q, const TSoubor& file) override
+    bool bind(RecordReader& r, db::RowInserter& row, const TSoubor& file) override
     {
-        if (r.whole(S("cisprac")) < 1)
+        const QString cisprac = r.text(fCisprac);
+        if (conv::wholeNumberOrZero(cisprac) < 1)
             return false;
-        q.setParam(S("SOUBOR"), file.id);
-        q.setParam(S("TYPELDP"), corrective(r, file) ? S("02") : S("01"));
-        q.setParam(S("CISPRAC"), conv::personalNumber(r.text(S("cisprac"))));
-        q.setParam(S("PPV"), conv::employmentRelation(r.text(S("ppv")), r.text(S("ppvpor"))));
-        for (const char* name :
-             {"PRIJMENI", "JMENO", "RODCIS", "TITUL", "OBEC", "RODPRIJM", "MISTONAR", "X1KOD", "X1OD", "X1DO"})
-            q.setParam(S(name), r.textOrNull(S(name).toLower()));
-        q.setParam(S("PSC"), postalCode(r));
-        q.setParam(S("DATUMNAR"), r.requiredDate(S("datumnar")));
-        bindStreet(q, S("ULICE"), S("CP"), r.text(S("ulice")));
-        q.setParam(S("VCINOD"), r.dateOrNull(S("vcinod")));
-        for (const char* name : {"X1DNY", "X1VDOBY", "X1VYMZAK"})
-            q.setParam(S(name), r.whole(S(name).toLower()));
+        row.setInteger(cSoubor, file.id);
+        row.setText(cTypeldp, corrective(r, file) ? u"02" : u"01");
+        row.setText(cCisprac, conv::personalNumber(cisprac));
+        row.setText(cPpv, conv::employmentRelation(r.text(fPpv), r.text(fPpvpor)));
+        static constexpr std::pair<int, int> texts[] = {
+            {fPrijmeni, cPrijmeni}, {fJmeno, cJmeno},       {fRodcis, cRodcis}, {fTitul, cTitul}, {fObec, cObec},
+            {fRodprijm, cRodprijm}, {fMistonar, cMistonar}, {fX1kod, cX1kod},   {fX1od, cX1od},   {fX1do, cX1do}};
+        for (const auto& [field, column] : texts)
+            setTextOrNull(row, column, r.text(field));
+        postalCode(r, row);
+        row.setDate(cDatumnar, r.requiredDate(fDatumnar));
+        setStreet(row, cUlice, cCp, r.text(fUlice));
+        setDate(row, cVcinod, r.date(fVcinod));
+        static constexpr std::pair<int, int> numbers[] = {
+            {fX1dny, cX1dny}, {fX1vdoby, cX1vdoby}, {fX1vymzak, cX1vymzak}};
+        for (const auto& [field, column] : numbers)
+            row.setInteger(column, r.whole(field));
         return true;
     }
 
@@ -145,84 +232,186 @@ private:
     // A relation that ended within the file's year makes the sheet a closing one ("02").
     static bool corrective(RecordReader& r, const TSoubor& file)
     {
-        if (!r.has(S("ppv_do")))
+        if (!r.has(fPpvDo))
             return false;
         try {
-            const QVariant end = r.dateOrNull(S("ppv_do"));
-            return !end.isNull() && end.toDate() > QDate(1899, 12, 31) && end.toDate() <= QDate(file.rok(), 12, 31);
+            const auto end = r.date(fPpvDo);
+            return end && *end > QDate(1899, 12, 31) && *end <= QDate(file.rok(), 12, 31);
         } catch (const ConversionError&) {
             return false;
         }
     }
-    static QVariant postalCode(RecordReader& r)
+    static void postalCode(RecordReader& r, db::RowInserter& row)
     {
-        QString text = r.text(S("psc"));
+        QString text = r.text(fPsc);
         text.remove(QLatin1Char(' '));
         if (text.isEmpty())
-            return {};
+            return row.setNull(cPsc);
         const auto value = conv::wholeNumber(text);
         if (!value)
             throw ConversionError(text, t::kNotAWholeNumber);
-        return *value;
+        row.setText(cPsc, QString::number(*value));
     }
 };
 
 class SicknessRows : public TImport::Rows {
+    enum {
+        fVersion,
+        fCisprac,
+        fAkce,
+        fPpv,
+        fPpvpor,
+        fPrijmeni,
+        fJmeno,
+        fRodcis,
+        fTitul,
+        fObec,
+        fPsc,
+        fUlice,
+        fStat,
+        fObcan,
+        fRodprijm,
+        fMistonar,
+        fDatumnar,
+        fDrivjm,
+        fPohlavi,
+        fStav,
+        fDeti,
+        fCrobec,
+        fCrpsc,
+        fCrulice,
+        fCinnost,
+        fCinstat,
+        fPrijem,
+        fUvhod,
+        fUvdny,
+        fJobfrom,
+        fJobto,
+        fDuchtyp,
+        fDuchod,
+        fCizonos,
+        fCizobec,
+        fCizpost,
+        fCizulice,
+        fCizcp,
+        fCizstat,
+        fCizpoj,
+        fCount
+    };
+    enum {
+        cSoubor,
+        cAkce,
+        cCisprac,
+        cPpv,
+        cPrijmeni,
+        cJmeno,
+        cTitul,
+        cRodcis,
+        cUlice,
+        cCp,
+        cObec,
+        cPsc,
+        cStat,
+        cObcan,
+        cDatumnar,
+        cMistonar,
+        cRodprijm,
+        cDrivjm,
+        cPohlavi,
+        cStav,
+        cDeti,
+        cCrulice,
+        cCrcp,
+        cCrobec,
+        cCrpsc,
+        cCinnost,
+        cCinstat,
+        cPrijem,
+        cUvhod,
+        cUvdny,
+        cJobfrom,
+        cJobto,
+        cDuchtyp,
+        cDuchod,
+        cCizonos,
+        cCizulice,
+        cCizcp,
+        cCizobec,
+        cCizpost,
+        cCizstat,
+        cCizpoj,
+        cDatumvyhot,
+        cModif
+    };
+
 public:
     int minVersion() const override { return 1; }
     int maxVersion() const override { return 1; }
-    QStringList fields() const override
+    const std::vector<const char*>& fields() const override
     {
-        return {S("version"),  S("cisprac"),  S("akce"),     S("ppv"),     S("ppvpor"),  S("prijmeni"), S("jmeno"),
-                S("rodcis"),   S("titul"),    S("obec"),     S("psc"),     S("ulice"),   S("stat"),     S("obcan"),
-                S("rodprijm"), S("mistonar"), S("datumnar"), S("drivjm"),  S("pohlavi"), S("stav"),     S("deti"),
-                S("crobec"),   S("crpsc"),    S("crulice"),  S("cinnost"), S("cinstat"), S("prijem"),   S("uvhod"),
-                S("uvdny"),    S("jobfrom"),  S("jobto"),    S("duchtyp"), S("duchod"),  S("cizonos"),  S("cizobec"),
-                S("cizpost"),  S("cizulice"), S("cizcp"),    S("cizstat"), S("cizpoj")};
+        static const std::vector<const char*> names{
+            "version",  "cisprac", "akce",    "ppv",     "ppvpor",   "prijmeni", "jmeno",    "rodcis",
+            "titul",    "obec",    "psc",     "ulice",   "stat",     "obcan",    "rodprijm", "mistonar",
+            "datumnar", "drivjm",  "pohlavi", "stav",    "deti",     "crobec",   "crpsc",    "crulice",
+            "cinnost",  "cinstat", "prijem",  "uvhod",   "uvdny",    "jobfrom",  "jobto",    "duchtyp",
+            "duchod",   "cizonos", "cizobec", "cizpost", "cizulice", "cizcp",    "cizstat",  "cizpoj"};
+        return names;
     }
-    QString insertSql() const override
+    int requiredFields() const override { return fCount; }
+    QString table() const override { return QStringLiteral("P_PRODHL"); }
+    QStringList columns() const override
     {
-        return S(
-            "insert into p_prodhl (id, soubor, akce, cisprac, ppv, prijmeni, jmeno, titul, rodcis, ulice, cp, obec, "
-            "psc, stat, obcan, datumnar, mistonar, rodprijm, drivjm, pohlavi, stav, deti, crulice, crcp, crobec, "
-            "crpsc, cinnost, cinstat, prijem, uvhod, uvdny, jobfrom, jobto, duchtyp, duchod, cizonos, cizulice, "
-            "cizcp, cizobec, cizpost, cizstat, cizpoj, datumvyhot, printed, modif) values (next value for GR_ID, "
-            ":soubor, :akce, :cisprac, :ppv, :prijmeni, :jmeno, :titul, :rodcis, :ulice, :cp, :obec, :psc, :stat, "
-            ":obcan, :datumnar, :mistonar, :rodprijm, :drivjm, :pohlavi, :stav, :deti, :crulice, :crcp, :crobec, "
-            ":crpsc, :cinnost, :cinstat, :prijem, :uvhod, :uvdny, :jobfrom, :jobto, :duchtyp, :duchod, :cizonos, "
-            ":cizulice, :cizcp, :cizobec, :cizpost, :cizstat, :cizpoj, :datumvyhot, :printed, :modif)");
+        return upper({"soubor",   "akce",       "cisprac", "ppv",      "prijmeni", "jmeno",   "titul",    "rodcis",
+                      "ulice",    "cp",         "obec",    "psc",      "stat",     "obcan",   "datumnar", "mistonar",
+                      "rodprijm", "drivjm",     "pohlavi", "stav",     "deti",     "crulice", "crcp",     "crobec",
+                      "crpsc",    "cinnost",    "cinstat", "prijem",   "uvhod",    "uvdny",   "jobfrom",  "jobto",
+                      "duchtyp",  "duchod",     "cizonos", "cizulice", "cizcp",    "cizobec", "cizpost",  "cizstat",
+                      "cizpoj",   "datumvyhot", "modif"});
     }
-    bool bind(RecordReader& r, db::Query& q, const TSoubor& file) override
+    bool bind(RecordReader& r, db::RowInserter& row, const TSoubor& file) override
     {
-        const QString akce = r.text(S("akce"));
-        if (r.whole(S("cisprac")) <= 0 || akce.size() != 1 || !QStringLiteral("1235").contains(akce))
+        const QString akce = r.text(fAkce);
+        if (r.whole(fCisprac) <= 0 || akce.size() != 1 || !QStringLiteral("1235").contains(akce))
             return false;
-        q.setParam(S("soubor"), file.id);
-        q.setParam(S("datumvyhot"), Clock::today());
-        q.setParam(S("akce"), akce.toInt());
-        q.setParam(S("cisprac"), conv::personalNumber(r.text(S("cisprac"))));
-        q.setParam(S("ppv"), conv::employmentRelation(r.text(S("ppv")), r.text(S("ppvpor"))));
-        for (const char* name :
-             {"prijmeni", "jmeno",    "rodcis",  "titul",   "obec",     "psc",    "stat",    "obcan",
-              "rodprijm", "mistonar", "drivjm",  "pohlavi", "stav",     "crobec", "cinnost", "cinstat",
-              "duchtyp",  "cizonos",  "cizobec", "cizpost", "cizulice", "cizcp",  "cizstat", "cizpoj"})
-            q.setParam(S(name), r.textOrNull(S(name)));
-        bindStreet(q, S("ulice"), S("cp"), r.text(S("ulice")));
-        bindStreet(q, S("crulice"), S("crcp"), r.text(S("crulice")));
-        for (const char* name : {"datumnar", "jobfrom", "jobto", "duchod"})
-            q.setParam(S(name), r.dateOrNull(S(name)));
-        q.setParam(S("deti"), r.whole(S("deti")));
-        q.setParam(S("crpsc"), r.whole(S("crpsc")));
-        for (const char* name : {"prijem", "uvhod", "uvdny"})
-            q.setParam(S(name), r.decimalOrNull(S(name)));
-        q.setParam(S("modif"), 0);
+        row.setInteger(cSoubor, file.id);
+        row.setDate(cDatumvyhot, Clock::today());
+        row.setInteger(cAkce, akce.toInt());
+        row.setText(cCisprac, conv::personalNumber(r.text(fCisprac)));
+        row.setText(cPpv, conv::employmentRelation(r.text(fPpv), r.text(fPpvpor)));
+        static constexpr std::pair<int, int> texts[] = {
+            {fPrijmeni, cPrijmeni}, {fJmeno, cJmeno},       {fRodcis, cRodcis},   {fTitul, cTitul},
+            {fObec, cObec},         {fPsc, cPsc},           {fStat, cStat},       {fObcan, cObcan},
+            {fRodprijm, cRodprijm}, {fMistonar, cMistonar}, {fDrivjm, cDrivjm},   {fPohlavi, cPohlavi},
+            {fStav, cStav},         {fCrobec, cCrobec},     {fCinnost, cCinnost}, {fCinstat, cCinstat},
+            {fDuchtyp, cDuchtyp},   {fCizonos, cCizonos},   {fCizobec, cCizobec}, {fCizpost, cCizpost},
+            {fCizulice, cCizulice}, {fCizcp, cCizcp},       {fCizstat, cCizstat}, {fCizpoj, cCizpoj}};
+        for (const auto& [field, column] : texts)
+            setTextOrNull(row, column, r.text(field));
+        setStreet(row, cUlice, cCp, r.text(fUlice));
+        setStreet(row, cCrulice, cCrcp, r.text(fCrulice));
+        static constexpr std::pair<int, int> dates[] = {
+            {fDatumnar, cDatumnar}, {fJobfrom, cJobfrom}, {fJobto, cJobto}, {fDuchod, cDuchod}};
+        for (const auto& [field, column] : dates)
+            setDate(row, column, r.date(field));
+        row.setInteger(cDeti, r.whole(fDeti));
+        row.setInteger(cCrpsc, r.whole(fCrpsc));
+        static constexpr std::pair<int, int> decimals[] = {{fPrijem, cPrijem}, {fUvhod, cUvhod}, {fUvdny, cUvdny}};
+        for (const auto& [field, column] : decimals) {
+            const auto value = r.decimal(field);
+            if (value)
+                row.setDecimal(column, *value);
+            else
+                row.setNull(column);
+        }
+        row.setInteger(cModif, 0);
         return true;
     }
 };
 
 } // namespace
 
-TImport::TImport(const TSoubor& file, const QString& path) : m_file(file), m_path(path), m_table(path)
+TImport::TImport(const TSoubor& file, const QString& path, const QString& codePage)
+    : m_file(file), m_path(path), m_table(path, codePage)
 {
     if (file.typ == 2)
         m_rows = std::make_unique<SicknessRows>();
@@ -238,36 +427,41 @@ ImportResult TImport::Run(db::Attachment& database, ImportProgress& progress)
     result.total = total();
     progress.total = result.total;
     progress.done = 0;
-    RecordReader reader(m_table);
+    RecordReader reader(m_table, m_rows->fields());
     try {
-        reader.require(m_rows->fields());
+        reader.require(m_rows->requiredFields());
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
         if (progress.beforeRows)
             progress.beforeRows(transaction);
-        db::Query query(transaction, m_rows->insertSql());
-        for (int record = 0; record < m_table.recordCount(); ++record) {
-            if (progress.stop) {
-                result.outcome = ImportResult::Outcome::Interrupted;
-                return result; // rolled back with the transaction
+        db::RowInserter rows(transaction, m_rows->table(), m_rows->columns(), QStringLiteral("ID"),
+                             QStringLiteral("GR_ID"), kBatchRows);
+        try {
+            for (int record = 0; record < m_table.recordCount(); ++record) {
+                if (progress.stop) {
+                    result.outcome = ImportResult::Outcome::Interrupted;
+                    return result; // rolled back with the transaction
+                }
+                if (m_table.isDeleted(record))
+                    continue;
+                reader.setRecord(record);
+                const qint64 version = reader.whole(0);
+                if (version < m_rows->minVersion() || version > m_rows->maxVersion())
+                    throw ImportFailure(
+                        t::kDbfVersionError.arg(version).arg(m_rows->minVersion()).arg(m_rows->maxVersion()));
+                try {
+                    if (!m_rows->bind(reader, rows, m_file))
+                        continue;
+                } catch (const db::FbError& error) { // a value that does not fit its column
+                    throw db::RowError(error, record);
+                }
+                rows.addRow(record);
+                progress.done = ++result.imported;
+                if (progress.onImported)
+                    progress.onImported(result.imported);
             }
-            if (m_table.isDeleted(record))
-                continue;
-            reader.setRecord(record);
-            const qint64 version = reader.whole(QStringLiteral("version"));
-            if (version < m_rows->minVersion() || version > m_rows->maxVersion())
-                throw ImportFailure(
-                    t::kDbfVersionError.arg(version).arg(m_rows->minVersion()).arg(m_rows->maxVersion()));
-            query.clearParams();
-            if (!m_rows->bind(reader, query, m_file))
-                continue;
-            try {
-                query.execute();
-            } catch (const db::FbError& error) {
-                throw ImportFailure(t::kRecordNotStored.arg(record + 1).arg(databaseErrorText(error)));
-            }
-            progress.done = ++result.imported;
-            if (progress.onImported)
-                progress.onImported(result.imported);
+            rows.flush();
+        } catch (const db::RowError& error) {
+            throw ImportFailure(t::kRecordNotStored.arg(error.tag() + 1).arg(databaseErrorText(error)));
         }
         if (progress.stop) {
             result.outcome = ImportResult::Outcome::Interrupted;
@@ -296,10 +490,11 @@ bool TImport::LastRecordIsCollection(const QString& path)
     const int last = table.recordCount() - 1;
     if (last < 0)
         return false;
-    RecordReader reader(table);
-    reader.require({QStringLiteral("cisprac"), QStringLiteral("akce")});
+    static const std::vector<const char*> names{"cisprac", "akce"};
+    RecordReader reader(table, names);
+    reader.require(2);
     reader.setRecord(last);
-    return reader.whole(QStringLiteral("cisprac")) == 0 && reader.text(QStringLiteral("akce")) == QLatin1String("4");
+    return reader.whole(0) == 0 && reader.text(1) == QLatin1String("4");
 }
 
 } // namespace orvina

@@ -15,8 +15,9 @@ class TSoubor;
 
 class TImport {
 public:
-    // Opens the table; raises DbfError when it cannot be read.
-    TImport(const TSoubor& file, const QString& path);
+    // Opens the table; raises DbfError when it cannot be read. `codePage` overrides the table's mark
+    // (empty: the mark's code page).
+    TImport(const TSoubor& file, const QString& path, const QString& codePage = QString());
     ~TImport();
 
     int total() const { return m_table.recordCount(); }

@@ -1,6 +1,10 @@
 #include "import/DbfTable.h"
 
+#include "import/Texts.h"
+
 #include <QFile>
+#include <QStringDecoder>
+#include <cstring>
 #include <shapefil.h>
 
 namespace orvina {
@@ -25,22 +29,55 @@ DBFHandle handle(void* h)
     return static_cast<DBFHandle>(h);
 }
 
+// The characters of a code page by byte; none when the name is unknown or the page has characters
+// of more than one byte (a lead byte alone decodes to the replacement character).
+std::optional<std::array<char16_t, 256>> byteTable(const QString& name)
+{
+    QStringDecoder probe(name.toLatin1().constData());
+    if (name.isEmpty() || !probe.isValid())
+        return std::nullopt;
+    std::array<char16_t, 256> table{};
+    int replaced = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        QStringDecoder decoder(name.toLatin1().constData());
+        const char c = char(byte);
+        const QString decoded = decoder.decode(QByteArrayView(&c, 1));
+        if (decoded.size() != 1 || (byte >= 0x20 && byte < 0x7F && decoded.at(0).unicode() != byte))
+            return std::nullopt;
+        if (decoded.at(0) == QChar::ReplacementCharacter)
+            ++replaced;
+        table[size_t(byte)] = decoded.at(0).unicode();
+    }
+    if (replaced > 8)
+        return std::nullopt;
+    return table;
+}
+
 } // namespace
 
 DbfError::DbfError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text)
 {
 }
 
-DbfTable::DbfTable(const QString& path)
+bool DbfTable::IsCodePage(const QString& name)
 {
+    return byteTable(name).has_value();
+}
+
+DbfTable::DbfTable(const QString& path, const QString& codePage)
+{
+    const QString page = codePage;
+    if (!codePage.isEmpty() && !IsCodePage(codePage))
+        throw DbfError(texts::import::kUnknownCodePage.arg(codePage));
     if (!QFile::exists(path))
         throw DbfError(QStringLiteral("Soubor nelze otevřít."));
     SAHooks h = hooks();
     DBFHandle dbf = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &h);
     m_handle = dbf;
-    // The library's own words are English and technical ("fread(299) failed ..."): the user gets ours.
-    if (!dbf)
+    if (!dbf) {
+        // The library's own words are English and technical ("fread(299) failed ..."): the user gets ours.
         throw DbfError(QStringLiteral("Soubor není tabulka dBASE."));
+    }
     m_recordCount = DBFGetRecordCount(dbf);
     const int count = DBFGetFieldCount(dbf);
     for (int i = 0; i < count; ++i) {
@@ -48,7 +85,11 @@ DbfTable::DbfTable(const QString& path)
         DBFGetFieldInfo(dbf, i, name, nullptr, nullptr);
         m_fields.insert(QString::fromLatin1(name).trimmed().toUpper(), i);
     }
-    m_decoder = QStringDecoder(codePageOf(languageDriver()));
+    m_codePage = page.isEmpty() ? QString::fromLatin1(codePageOf(languageDriver())) : page;
+    const auto table = byteTable(m_codePage);
+    if (!table)
+        throw DbfError(texts::import::kUnknownCodePage.arg(m_codePage));
+    m_chars = *table;
 }
 
 DbfTable::~DbfTable()
@@ -104,7 +145,17 @@ QString DbfTable::text(int record, int field) const
     const char* value = DBFReadStringAttribute(handle(m_handle), record, field);
     if (!value)
         throw DbfError(QStringLiteral("Záznam %1 nelze přečíst: soubor je zkrácený nebo poškozený.").arg(record + 1));
-    return QString(m_decoder.decode(QByteArrayView(value))).trimmed();
+    // Decoded by the code page's table, without the blanks around.
+    const char* end = value + std::strlen(value);
+    while (value < end && (*value == ' ' || *value == '\t' || *value == '\r' || *value == '\n'))
+        ++value;
+    while (end > value && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        --end;
+    QString result(end - value, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (const char* p = value; p < end; ++p)
+        *out++ = m_chars[static_cast<unsigned char>(*p)];
+    return result;
 }
 
 } // namespace orvina

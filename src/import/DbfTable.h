@@ -3,7 +3,8 @@
 // table's language driver.
 #include <QHash>
 #include <QString>
-#include <QStringDecoder>
+#include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace orvina {
@@ -19,8 +20,9 @@ private:
 
 class DbfTable {
 public:
-    // Raises DbfError when the file cannot be opened or is not a dBASE table.
-    explicit DbfTable(const QString& path);
+    // Raises DbfError when the file cannot be opened or is not a dBASE table. `codePage` overrides
+    // the table's mark when it is wrong (empty: the mark's code page).
+    explicit DbfTable(const QString& path, const QString& codePage = QString());
     ~DbfTable();
     DbfTable(const DbfTable&) = delete;
     DbfTable& operator=(const DbfTable&) = delete;
@@ -31,6 +33,10 @@ public:
     // "windows-1250", the Windows ANSI drivers "windows-1252"; anything else the DOS Latin-2 of the
     // old payroll programs.
     static const char* codePageOf(int languageDriver);
+    // Whether a code page of that name can be chosen for a table: one byte per character, known to
+    // the text codecs.
+    static bool IsCodePage(const QString& name);
+    QString codePage() const { return m_codePage; }
 
     int fieldCount() const;
     // -1 when the table has no such field.
@@ -48,7 +54,8 @@ private:
     void* m_handle = nullptr; // shapelib's DBFHandle, kept out of this header
     int m_recordCount = 0;
     QHash<QString, int> m_fields; // upper-case name -> index
-    mutable QStringDecoder m_decoder;
+    QString m_codePage;
+    std::array<char16_t, 256> m_chars{}; // the code page by byte
 };
 
 } // namespace orvina

@@ -85,16 +85,20 @@ TSoubor ImportRunner::LoadFile(int fileId)
 }
 
 ImportResult ImportRunner::Import(const TSoubor& file, const QStringList& paths, ImportProgress& progress,
-                                  QStringList* warnings)
+                                  QStringList* warnings, const QString& codePage)
 {
     ImportResult failed;
     if (paths.isEmpty()) {
         failed.error = t::kNoDataFile;
         return failed;
     }
+    if (!codePage.isEmpty() && !DbfTable::IsCodePage(codePage)) {
+        failed.error = t::kUnknownCodePage.arg(codePage);
+        return failed;
+    }
     const DataFormat format = importwiz::FormatOf(paths.first());
     for (const QString& path : paths) {
-        const importwiz::FileCheck check = importwiz::CheckDataFile(path, file.typ);
+        const importwiz::FileCheck check = importwiz::CheckDataFile(path, file.typ, codePage);
         if (!check.error.isEmpty() || check.format != format || (format == DataFormat::Dbf && paths.size() > 1)) {
             failed.error = check.error.isEmpty() ? t::kManyFilesDropped : check.error;
             return failed;
@@ -102,7 +106,7 @@ ImportResult ImportRunner::Import(const TSoubor& file, const QStringList& paths,
     }
     if (format == DataFormat::Dbf) {
         try {
-            TImport import(file, paths.first());
+            TImport import(file, paths.first(), codePage);
             return import.Run(m_database, progress);
         } catch (const DbfError& error) {
             failed.error = t::kDbfOpenError.arg(paths.first(), error.text());
@@ -137,7 +141,7 @@ ImportOutcome ImportRunner::Run(const ImportRequest& request, ImportProgress& pr
         return outcome;
     }
     PrepareRows(file, request.fileId == 0, progress);
-    const ImportResult result = Import(file, request.paths, progress, &outcome.warnings);
+    const ImportResult result = Import(file, request.paths, progress, &outcome.warnings, request.codePage);
     progress.beforeRows = nullptr;
     outcome.ok = result.ok();
     outcome.imported = result.imported;

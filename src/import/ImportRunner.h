@@ -23,6 +23,7 @@ struct ImportRequest {
     QString name;             // empty: the default name from its format
     std::optional<bool> sber; // none: a sickness table decides by its last record
     QStringList paths;        // one DBF table, or one or more XML documents
+    QString codePage;         // a DBF table's code page when its mark is wrong; empty: the mark's
 };
 
 struct ImportOutcome {
@@ -50,7 +51,7 @@ public:
     static void PrepareRows(const TSoubor& file, bool newFile, ImportProgress& progress);
     // The imports on a file: the error text on failure.
     ImportResult Import(const TSoubor& file, const QStringList& paths, ImportProgress& progress,
-                        QStringList* warnings = nullptr);
+                        QStringList* warnings = nullptr, const QString& codePage = QString());
 
 private:
     TSoubor LoadFile(int fileId);

@@ -105,7 +105,12 @@ void ImportHistory::Add(const QString& path)
         m_entries.removeLast();
 }
 
-FileCheck CheckDataFile(const QString& path, int agenda)
+QStringList CodePageChoices()
+{
+    return {QString(), QStringLiteral("windows-1250"), QStringLiteral("IBM852"), QStringLiteral("windows-1252")};
+}
+
+FileCheck CheckDataFile(const QString& path, int agenda, const QString& codePage)
 {
     FileCheck result;
     result.format = FormatOf(path);
@@ -119,10 +124,9 @@ FileCheck CheckDataFile(const QString& path, int agenda)
     }
     if (result.format == DataFormat::Dbf) {
         try {
+            DbfTable table(path.trimmed(), codePage);
             if (agenda == 2)
                 result.collection = TImport::LastRecordIsCollection(path.trimmed());
-            else
-                DbfTable table(path.trimmed());
         } catch (const DbfError& error) {
             result.error = t::kDbfCheckError.arg(error.text());
         }

@@ -48,7 +48,10 @@ struct FileCheck {
     DataFormat format = DataFormat::None;
     bool collection = false; // a sickness table that is a bulk collection of the employee list
 };
-FileCheck CheckDataFile(const QString& path, int agenda);
+// `codePage` overrides a DBF table's mark (empty: the mark's code page).
+FileCheck CheckDataFile(const QString& path, int agenda, const QString& codePage = QString());
+// The code pages offered for a DBF table whose mark is wrong; the first, empty, is the mark's.
+QStringList CodePageChoices();
 
 // The default name of a new file: the format applied to the moment, cut to 50 characters.
 QString DefaultFileName(const QString& format, const QDateTime& now);

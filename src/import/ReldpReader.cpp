@@ -263,7 +263,7 @@ PensionFormat ReldpReader::Format(const QString& path)
     return probe.d->rootFormat();
 }
 
-ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson)
+ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson, const RootHandler& onRoot)
 {
     // The current format is checked as it streams, which has to be set up before the first node.
     const PensionFormat format = Format(d->path);
@@ -290,6 +290,8 @@ ReldpReader::Root ReldpReader::read(const PersonHandler& onPerson)
             if (format == PensionFormat::Reldp)
                 root = d->readRoot();
             checkStream();
+            if (format == PensionFormat::Reldp && onRoot)
+                onRoot(root);
             rootSeen = true;
         } else if (type == XML_READER_TYPE_TEXT && depth == 1) {
             d->fail(t::kXmlLine.arg(xmlTextReaderGetParserLineNumber(d->reader)) +

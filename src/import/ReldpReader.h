@@ -24,13 +24,15 @@ public:
     };
     // Called for every normalised sheet ("reldp" or "eldp09"); false stops the reading.
     using PersonHandler = std::function<bool(xmlNodePtr reldp)>;
+    // Called with the root of the original format before its first sheet.
+    using RootHandler = std::function<void(const Root& root)>;
 
     // With schemas, every part is validated; without, the document is only normalised.
     ReldpReader(const QString& path, const ReldpSchemas* schemas);
     ~ReldpReader();
 
     // Raises ImportFailure with the path, "\r" and the reason.
-    Root read(const PersonHandler& onPerson);
+    Root read(const PersonHandler& onPerson, const RootHandler& onRoot = {});
 
     // The format of a document by its root, read no further; raises ImportFailure as read() does
     // for a document that is not one of ours (a foreign namespace, a DOCTYPE, no root).

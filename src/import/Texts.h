@@ -40,6 +40,8 @@ inline const QList<std::pair<const char*, QString>> kDbfFieldCaptions = {
     {"jobfrom", QStringLiteral("Zaměstnán od")},
     {"jobto", QStringLiteral("Zaměstnán do")},
 };
+inline const QString kUnknownCodePage =
+    QStringLiteral("Kódová stránka \"%1\" neexistuje nebo nemá jeden bajt na znak (např. windows-1250, IBM852).");
 inline const QString kDbfRecordUnreadable = QStringLiteral("Záznam %1 nelze přečíst: %2");
 inline const QString kDbfFilter = QStringLiteral("Dbf soubory (*.dbf *.DBF)|*.dbf;*.DBF");
 // The record and the value that failed, under the field's message.
@@ -131,6 +133,8 @@ inline const QString kZizaAutomatic =
 inline const QString kZizaManual = QStringLiteral("Vybrat soubor s daty k importu ručně");
 inline const QString kDataFile = QStringLiteral("&Soubor s daty k importu:");
 inline const QString kHistory = QStringLiteral("Dří&ve importované soubory:");
+inline const QString kCodePage = QStringLiteral("&Kódová stránka tabulky DBF:");
+inline const QString kCodePageOfTable = QStringLiteral("podle značky v tabulce");
 inline const QString kClearHistory = QStringLiteral("Vyprázdnit");
 inline const QString kBrowse = QStringLiteral("...");
 inline const QString kSummaryAgenda = QStringLiteral("Agenda:");

@@ -1,6 +1,7 @@
 #include "import/XmlImport.h"
 
 #include "db/Fb.h"
+#include "db/RowInserter.h"
 #include "import/Conversions.h"
 #include "import/ImportErrors.h"
 #include "import/ReldpReader.h"
@@ -8,7 +9,7 @@
 #include "records/Soubor.h"
 
 #include <QFileInfo>
-#include <QVariant>
+#include <QHash>
 #include <array>
 
 namespace orvina {
@@ -28,7 +29,7 @@ constexpr int kExcluded = 2;
 // cisprac is five characters wide; later persons of a very large import keep it empty.
 constexpr int kMaxPersonalNumber = 99999;
 
-QString buildInsertSql()
+QStringList insertColumns()
 {
     QStringList columns{S("SOUBOR"), S("TYPELDP"),  S("OPRAVAZEDNE"), S("PRIJMENI"), S("JMENO"),  S("CISPRAC"),
                         S("TITUL"),  S("RODCIS"),   S("ULICE"),       S("CP"),       S("OBEC"),   S("PSC"),
@@ -42,6 +43,12 @@ QString buildInsertSql()
     for (int period = 1; period <= kExcluded; ++period)
         for (const char* suffix : {"DRUH", "OD", "DO"})
             columns << QStringLiteral("VYN%1%2").arg(period).arg(S(suffix));
+    return columns;
+}
+
+QString buildInsertSql()
+{
+    const QStringList columns = insertColumns();
     QStringList params;
     for (const QString& column : columns)
         params << QLatin1Char(':') + column;
@@ -49,11 +56,18 @@ QString buildInsertSql()
         .arg(columns.join(S(", ")), params.join(S(", ")));
 }
 
+// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
+// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row.
+constexpr int kBatchRows = 8;
+
 // A stored text: trimmed (the normalisation's blanks are not data), NULL when empty or missing.
-QVariant text(xmlNodePtr node, const char* name)
+void text(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
 {
     const QString value = attribute(node, name).trimmed();
-    return value.isEmpty() ? QVariant() : QVariant(value);
+    if (value.isEmpty())
+        row.setNull(column);
+    else
+        row.setText(column, value);
 }
 
 // The current format writes every attribute, an empty one where the sheet has no value: that is
@@ -63,19 +77,28 @@ bool filled(xmlNodePtr node, const char* name)
     return hasAttribute(node, name) && !attribute(node, name).trimmed().isEmpty();
 }
 
-QVariant number(xmlNodePtr node, const char* name)
+void number(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
 {
-    return filled(node, name) ? QVariant(conv::wholeNumberOrZero(attribute(node, name))) : QVariant();
+    if (filled(node, name))
+        row.setInteger(column, conv::wholeNumberOrZero(attribute(node, name)));
+    else
+        row.setNull(column);
 }
 
-QVariant date(xmlNodePtr node, const char* name)
+void date(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
 {
-    return filled(node, name) ? QVariant(conv::isoDate(attribute(node, name))) : QVariant();
+    if (filled(node, name))
+        row.setDate(column, conv::isoDate(attribute(node, name)));
+    else
+        row.setNull(column);
 }
 
-QVariant dayMonth(xmlNodePtr node, const char* name)
+void dayMonth(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
 {
-    return filled(node, name) ? QVariant(conv::dayMonth(conv::isoDate(attribute(node, name)))) : QVariant();
+    if (filled(node, name))
+        row.setText(column, conv::dayMonth(conv::isoDate(attribute(node, name))));
+    else
+        row.setNull(column);
 }
 
 QList<xmlNodePtr> children(xmlNodePtr node, const char* name)
@@ -121,85 +144,117 @@ void checkPerson(xmlNodePtr reldp, const QSet<QString>& knownTypes)
         throw ImportFailure(t::kXmlUnknownType.arg(personName(reldp), birthNumber(reldp), sheetType(reldp)));
 }
 
-// Parameter and attribute names, made once.
-struct LineNames {
-    QString kod, sre, od, do_, dny, vymzak, vdoby, dobyod;
-    std::array<QString, 13> months;
-};
-const std::array<LineNames, kLines>& lineNames()
-{
-    static const auto names = [] {
-        std::array<LineNames, kLines> result;
+// Column indices of the insert, resolved once.
+struct Columns {
+    explicit Columns(const db::RowInserter& row)
+    {
+        const auto c = [&](const QString& name) { return row.column(name); };
+        soubor = c(S("SOUBOR"));
+        typeldp = c(S("TYPELDP"));
+        opravazedne = c(S("OPRAVAZEDNE"));
+        cisprac = c(S("CISPRAC"));
+        rodcis = c(S("RODCIS"));
+        prijmeni = c(S("PRIJMENI"));
+        jmeno = c(S("JMENO"));
+        titul = c(S("TITUL"));
+        obec = c(S("OBEC"));
+        psc = c(S("PSC"));
+        cp = c(S("CP"));
+        stat = c(S("STAT"));
+        ulice = c(S("ULICE"));
+        datumnar = c(S("DATUMNAR"));
+        rodprijm = c(S("RODPRIJM"));
+        mistonar = c(S("MISTONAR"));
+        vcinod = c(S("VCINOD"));
+        datumvyhot = c(S("DATUMVYHOT"));
         for (int i = 0; i < kLines; ++i) {
             const QString x = QStringLiteral("X%1").arg(i + 1);
-            result[i] = {x + S("KOD"),    x + S("SRE"),   x + S("OD"),     x + S("DO"), x + S("DNY"),
-                         x + S("VYMZAK"), x + S("VDOBY"), x + S("DOBYOD"), {}};
+            lines[i] = {c(x + S("KOD")),   c(x + S("SRE")),    c(x + S("OD")),
+                        c(x + S("DO")),    c(x + S("DNY")),    c(x + S("VYMZAK")),
+                        c(x + S("VDOBY")), c(x + S("DOBYOD")), {}};
             for (int month = 0; month < 13; ++month)
-                result[i].months[month] = x + QStringLiteral("M%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+                lines[i].months[month] = c(x + QStringLiteral("M%1").arg(month + 1, 2, 10, QLatin1Char('0')));
         }
-        return result;
-    }();
-    return names;
-}
+        for (int i = 0; i < kExcluded; ++i) {
+            const QString v = QStringLiteral("VYN%1").arg(i + 1);
+            excluded[i] = {c(v + S("DRUH")), c(v + S("OD")), c(v + S("DO"))};
+        }
+    }
+    int soubor, typeldp, opravazedne, cisprac, rodcis, prijmeni, jmeno, titul, obec, psc, cp, stat, ulice, datumnar,
+        rodprijm, mistonar, vcinod, datumvyhot;
+    struct Line {
+        int kod, sre, od, do_, dny, vymzak, vdoby, dobyod;
+        std::array<int, 13> months;
+    };
+    std::array<Line, kLines> lines;
+    struct Excluded {
+        int druh, od, do_;
+    };
+    std::array<Excluded, kExcluded> excluded;
+};
 constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "m6", "m7",
                                               "m8", "m9", "m10", "m11", "m12", "m13"};
 
-void bindPerson(db::Query& q, xmlNodePtr reldp, PensionFormat format, int soubor, int personNumber)
+// The row of a person that checkPerson() passed; the lines are counted again here, so a sheet is
+// never read by an earlier count.
+void bindPerson(db::RowInserter& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
+                int personNumber)
 {
     const bool current = format == PensionFormat::Eldp09;
-    q.clearParams();
-    q.setParam(S("SOUBOR"), soubor);
-    q.setParam(S("TYPELDP"), sheetType(reldp));
-    q.setParam(S("OPRAVAZEDNE"), date(reldp, "dre"));
-    q.setParam(S("CISPRAC"), personNumber <= kMaxPersonalNumber ? QVariant(QString::number(personNumber)) : QVariant());
+    row.setInteger(c.soubor, soubor);
+    row.setText(c.typeldp, sheetType(reldp));
+    date(row, c.opravazedne, reldp, "dre");
+    if (personNumber <= kMaxPersonalNumber)
+        row.setText(c.cisprac, QString::number(personNumber));
     xmlNodePtr client = child(reldp, "client");
-    q.setParam(S("RODCIS"), text(client, "bno"));
+    text(row, c.rodcis, client, "bno");
     xmlNodePtr name = child(client, "name");
-    q.setParam(S("PRIJMENI"), text(name, "sur"));
-    q.setParam(S("JMENO"), text(name, "fir"));
-    q.setParam(S("TITUL"), text(name, "tit"));
+    text(row, c.prijmeni, name, "sur");
+    text(row, c.jmeno, name, "fir");
+    text(row, c.titul, name, "tit");
     xmlNodePtr adr = child(client, "adr");
-    q.setParam(S("OBEC"), text(adr, "cit"));
-    q.setParam(S("PSC"),
-               hasAttribute(adr, "pnu") ? QVariant(conv::wholeNumberOrZero(attribute(adr, "pnu"))) : QVariant());
-    q.setParam(S("CP"), text(adr, "num"));
-    q.setParam(S("STAT"), text(adr, "cnt"));
-    q.setParam(S("ULICE"), text(adr, "str"));
+    text(row, c.obec, adr, "cit");
+    if (hasAttribute(adr, "pnu"))
+        row.setText(c.psc, QString::number(conv::wholeNumberOrZero(attribute(adr, "pnu"))));
+    text(row, c.cp, adr, "num");
+    text(row, c.stat, adr, "cnt");
+    text(row, c.ulice, adr, "str");
     xmlNodePtr birth = child(client, "birth");
-    q.setParam(S("DATUMNAR"), date(birth, "dat"));
-    q.setParam(S("RODPRIJM"), text(birth, "nam"));
-    q.setParam(S("MISTONAR"), text(birth, "cit"));
-    q.setParam(S("VCINOD"), date(child(reldp, "comp"), "fro"));
+    date(row, c.datumnar, birth, "dat");
+    text(row, c.rodprijm, birth, "nam");
+    text(row, c.mistonar, birth, "cit");
+    date(row, c.vcinod, child(reldp, "comp"), "fro");
     // The original format's completion date is the sending program's business; the current one
     // keeps the sheet's own.
-    q.setParam(S("DATUMVYHOT"), current ? date(child(reldp, "comp"), "cre") : QVariant());
+    if (current)
+        date(row, c.datumvyhot, child(reldp, "comp"), "cre");
 
     xmlNodePtr items = child(reldp, "items");
     const QList<xmlNodePtr> lines = children(items, "t1");
-    for (int i = 0; i < lines.size(); ++i) {
-        const LineNames& n = lineNames()[i];
+    for (int i = 0; i < std::min<qsizetype>(lines.size(), kLines); ++i) {
+        const Columns::Line& n = c.lines[size_t(i)];
         xmlNodePtr line = lines[i];
-        q.setParam(n.kod, text(line, "cod"));
-        q.setParam(n.sre, text(line, "sre"));
-        q.setParam(n.od, dayMonth(line, "fro"));
-        q.setParam(n.do_, dayMonth(line, "to"));
-        q.setParam(n.dny, number(line, "din"));
-        q.setParam(n.vymzak, number(line, "inc"));
-        q.setParam(n.vdoby, number(line, "dex"));
-        q.setParam(n.dobyod, number(line, "dar"));
+        text(row, n.kod, line, "cod");
+        text(row, n.sre, line, "sre");
+        dayMonth(row, n.od, line, "fro");
+        dayMonth(row, n.do_, line, "to");
+        number(row, n.dny, line, "din");
+        number(row, n.vymzak, line, "inc");
+        number(row, n.vdoby, line, "dex");
+        number(row, n.dobyod, line, "dar");
         // The original marks a month by the attribute being there, the current one by "X" or "x".
         for (int month = 0; month < 13; ++month)
-            q.setParam(n.months[month],
-                       (current ? filled(line, kMonthAttributes[month]) : hasAttribute(line, kMonthAttributes[month]))
-                           ? 1
-                           : 0);
+            row.setInteger(n.months[size_t(month)], (current ? filled(line, kMonthAttributes[month])
+                                                             : hasAttribute(line, kMonthAttributes[month]))
+                                                        ? 1
+                                                        : 0);
     }
     const QList<xmlNodePtr> periods = children(items, "t2");
-    for (int i = 0; i < periods.size(); ++i) {
-        const QString v = QStringLiteral("VYN%1").arg(i + 1);
-        q.setParam(v + S("DRUH"), text(periods[i], "cod"));
-        q.setParam(v + S("OD"), dayMonth(periods[i], "fro"));
-        q.setParam(v + S("DO"), dayMonth(periods[i], "to"));
+    for (int i = 0; i < std::min<qsizetype>(periods.size(), kExcluded); ++i) {
+        const Columns::Excluded& v = c.excluded[size_t(i)];
+        text(row, v.druh, periods[i], "cod");
+        dayMonth(row, v.od, periods[i], "fro");
+        dayMonth(row, v.do_, periods[i], "to");
     }
 }
 
@@ -260,50 +315,79 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
     ImportResult result;
     const int year = m_file.rok();
     try {
-        // Phase 1: every file is read whole and checked before anything is stored.
-        progress.phase = 1;
+        // One pass: each person is checked against the schemas and the form, then inserted. A file
+        // that fails anywhere rolls back what was inserted, so nothing of the import is kept.
         const ReldpSchemas schemas;
         const QSet<QString> knownTypes = knownSheetTypes(database);
+        progress.phase = 2;
+        progress.done = 0;
+        progress.total = 0;
+        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        if (progress.beforeRows)
+            progress.beforeRows(transaction);
+        db::RowInserter rows(transaction, QStringLiteral("P_ELDP"), insertColumns(), QStringLiteral("ID"),
+                             QStringLiteral("GR_ID"), kBatchRows);
+        const Columns columns(rows);
+        // The persons of the batch not yet sent, by their number, for the message of a refused one.
+        QHash<int, std::pair<QString, QString>> pending;
+        const auto refused = [&](const db::RowError& error) {
+            const auto person = pending.value(int(error.tag()));
+            return ImportFailure(t::kXmlPersonNotStored.arg(person.first, person.second, databaseErrorText(error)));
+        };
         int count = 0;
         QStringList withoutPersons;
         for (const QString& path : m_paths) {
-            if (progress.stop) {
-                result.outcome = ImportResult::Outcome::Interrupted;
-                return result;
-            }
+            if (progress.stop)
+                break;
+            const int countBefore = count;
             progress.setCurrentFile(path);
             // Sheets of the current format carry the organisation each; the original's root does.
             const PensionFormat format = ReldpReader::Format(path);
             if (format != m_file.format)
                 throw ImportFailure(t::kXmlMixedFormats.arg(QFileInfo(path).fileName(), PensionFormatName(format),
                                                             PensionFormatName(m_file.format)));
-            bool otherOrganisation = false;
             ReldpReader reader(path, &schemas);
-            const ReldpReader::Root root = reader.read([&](xmlNodePtr reldp) {
-                if (format == PensionFormat::Eldp09) {
-                    xmlNodePtr comp = child(reldp, "comp");
-                    otherOrganisation = otherOrganisation ||
-                                        !sameOrganisation(m_ico, m_vs, attribute(comp, "id"), attribute(comp, "vs"));
-                }
-                if (ofYear(reldp, year)) {
+            const auto onRoot = [&](const ReldpReader::Root& root) {
+                if (root.id.trimmed() != m_ico || root.vs.trimmed() != m_vs)
+                    throw ImportFailure(t::kXmlWrongOrganisation);
+            };
+            reader.read(
+                [&](xmlNodePtr reldp) {
+                    if (format == PensionFormat::Eldp09) {
+                        xmlNodePtr comp = child(reldp, "comp");
+                        if (!sameOrganisation(m_ico, m_vs, attribute(comp, "id"), attribute(comp, "vs")))
+                            throw ImportFailure(t::kXmlWrongOrganisation);
+                    }
+                    if (!ofYear(reldp, year))
+                        return !progress.stop;
                     checkPerson(reldp, knownTypes);
-                    ++count;
-                }
-                return !progress.stop;
-            });
+                    progress.total = ++count;
+                    try {
+                        bindPerson(rows, columns, reldp, m_file.format, m_file.id, count);
+                        pending.insert(count, {personName(reldp), birthNumber(reldp)});
+                        rows.addRow(count);
+                        if (pending.size() == rows.batchRows())
+                            pending.clear(); // stored
+                    } catch (const db::RowError& error) {
+                        throw refused(error);
+                    } catch (const db::FbError& error) { // a value that does not fit its column
+                        throw ImportFailure(t::kXmlPersonNotStored.arg(personName(reldp), birthNumber(reldp),
+                                                                       databaseErrorText(error)));
+                    }
+                    progress.done = ++result.imported;
+                    if (progress.onImported)
+                        progress.onImported(result.imported);
+                    return !progress.stop;
+                },
+                format == PensionFormat::Reldp ? ReldpReader::RootHandler(onRoot) : ReldpReader::RootHandler());
             if (progress.stop)
-                continue;
-            if (format == PensionFormat::Reldp && (root.id.trimmed() != m_ico || root.vs.trimmed() != m_vs))
-                otherOrganisation = true;
-            if (otherOrganisation)
-                throw ImportFailure(t::kXmlWrongOrganisation);
-            if (count == 0)
+                break;
+            if (count == countBefore)
                 withoutPersons << t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year);
         }
-        result.total = count;
-        progress.total = count;
         if (progress.stop) {
             result.outcome = ImportResult::Outcome::Interrupted;
+            result.imported = 0;
             return result;
         }
         // Nothing of the year anywhere: nothing is written, not even the new file the import was to fill,
@@ -314,39 +398,12 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         if (m_warning)
             for (const QString& warning : std::as_const(withoutPersons))
                 m_warning(warning, t::kXmlWarningCaption);
-
-        // Phase 2: the persons of the year, in one transaction.
-        progress.phase = 2;
-        progress.done = 0;
-        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-        if (progress.beforeRows)
-            progress.beforeRows(transaction);
-        db::Query query(transaction, InsertSql());
-        for (const QString& path : m_paths) {
-            ReldpReader reader(path, nullptr);
-            reader.read([&](xmlNodePtr reldp) {
-                if (!ofYear(reldp, year))
-                    return !progress.stop;
-                bindPerson(query, reldp, m_file.format, m_file.id, result.imported + 1);
-                try {
-                    query.execute();
-                } catch (const db::FbError& error) {
-                    throw ImportFailure(
-                        t::kXmlPersonNotStored.arg(personName(reldp), birthNumber(reldp), databaseErrorText(error)));
-                }
-                progress.done = ++result.imported;
-                if (progress.onImported)
-                    progress.onImported(result.imported);
-                return !progress.stop;
-            });
-            if (progress.stop)
-                break;
+        try {
+            rows.flush();
+        } catch (const db::RowError& error) {
+            throw refused(error);
         }
-        if (progress.stop) {
-            result.outcome = ImportResult::Outcome::Interrupted;
-            result.imported = 0;
-            return result;
-        }
+        result.total = count;
         transaction.commit();
         result.outcome = ImportResult::Outcome::Imported;
     } catch (const ImportFailure& failure) {

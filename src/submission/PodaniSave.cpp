@@ -1,6 +1,7 @@
 #include "submission/PodaniSave.h"
 
 #include "core/Clock.h"
+#include "core/Zlib.h"
 #include "datamodule/CfgTree.h"
 #include "datamodule/DataModule.h"
 #include "db/Fb.h"
@@ -107,12 +108,17 @@ SubmissionSaveResult SaveSubmissionToFile(TSoubor& soubor, const QString& path, 
             throw SaveError(texts::kHandOverForbidden.arg(soubor.nazev(), soubor.StateText()));
         }
         db::Query query(transaction,
-                        QStringLiteral("select submission, submission_cnt from submissions where soubor = :id"));
+                        QStringLiteral("select submission, submission_cnt, submission_zip from submissions where "
+                                       "soubor = :id"));
         query.setParam(QStringLiteral("id"), soubor.id);
         query.execute();
         if (!query.next() || query.value(0).isNull())
             throw SaveError(texts::kGenBadXml);
-        const QByteArray envelope = query.value(0).toByteArray();
+        // A row may hold the envelope compressed (zlib); the file always gets the envelope itself.
+        const QByteArray envelope =
+            query.value(2).toInt() != 0 ? zlibDecompress(query.value(0).toByteArray()) : query.value(0).toByteArray();
+        if (envelope.isEmpty())
+            throw SaveError(texts::kGenBadXml);
         result.count = query.value(1).toInt();
         query.close();
         WriteWholeFile(path, envelope);

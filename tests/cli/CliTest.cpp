@@ -249,6 +249,7 @@ TEST_F(CliTest, ImportIntoNewAndExistingFiles)
     m_vars.insert(QStringLiteral("dbf"), fixtures + QStringLiteral("dbf/pension_v10_cp852.dbf"));
     m_vars.insert(QStringLiteral("old_dbf"), fixtures + QStringLiteral("dbf/pension_v9.dbf"));
     m_vars.insert(QStringLiteral("xml"), fixtures + QStringLiteral("documents/reldp_complete.xml"));
+    m_vars.insert(QStringLiteral("marked"), fixtures + QStringLiteral("dbf/pension_cp1250_marked_cp852.dbf"));
     const std::vector<Step> steps = {
         {"init", args({"init"}), 0},
         // The organisation of the golden document (its IČ and VS are checked).
@@ -284,6 +285,16 @@ TEST_F(CliTest, ImportIntoNewAndExistingFiles)
          {},
          QStringLiteral("Přípustné jsou pouze formáty Dbf.")},
         {"a missing table", args({"import", "--file", "{file}", "chybi.dbf"}), 1, {}, QStringLiteral("chybi.dbf")},
+        // A windows-1250 table marked as DOS Latin 2: read by its mark the names would be wrong.
+        {"a wrongly marked table with its code page named",
+         args({"--json", "import", "--file", "{file}", "--codepage", "windows-1250", "{marked}"}), 0,
+         QStringLiteral("\"imported\":1")},
+        {"its person", args({"person", "list", "--file", "{file}"}), 0, QStringLiteral("Šťastná-Řeháková")},
+        {"an unknown code page",
+         args({"import", "--file", "{file}", "--codepage", "cp-klingon", "{marked}"}),
+         1,
+         {},
+         QStringLiteral("Kódová stránka \"cp-klingon\" neexistuje")},
         {"usage: no target", args({"import", "{dbf}"}), 2, {}, QStringLiteral("--file ID or --org ID")},
         {"usage: both targets",
          args({"import", "--file", "{file}", "--org", "{org}", "--agenda", "1", "{dbf}"}),
@@ -299,13 +310,14 @@ TEST_F(CliTest, ImportIntoNewAndExistingFiles)
     };
     runSteps(steps);
 
-    // Exactly the two successful imports left files behind; the DBF file holds both imports.
+    // Exactly the two successful imports into new files left files behind; the DBF file holds the
+    // imports into it.
     const Result files = run(args({"--json", "file", "list", "--org", "{org}"}));
     const QJsonArray list = QJsonDocument::fromJson(files.out.toUtf8()).array();
     ASSERT_EQ(list.size(), 2) << files.out.toStdString();
     EXPECT_FALSE(files.out.contains(QStringLiteral("Chybný")));
     const Result persons = run(args({"--json", "person", "list", "--file", "{file}"}));
-    EXPECT_EQ(QJsonDocument::fromJson(persons.out.toUtf8()).array().size(), 4) << persons.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(persons.out.toUtf8()).array().size(), 5) << persons.out.toStdString();
 }
 
 TEST_F(CliTest, DatabaseHeldByAnotherProgram)

@@ -2,8 +2,10 @@
 // on an embedded database made from the template.
 #include "db/Fb.h"
 #include "DbTestSupport.h"
+#include "db/RowInserter.h"
 
 #include <QDate>
+#include <functional>
 
 using namespace orvina;
 using namespace orvina::db;
@@ -306,4 +308,96 @@ TEST_F(FbTest, FailingPathsLeaveNothingBehind)
             EXPECT_THROW(path(), FbError);
     }
     EXPECT_EQ(held(), before);
+}
+
+// Rows inserted a batch per execution come back as they were given, ids from the generator, for a
+// single row per execution and for batches with a short last one.
+TEST_F(FbTest, RowInserterStoresTypedValuesInBatches)
+{
+    test::exec(db(), QStringLiteral("create sequence g_rows"));
+    for (const int batch : {1, 4}) {
+        SCOPED_TRACE(batch);
+        test::exec(db(), QStringLiteral("delete from t_values"));
+        Transaction transaction(db(), TransactionKind::ReadWrite);
+        RowInserter rows(transaction, QStringLiteral("t_values"),
+                         {QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("amount"),
+                          QStringLiteral("d_day"), QStringLiteral("flag")},
+                         QStringLiteral("id"), QStringLiteral("g_rows"), batch);
+        EXPECT_EQ(rows.batchRows(), batch);
+        const int name = rows.column(QStringLiteral("NAME"));
+        for (int i = 1; i <= 10; ++i) {
+            rows.setText(name, QStringLiteral("Šťastný %1").arg(i));
+            if (i % 2)
+                rows.setText(rows.column(QStringLiteral("code")), u"ab");
+            rows.setDecimal(rows.column(QStringLiteral("amount")), 12.34 * i);
+            rows.setDate(rows.column(QStringLiteral("d_day")), QDate(2026, 1, i));
+            rows.setInteger(rows.column(QStringLiteral("flag")), i);
+            rows.addRow(i);
+        }
+        rows.flush();
+        transaction.commit();
+        Transaction read(db(), TransactionKind::ReadOnly);
+        Query query(read, QStringLiteral("select count(distinct id) as ids, max(name) as last_name, "
+                                         "sum(amount) as total, max(d_day) as last_day, sum(flag) as flags, "
+                                         "count(code) as codes, max(code) as code from t_values"));
+        query.execute();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(QStringLiteral("ids")).toInt(), 10);
+        EXPECT_EQ(query.value(QStringLiteral("last_name")).toString(), QStringLiteral("Šťastný 9"));
+        EXPECT_DOUBLE_EQ(query.value(QStringLiteral("total")).toDouble(), 678.70);
+        EXPECT_EQ(query.value(QStringLiteral("last_day")).toDate(), QDate(2026, 1, 10));
+        EXPECT_EQ(query.value(QStringLiteral("flags")).toInt(), 55);
+        EXPECT_EQ(query.value(QStringLiteral("codes")).toInt(), 5); // the others stayed NULL
+        EXPECT_EQ(query.value(QStringLiteral("code")).toString(), QStringLiteral("ab"));
+    }
+    Transaction other(db(), TransactionKind::ReadWrite);
+    EXPECT_THROW(RowInserter(other, QStringLiteral("t_values"), {QStringLiteral("no_such_column")}, {}, {}, 4),
+                 FbError);
+}
+
+// A batch the database refuses is undone whole and run again row by row: the error names the row,
+// and the rows before it are there once. Values that cannot fit are refused before the database sees
+// them, naming the column.
+TEST_F(FbTest, RowInserterNamesTheRefusedRow)
+{
+    Transaction transaction(db(), TransactionKind::ReadWrite);
+    RowInserter rows(transaction, QStringLiteral("t_values"),
+                     {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("flag")}, {}, {}, 4);
+    try {
+        for (int i = 1; i <= 10; ++i) {
+            rows.setInteger(0, i);
+            rows.setText(1, i == 6 ? QStringLiteral("Жук") : QStringLiteral("Novák"));
+            rows.addRow(100 + i);
+        }
+        ADD_FAILURE() << "the refused row was stored";
+    } catch (const RowError& error) {
+        EXPECT_EQ(error.tag(), 106);
+        EXPECT_EQ(error.gdsCode(), 335544321) << error.message().toStdString();
+    }
+    Query ids(transaction, QStringLiteral("select count(*), count(distinct id), max(id) from t_values"));
+    ids.execute();
+    ASSERT_TRUE(ids.next());
+    EXPECT_EQ(ids.value(0).toInt(), 5);
+    EXPECT_EQ(ids.value(1).toInt(), 5);
+    EXPECT_EQ(ids.value(2).toInt(), 5);
+    ids.close();
+
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        const char* named;
+    } refused[] = {
+        {"a text longer than its column", [&] { rows.setText(1, QString(61, QLatin1Char('x'))); }, "NAME: 61"},
+        {"a number beyond its column", [&] { rows.setInteger(2, 70000); }, "FLAG: 70000"},
+    };
+    for (const auto& r : refused) {
+        try {
+            r.set();
+            ADD_FAILURE() << r.what;
+        } catch (const FbError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(r.named))) << error.message().toStdString();
+        }
+    }
+    // Trailing blanks beyond the column are dropped, as the engine drops them.
+    EXPECT_NO_THROW(rows.setText(1, QString(60, QLatin1Char('x')) + QStringLiteral("   ")));
 }

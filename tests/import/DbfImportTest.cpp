@@ -6,8 +6,13 @@
 #include "import/DbfTable.h"
 #include "import/ImportFixture.h"
 
+#include "import/ImportRunner.h"
+#include "import/Texts.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvina;
@@ -24,12 +29,21 @@ protected:
         fixToday(QDate(2027, 1, 20));
     }
 
-    ImportResult import(const TSoubor& file, const QString& table)
+    ImportResult import(const TSoubor& file, const QString& table, const QString& codePage = QString())
     {
-        TImport import(file, dbf(table));
+        TImport import(file, table.contains(QLatin1Char('/')) ? table : dbf(table), codePage);
         ImportProgress progress;
         return import.Run(database(), progress);
     }
+    QString writeTable(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_tables.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir m_tables;
 };
 
 TEST(DbfConversions, StreetsNumbersAndDates)
@@ -64,26 +78,81 @@ TEST(DbfConversions, StreetsNumbersAndDates)
     EXPECT_THROW(conv::date(S("1.1.1980"), true), conv::ConversionError);
 }
 
+struct Field {
+    const char* name;
+    char type;
+    int length;
+};
+
+// A dBASE table with the given language driver; each record's values are raw bytes, padded to
+// their field.
+QByteArray dbfTable(quint8 languageDriver, const QList<Field>& fields, const QList<QList<QByteArray>>& records)
+{
+    int recordLength = 1;
+    for (const Field& f : fields)
+        recordLength += f.length;
+    QByteArray table(32, '\0');
+    table[0] = 0x03;
+    qToLittleEndian<quint32>(quint32(records.size()), table.data() + 4);
+    qToLittleEndian<quint16>(quint16(32 + 32 * fields.size() + 1), table.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), table.data() + 10);
+    table[29] = char(languageDriver);
+    for (const Field& f : fields) {
+        QByteArray field(32, '\0');
+        field.replace(0, int(qstrlen(f.name)), f.name);
+        field[11] = f.type;
+        field[16] = char(f.length);
+        table += field;
+    }
+    table += char(0x0D);
+    for (const QList<QByteArray>& values : records) {
+        table += ' ';
+        for (int i = 0; i < fields.size(); ++i)
+            table += values.value(i).leftJustified(fields[i].length, ' ', true);
+    }
+    table += char(0x1A);
+    return table;
+}
+
 // A one-column dBASE table with the given language driver and one record of raw bytes.
 QByteArray oneColumnTable(quint8 languageDriver, const QByteArray& value)
 {
-    const int length = int(value.size());
-    QByteArray table(32, '\0');
-    table[0] = 0x03;
-    table[4] = 1; // one record
-    table[8] = char(32 + 32 + 1);
-    table[10] = char(1 + length);
-    table[29] = char(languageDriver);
-    QByteArray field(32, '\0');
-    field.replace(0, 8, "PRIJMENI");
-    field[11] = 'C';
-    field[16] = char(length);
-    table += field;
-    table += char(0x0D);
-    table += ' ';
-    table += value;
-    table += char(0x1A);
-    return table;
+    return dbfTable(languageDriver, {{"PRIJMENI", 'C', int(value.size())}}, {{value}});
+}
+
+// A pension table of `count` valid records; `change` may alter a record's values by field name.
+QByteArray pensionTable(quint8 languageDriver, int count,
+                        const std::function<void(int record, QHash<QByteArray, QByteArray>& values)>& change)
+{
+    const QList<Field> fields = {
+        {"VERSION", 'N', 3},   {"CISPRAC", 'N', 5},   {"PPV", 'N', 3},      {"PPVPOR", 'N', 2}, {"PRIJMENI", 'C', 35},
+        {"JMENO", 'C', 25},    {"RODCIS", 'C', 10},   {"TITUL", 'C', 20},   {"OBEC", 'C', 30},  {"PSC", 'C', 6},
+        {"RODPRIJM", 'C', 35}, {"MISTONAR", 'C', 30}, {"DATUMNAR", 'D', 8}, {"ULICE", 'C', 40}, {"VCINOD", 'C', 10},
+        {"X1KOD", 'C', 3},     {"X1OD", 'C', 6},      {"X1DO", 'C', 6},     {"X1DNY", 'N', 3},  {"X1VDOBY", 'N', 3},
+        {"X1VYMZAK", 'N', 12}};
+    QList<QList<QByteArray>> records;
+    for (int r = 1; r <= count; ++r) {
+        QHash<QByteArray, QByteArray> values{{"VERSION", "10"},
+                                             {"CISPRAC", QByteArray::number(r)},
+                                             {"PPV", "1"},
+                                             {"PPVPOR", "1"},
+                                             {"PRIJMENI", "Novak"},
+                                             {"JMENO", "Jan"},
+                                             {"RODCIS", "8001011234"},
+                                             {"OBEC", "Brno"},
+                                             {"PSC", "60200"},
+                                             {"DATUMNAR", "19800101"},
+                                             {"ULICE", "Dlouha 1"},
+                                             {"X1DNY", "365"},
+                                             {"X1VYMZAK", "250000"}};
+        if (change)
+            change(r, values);
+        QList<QByteArray> record;
+        for (const Field& f : fields)
+            record << values.value(f.name);
+        records << record;
+    }
+    return dbfTable(languageDriver, fields, records);
 }
 
 // A Czech payroll table marked with the ANSI code page (0x03, 0x57) is windows-1250: read as
@@ -273,6 +342,83 @@ TEST_F(DbfImportTest, PensionTableInSicknessFileIsRefused)
     const ImportResult result = import(*file, S("pension_v10_cp852.dbf"));
     EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
     EXPECT_TRUE(rows(*file).isEmpty());
+}
+
+// Rows go to the database a batch at a time; a row the database refuses is still named by its record,
+// whether it stands inside a full batch or among the last rows, and nothing of the table is stored.
+TEST_F(DbfImportTest, RefusedRecordInsideABatchIsNamed)
+{
+    const struct {
+        const char* name;
+        int record;
+        const char* field;
+        QByteArray value;
+    } cases[] = {
+        {"a character the database cannot hold, mid-batch", 20, "PRIJMENI", "Nov\xB0k"}, // a CP852 box
+        {"a character the database cannot hold, last rows", 39, "PRIJMENI", "Nov\xB0k"},
+        {"a title longer than its column", 20, "TITUL", "Ing. et Ing. Mgr. Bc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeTable(S("refused.dbf"), pensionTable(0x64, 40, [&](int record, auto& values) {
+                                            if (record == c.record)
+                                                values[c.field] = c.value;
+                                        }));
+        auto file = newFile(1);
+        const ImportResult result = import(*file, path);
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
+        EXPECT_TRUE(result.error.startsWith(QStringLiteral("Záznam %1 nelze uložit.\r\r[SQLCode=").arg(c.record)))
+            << result.error.toStdString();
+        EXPECT_TRUE(rows(*file).isEmpty());
+    }
+    // The same table without the fault is stored whole.
+    auto file = newFile(1);
+    const ImportResult result = import(*file, writeTable(S("good.dbf"), pensionTable(0x64, 40, {})));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const auto stored = rows(*file);
+    ASSERT_EQ(stored.size(), 40);
+    QSet<int> ids;
+    for (const QVariantMap& row : stored)
+        ids.insert(row[S("ID")].toInt());
+    EXPECT_EQ(ids.size(), 40);
+    EXPECT_EQ(stored[39][S("CISPRAC")], S("00040"));
+}
+
+// A windows-1250 table marked as DOS Latin 2 reads right when the user names its code page; a name
+// that is no single-byte code page is refused before anything is created.
+TEST_F(DbfImportTest, ChosenCodePageOverridesAWrongMark)
+{
+    const QString path = writeTable(S("marked.dbf"), pensionTable(0x64, 2, [](int, auto& values) {
+                                        values["PRIJMENI"] = "\x8A\x9D\x61stn\xFD"; // "Šťastný" in windows-1250
+                                    }));
+    {
+        auto file = newFile(1);
+        ASSERT_TRUE(import(*file, path).ok());
+        EXPECT_NE(rows(*file).value(0)[S("PRIJMENI")], S("Šťastný")); // read by the mark
+    }
+    {
+        auto file = newFile(1);
+        const ImportResult result = import(*file, path, S("windows-1250"));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(rows(*file).value(1)[S("PRIJMENI")], S("Šťastný"));
+    }
+    for (const char* name : {"klingon", "UTF-8", "Shift_JIS"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DbfTable::IsCodePage(S(name)));
+        ImportRequest request;
+        request.firma = m_firma;
+        request.agenda = 1;
+        request.year = 2026;
+        request.paths = {path};
+        request.codePage = S(name);
+        ImportProgress progress;
+        const ImportOutcome outcome = ImportRunner(database()).Run(request, progress);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, texts::import::kUnknownCodePage.arg(S(name)));
+        EXPECT_EQ(outcome.fileId, 0);
+    }
+    for (const char* name : {"windows-1250", "IBM852", "windows-1252", "ISO-8859-2"})
+        EXPECT_TRUE(DbfTable::IsCodePage(S(name))) << name;
 }
 
 } // namespace

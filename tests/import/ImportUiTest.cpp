@@ -244,6 +244,28 @@ TEST_F(ImportUiTest, SeveralXmlDocumentsChosenAtOnce)
               1);
 }
 
+// A windows-1250 table marked as DOS Latin 2: the code page chosen on the data page reads it right.
+TEST_F(ImportUiTest, ChosenCodePageReadsAWronglyMarkedTable)
+{
+    const QString table = copy(S("pension_cp1250_marked_cp852.dbf"), S("mzdy.dbf"));
+    QTimer::singleShot(50, [&] {
+        auto* w = qobject_cast<TFormImportWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->next();
+        w->SetAgenda(1);
+        w->next();
+        w->EditFile->setText(table);
+        w->ComboCodePage->setCurrentIndex(w->ComboCodePage->findData(S("windows-1250")));
+        w->next();
+        closeImportDialogWhenDone(S("import_dbf_codepage"));
+        w->accept();
+    });
+    const auto id = RunImportWizard(dm(), m_firma);
+    ASSERT_TRUE(id.has_value()) << m_interaction.lastMessageText().toStdString();
+    EXPECT_EQ(scalar(S("select prijmeni from p_eldp where soubor = :f"), {{S("f"), *id}}).toString(),
+              S("Šťastná-Řeháková"));
+}
+
 TEST_F(ImportUiTest, TheWizardRunsInPlaceOfTheHiddenWindow)
 {
     QWidget window;

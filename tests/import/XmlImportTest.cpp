@@ -178,4 +178,41 @@ TEST_F(XmlImportTest, StopRequestCommitsNothing)
     EXPECT_TRUE(rows(*file).isEmpty());
 }
 
+// Persons go to the database a batch at a time; a person the database refuses is named whether it
+// stands inside a full batch or among the last ones, and no person of the document is stored.
+TEST_F(XmlImportTest, RefusedPersonInsideABatchIsNamed)
+{
+    const QString good = golden("reldp_complete.xml");
+    const qsizetype start = good.indexOf(S("<reldp "));
+    const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
+    ASSERT_GT(start, 0);
+    const QString person = good.mid(start, end - start);
+    const auto document = [&](int count, int refused) {
+        QString persons;
+        for (int i = 1; i <= count; ++i)
+            persons += i == refused ? QString(person).replace(S("sur=\"Dvořáková\""), S("sur=\"Ωmega\"")) : person;
+        return good.left(start) + persons + good.mid(end);
+    };
+    for (const int refused : {12, 20}) {
+        SCOPED_TRACE(refused);
+        auto file = newFile(1);
+        const ImportResult result = import(*file, {write(S("many.xml"), document(20, refused))});
+        EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
+        EXPECT_TRUE(result.error.startsWith(S("Pojištěnec Ωmega Marie (801011234) nelze uložit.\r\r[SQLCode=")))
+            << result.error.toStdString();
+        EXPECT_TRUE(rows(*file).isEmpty());
+    }
+    auto file = newFile(1);
+    const ImportResult result = import(*file, {write(S("many.xml"), document(20, 0))});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.imported, 20);
+    EXPECT_EQ(result.total, 20);
+    const auto stored = rows(*file);
+    QSet<QString> numbers;
+    for (const QVariantMap& row : stored)
+        numbers.insert(row[S("CISPRAC")].toString());
+    EXPECT_EQ(numbers.size(), 20);
+    EXPECT_TRUE(numbers.contains(S("20")));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // the state of the file after saving, and an earlier file that stays whole when the write fails.
 #include "submission/PodaniSave.h"
 #include "common/DatabaseFixture.h"
+#include "core/Zlib.h"
 #include "platform/ScriptedInteraction.h"
 #include "records/Soubor.h"
 #include "submission/Texts.h"
@@ -62,10 +63,14 @@ protected:
         m_firma = addFirma(QStringLiteral("Firma"));
         m_file = addFile(m_firma, 1, QStringLiteral("ELDP"));
     }
-    void storeEnvelope(const QByteArray& bytes, int count)
+    // `zipped`: stored compressed, as a row may hold it.
+    void storeEnvelope(const QByteArray& bytes, int count, bool zipped = false)
     {
-        exec(QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, :c, 0, :data)"),
-             {{QStringLiteral("id"), m_file}, {QStringLiteral("c"), count}, {QStringLiteral("data"), bytes}});
+        exec(QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, :c, :z, :data)"),
+             {{QStringLiteral("id"), m_file},
+              {QStringLiteral("c"), count},
+              {QStringLiteral("z"), zipped ? 1 : 0},
+              {QStringLiteral("data"), zipped ? zlibCompress(bytes) : bytes}});
     }
     TSoubor file()
     {
@@ -87,10 +92,16 @@ protected:
 
 TEST_F(PodaniSaveTest, SavesByteForByteAndMarksTheFileSaved)
 {
-    for (const auto& [bytes, kb] : {std::pair{2048, 2}, std::pair{2049, 3}}) {
+    const struct {
+        int bytes;
+        int kb;
+        bool zipped;
+    } cases[] = {{2048, 2, false}, {2049, 3, false}, {2049, 3, true}};
+    for (const auto& [bytes, kb, zipped] : cases) {
+        SCOPED_TRACE(zipped ? "stored compressed" : "stored as it is");
         QByteArray envelope(bytes, 'a');
         envelope[0] = '\x9a'; // "š" in windows-1250: written as stored, not converted
-        storeEnvelope(envelope, 7);
+        storeEnvelope(envelope, 7, zipped);
         writeAll(m_dir.filePath(QStringLiteral("response.xml")), "stale");
         TSoubor s = file();
         const QString path = m_dir.filePath(QStringLiteral("out.xml"));
@@ -107,16 +118,23 @@ TEST_F(PodaniSaveTest, SavesByteForByteAndMarksTheFileSaved)
     }
 }
 
+// Nothing stored, or a compressed row that does not inflate: an error, and the file stays as it was.
 TEST_F(PodaniSaveTest, NothingStoredIsAnErrorThatChangesNothing)
 {
-    TSoubor s = file();
-    const SubmissionSaveResult result =
-        SaveSubmissionToFile(s, m_dir.filePath(QStringLiteral("out.xml")), m_dir.path(), database());
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, texts::kSaveFailed.arg(texts::kGenBadXml));
-    EXPECT_TRUE(result.sizeLine.isEmpty());
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out.xml"))));
-    EXPECT_EQ(stav(), 0);
+    for (const bool brokenRow : {false, true}) {
+        SCOPED_TRACE(brokenRow ? "a broken compressed row" : "nothing stored");
+        if (brokenRow)
+            exec(QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, 1, 1, :data)"),
+                 {{QStringLiteral("id"), m_file}, {QStringLiteral("data"), QByteArray("not a zlib stream")}});
+        TSoubor s = file();
+        const SubmissionSaveResult result =
+            SaveSubmissionToFile(s, m_dir.filePath(QStringLiteral("out.xml")), m_dir.path(), database());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, texts::kSaveFailed.arg(texts::kGenBadXml));
+        EXPECT_TRUE(result.sizeLine.isEmpty());
+        EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("out.xml"))));
+        EXPECT_EQ(stav(), 0);
+    }
 }
 
 TEST_F(PodaniSaveTest, FailingWriteKeepsTheEarlierFile)

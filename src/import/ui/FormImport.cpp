@@ -137,8 +137,10 @@ void TFormImport::reject()
     ButtonClicked();
 }
 
-TFormImportDbf::TFormImportDbf(const TSoubor& file, const QString& path, db::ConnectParams params, QWidget* parent)
-    : TFormImport(t::kDbfCaption, std::move(params), parent), m_file(file), m_path(path)
+TFormImportDbf::TFormImportDbf(const TSoubor& file, const QString& path, db::ConnectParams params, QWidget* parent,
+                               QString codePage)
+    : TFormImport(t::kDbfCaption, std::move(params), parent), m_file(file), m_path(path),
+      m_codePage(std::move(codePage))
 {
     setObjectName(QStringLiteral("TFormImportDbf"));
 }
@@ -148,7 +150,7 @@ TFormImportDbf::~TFormImportDbf() = default;
 bool TFormImportDbf::Prepare()
 {
     try {
-        m_import = std::make_unique<TImport>(m_file, m_path);
+        m_import = std::make_unique<TImport>(m_file, m_path, m_codePage);
     } catch (const DbfError& error) {
         Fail(t::kDbfOpenError.arg(m_path, error.text()));
         return false;
@@ -206,13 +208,13 @@ QString choose(TDM& dm, const QString& folderPath, const QString& filter, const 
 
 } // namespace
 
-bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent, bool newFile)
+bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent, bool newFile, const QString& codePage)
 {
     if (path.isEmpty())
         path = choose(dm, kDbfDirPath, t::kDbfFilter, QStringLiteral("*.dbf"));
     if (path.isEmpty())
         return false;
-    TFormImportDbf dialog(file, path, dm.connection().CloneConnection(), parent);
+    TFormImportDbf dialog(file, path, dm.connection().CloneConnection(), parent, codePage);
     ImportRunner::PrepareRows(file, newFile, dialog.progress());
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -66,7 +66,8 @@ private:
 class TFormImportDbf : public TFormImport {
     Q_OBJECT
 public:
-    TFormImportDbf(const TSoubor& file, const QString& path, db::ConnectParams params, QWidget* parent = nullptr);
+    TFormImportDbf(const TSoubor& file, const QString& path, db::ConnectParams params, QWidget* parent = nullptr,
+                   QString codePage = QString());
     ~TFormImportDbf() override;
 
 protected:
@@ -75,6 +76,7 @@ protected:
 private:
     const TSoubor& m_file;
     QString m_path;
+    QString m_codePage;
     std::unique_ptr<TImport> m_import;
 };
 
@@ -97,7 +99,9 @@ private:
 // committed. The folder of the chosen file is remembered.
 // `newFile`: the file was only planned (ImportRunner::PlanFile) and is written with the persons;
 // an existing file must still be editable where the persons are written.
-bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent = nullptr, bool newFile = false);
+// `codePage` overrides the table's mark (empty: the mark's code page).
+bool ImportDbf(TDM& dm, const TSoubor& file, QString path, QWidget* parent = nullptr, bool newFile = false,
+               const QString& codePage = QString());
 bool ImportXml(TDM& dm, const TSoubor& file, QStringList paths, QWidget* parent = nullptr, bool newFile = false);
 
 } // namespace orvina

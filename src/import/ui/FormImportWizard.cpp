@@ -189,10 +189,21 @@ QWizardPage* TFormImportWizard::BuildPage2()
     auto* row = new QHBoxLayout;
     row->addWidget(EditFile, 1);
     row->addWidget(ButtonBrowse);
+    // A table whose mark names the wrong code page can be read with the right one.
+    ComboCodePage = new QComboBox(page);
+    ComboCodePage->setObjectName(QStringLiteral("ComboCodePage"));
+    for (const QString& name : CodePageChoices())
+        ComboCodePage->addItem(name.isEmpty() ? t::kCodePageOfTable : name, name);
+    auto* codePageLabel = new QLabel(t::kCodePage, page);
+    codePageLabel->setBuddy(ComboCodePage);
+    auto* codePageRow = new QHBoxLayout;
+    codePageRow->addWidget(codePageLabel);
+    codePageRow->addWidget(ComboCodePage, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(LabelData);
     layout->addWidget(fileLabel);
     layout->addLayout(row);
+    layout->addLayout(codePageRow);
     layout->addWidget(historyLabel);
     layout->addWidget(ListBoxHistory, 1);
     page->complete = [this] { return !EditFile->text().trimmed().isEmpty(); };
@@ -238,6 +249,11 @@ int TFormImportWizard::agenda() const
 QString TFormImportWizard::dataPath() const
 {
     return EditFile->text().trimmed();
+}
+
+QString TFormImportWizard::codePage() const
+{
+    return ComboCodePage->currentData().toString();
 }
 
 int TFormImportWizard::firmaId() const
@@ -319,7 +335,7 @@ int TFormImportWizard::nextId() const
 
 bool TFormImportWizard::CheckFile()
 {
-    const FileCheck check = CheckDataFile(dataPath(), m_agenda);
+    const FileCheck check = CheckDataFile(dataPath(), m_agenda, codePage());
     if (!check.error.isEmpty()) {
         interaction().error(check.error, t::kWizardCaption);
         return false;
@@ -405,7 +421,7 @@ std::optional<int> RunImportWizard(TDM& dm, int preselectedFirma, QWidget* paren
     // leaves nothing behind.
     const bool imported = wizard.dataFormat() == DataFormat::Xml
                               ? ImportXml(dm, file, {wizard.dataPath()}, parent, true)
-                              : ImportDbf(dm, file, wizard.dataPath(), parent, true);
+                              : ImportDbf(dm, file, wizard.dataPath(), parent, true, wizard.codePage());
     if (!imported)
         return std::nullopt;
     file.RememberYear();

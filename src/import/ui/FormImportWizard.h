@@ -53,6 +53,8 @@ public:
     int agenda() const;
     DataFormat dataFormat() const { return m_format; }
     QString dataPath() const;
+    // The code page chosen for a DBF table; empty: the table's mark.
+    QString codePage() const;
     // What creating the file needs.
     int firmaId() const;
     QString fileName() const;
@@ -75,6 +77,7 @@ public:
     QLineEdit* EditFile = nullptr;
     QToolButton* ButtonBrowse = nullptr;
     QListWidget* ListBoxHistory = nullptr;
+    QComboBox* ComboCodePage = nullptr;
     QLabel* LabelData = nullptr;
     QLabel* LabelSummary = nullptr;
     QLabel* LabelDataFile = nullptr;
