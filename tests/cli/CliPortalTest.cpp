@@ -194,6 +194,8 @@ TEST_F(CliTest, FormsPrintedAsPdf)
 // The printout keeps the program's number format whatever the locale the script runs under.
 TEST_F(CliTest, PrintedAmountsUseTheDecimalCommaUnderAnyLocale)
 {
+    // A folder name in ASCII: this test is about numbers (a Czech path under LANG=C is another matter).
+    m_dataFolder = m_home + QStringLiteral("/data-ascii");
     ASSERT_EQ(run(args({"init"})).code, 0);
     m_vars.insert(QStringLiteral("org"),
                   jsonId(run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Pila")},

@@ -12,6 +12,7 @@
 #include "platform/ScriptedInteraction.h"
 #include "platform/Sound.h"
 #include "platform/TuningSettings.h"
+#include "portal/Connection.h"
 #include "portal/GatewaySimulator.h"
 #include "records/PasswordCipher.h"
 #include "records/Texts.h"
@@ -33,6 +34,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -407,6 +409,41 @@ TEST_F(SetupDialogTest, EveryPageLoadsChangesAndSavesItsSettings)
     pvs->SetModified(true);
     QTest::mouseClick(dialog->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(entry(m_dm->cfg(), kPvs, QStringLiteral("URL")), TuningSettings::current().urlPVS);
+}
+
+// The office's own CA for every exchange: a file that is no PEM certificate is refused with the page
+// kept open; a PEM one is stored where the transfers read it.
+TEST_F(SetupDialogTest, TrustedCaFileOfThePvsPage)
+{
+    ScopedScriptedInteraction script;
+    QTemporaryDir folder;
+    const QString notPem = folder.filePath(QStringLiteral("firma.txt"));
+    const QString pem = folder.filePath(QStringLiteral("firma-ca.pem"));
+    for (const auto& [path, content] :
+         {std::pair{notPem, QByteArray("nic")}, std::pair{pem, QByteArray("-----BEGIN CERTIFICATE-----\nMIIB\n"
+                                                                          "-----END CERTIFICATE-----\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const struct {
+        QString typed;
+        bool saved;
+    } cases[] = {{notPem, false}, {folder.filePath(QStringLiteral("není.pem")), false}, {pem, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        script.clear();
+        auto dialog = open(QStringLiteral("PVS"));
+        auto* pvs = static_cast<TSetupFramePVS*>(dialog->frame(QStringLiteral("PVS")));
+        pvs->EditCaFile->setText(c.typed);
+        pvs->SetModified(true);
+        QTest::mouseClick(dialog->ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.saved);
+        EXPECT_EQ(script.messages().isEmpty(), c.saved) << script.lastMessageText().toStdString();
+        EXPECT_EQ(portal::ReadTrustedCaFile(m_dm->cfg()), c.saved ? c.typed : QString());
+        if (!c.saved)
+            EXPECT_TRUE(script.lastMessageText().contains(c.typed));
+    }
 }
 
 TEST_F(SetupDialogTest, EveryPageOpensWithItsHelpAnchorAndScreenshot)
