@@ -80,6 +80,8 @@ QVariantMap itemValues(const portal::TPVSSoubRec& item)
 
 class PortalVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("portal-list"),

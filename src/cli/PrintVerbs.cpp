@@ -51,6 +51,8 @@ void sendToPrinter(const QString& pdf, const QString& printer, const QString& ti
 
 class PrintVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {

@@ -33,6 +33,8 @@ print::ReportKind kindOf(const QString& action)
 
 class ReportVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("report"),

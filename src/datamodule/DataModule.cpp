@@ -240,7 +240,12 @@ bool TDM::OpenDatabase()
     if (result != QStringLiteral("OK")) {
         if (m_hooks.hideSplash)
             m_hooks.hideSplash();
-        if (!m_hooks.runWizard || !m_hooks.runWizard(*m_connection))
+        if (!m_hooks.runWizard) {
+            if (m_hooks.openFailed)
+                m_hooks.openFailed(result);
+            return false;
+        }
+        if (!m_hooks.runWizard(*m_connection))
             return false;
         result = m_connection->Open();
     }
@@ -321,7 +326,8 @@ void TDM::ReadSettings()
     {
         TDataCfg general(m_cfg, kSettings);
         m_switches.passReq = general.ReadBool(QStringLiteral("PassReq"), false);
-        m_switches.sound = general.ReadBool(QStringLiteral("Sound"), hasAudioOutput());
+        m_switches.sound =
+            general.ReadBool(QStringLiteral("Sound"), m_hooks.audioOutput ? m_hooks.audioOutput() : hasAudioOutput());
         m_switches.ieTest = general.ReadBool(QStringLiteral("IETest"), true);
         m_switches.bigToolbars = general.ReadBool(QStringLiteral("BigToolbars"), false);
         m_switches.podaniDoneGoto = general.ReadBool(QStringLiteral("PodaniDoneGoto"), true);
