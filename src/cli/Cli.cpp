@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verb.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -38,7 +40,11 @@ QString programHelp(const QCommandLineParser& parser)
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(cli::texts::kDescription);
+    // The help is English in every language, like the help of each command.
+    parser.setApplicationDescription(
+        QStringLiteral("Orvina without windows: organisations, submission files, insured persons, checks and "
+                       "documents for scripts.\nExit codes: 0 success, 1 the work failed (message on stderr), 2 "
+                       "wrong usage."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
@@ -149,7 +155,12 @@ int runCli(int argc, char** argv)
     PrivateFiles::restrictNewFiles();
     std::signal(SIGXFSZ, SIG_IGN);
     qInstallMessageHandler(quietQtMessages);
+    // The application object takes the locale of the environment; where that locale is not
+    // installed (LANG=cs_CZ.UTF-8 on a machine without it) the C library would stay with ASCII and
+    // the database engine could not name a file with a Czech letter in its path.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    cli::installTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("orvina-cli"));
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QTextStream out(stdout);

@@ -79,7 +79,7 @@ private:
             session.output().note(texts::kCheckPassed);
             return kExitOk;
         }
-        throw Failure(texts::kFindings.arg(findings.size()));
+        throw Failure(texts::kFindings.count(findings.size()));
     }
 
     static int writeDocument(Session& session, const TFirma& firma, const TSoubor& file, const QString& path,

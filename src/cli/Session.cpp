@@ -3,6 +3,7 @@
 #include "platform/TuningSettings.h"
 
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Texts.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
@@ -164,7 +165,9 @@ bool Session::login(TDM& dm)
             }
             // One attempt: a script does not try again.
             if (!users::CheckPassword(database, userId, typed, true)) {
-                m_loginError = given ? CliInteraction::plain(orvina::texts::kWrongPassword) : texts::kPasswordRequired;
+                m_loginError =
+                    given ? reused(CliInteraction::plain(orvina::texts::kWrongPassword), texts::kWrongPasswordEnglish)
+                          : texts::kPasswordRequired.toString();
                 return false;
             }
         }
