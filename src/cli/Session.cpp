@@ -126,8 +126,6 @@ TDM& Session::open()
     hooks.login = [this](TDM& dm) { return login(dm); };
     // A failed open is told in words of its own; the database is attached once, by the start-up.
     hooks.openFailed = [this](const QString& result) { m_loginError = openFailure(m_dm->connection(), result); };
-    // A batch run plays no sound, so the audio devices are left alone (the switch is not written back).
-    hooks.audioOutput = [] { return false; };
     m_dm = std::make_unique<TDM>(CommandLine{}, AppFolders::programFolder(), hooks);
     if (!m_dm->create())
         throw Failure(m_loginError); // empty: the start-up has told why

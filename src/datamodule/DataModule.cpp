@@ -326,8 +326,7 @@ void TDM::ReadSettings()
     {
         TDataCfg general(m_cfg, kSettings);
         m_switches.passReq = general.ReadBool(QStringLiteral("PassReq"), false);
-        m_switches.sound =
-            general.ReadBool(QStringLiteral("Sound"), m_hooks.audioOutput ? m_hooks.audioOutput() : hasAudioOutput());
+        m_switches.sound = general.ReadBool(QStringLiteral("Sound"), hasAudioOutput());
         m_switches.ieTest = general.ReadBool(QStringLiteral("IETest"), true);
         m_switches.bigToolbars = general.ReadBool(QStringLiteral("BigToolbars"), false);
         m_switches.podaniDoneGoto = general.ReadBool(QStringLiteral("PodaniDoneGoto"), true);

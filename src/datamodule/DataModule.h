@@ -65,9 +65,6 @@ public:
         std::function<void(TDM&)> createObjects;
         // Without a wizard: how a failed open is told (it is not told when empty).
         std::function<void(const QString& result)> openFailed;
-        // Whether sounds can be heard, the default of the sound switch (the audio devices are asked
-        // when empty).
-        std::function<bool()> audioOutput;
     };
 
     // Column of a list view as stored in "...\Columns".
