@@ -1,5 +1,6 @@
 // backup OUT.zip|OUT.fbk | restore IN --yes | maintain
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
@@ -55,7 +56,8 @@ private:
             throw Failure(texts::kBackupExists.arg(QDir::toNativeSeparators(target)));
         const QString result = session.open().connection().BackupTo(file);
         if (!result.startsWith(QLatin1String("OK:")))
-            throw Failure(CliInteraction::plain(db::formatText(db::texts::kBackupFailed, {result})));
+            throw Failure(reused(CliInteraction::plain(db::formatText(db::texts::kBackupFailed, {result})),
+                                 texts::kBackupFailedEnglish, {result}));
         session.output().object({{QStringLiteral("backup"), QDir::toNativeSeparators(result.mid(3))}});
         return kExitOk;
     }
@@ -63,7 +65,7 @@ private:
     static int restore(Session& session, const QString& file)
     {
         if (!session.options().yes)
-            throw UsageError(QStringLiteral("restore replaces the whole database; confirm it with --yes"));
+            throw UsageError(texts::kRestoreNeedsYes);
         TDM& dm = session.open();
         db::TDbConnection& connection = dm.connection();
         connection.Close();
@@ -74,9 +76,10 @@ private:
         if (result.startsWith(db::TDbConnection::kRestoredBut))
             throw Failure(CliInteraction::plain(result.mid(db::TDbConnection::kRestoredBut.size())));
         if (result != QLatin1String("OK"))
-            throw Failure(CliInteraction::plain(result.startsWith(QLatin1String("InUse:"))
-                                                    ? db::texts::kRestoreInUse
-                                                    : db::formatText(db::texts::kRestoreFailed, {result})));
+            throw Failure(result.startsWith(QLatin1String("InUse:"))
+                              ? reused(CliInteraction::plain(db::texts::kRestoreInUse), texts::kRestoreInUseEnglish)
+                              : reused(CliInteraction::plain(db::formatText(db::texts::kRestoreFailed, {result})),
+                                       texts::kRestoreFailedEnglish, {result}));
         db::StoreMaintenanceDate();
         if (opened != QLatin1String("OK"))
             throw Failure(CliInteraction::plain(opened));
@@ -91,7 +94,7 @@ private:
         TDM& dm = session.open();
         db::TDbConnection& connection = dm.connection();
         if (!connection.IsEmbedded())
-            throw Failure(QStringLiteral("maintenance works on the embedded database only"));
+            throw Failure(texts::kMaintenanceEmbeddedOnly);
         db::TMaintenance maintenance(connection,
                                      {[&session](int, const QString& status) { session.output().note(status); }});
         QString failure;

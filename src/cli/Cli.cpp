@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verb.h"
@@ -13,8 +14,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace orvina {
 
@@ -37,7 +40,11 @@ QString programHelp(const QCommandLineParser& parser)
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(cli::texts::kDescription);
+    // The help is English in every language, like the help of each command.
+    parser.setApplicationDescription(
+        QStringLiteral("Orvina without windows: organisations, submission files, insured persons, checks and "
+                       "documents for scripts.\nExit codes: 0 success, 1 the work failed (message on stderr), 2 "
+                       "wrong usage."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
@@ -101,6 +108,36 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     return group->run(session, rest.first(), verbArguments);
 }
 
+// The verb of a command line before Qt parses it: the first argument that is neither a global
+// option nor the value of one.
+QString verbOf(int argc, char** argv)
+{
+    static const QStringList kWithValue{QStringLiteral("--data-folder"), QStringLiteral("--database"),
+                                        QStringLiteral("--user"), QStringLiteral("--password-env")};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--"))
+            return QString::fromLocal8Bit(i + 1 < argc ? argv[i + 1] : "");
+        if (!argument.startsWith(QLatin1Char('-')))
+            return argument;
+        if (kWithValue.contains(argument))
+            ++i;
+    }
+    return {};
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    const cli::VerbGroup* group = cli::verbRegistry().find(verbOf(argc, argv));
+    if (!group || !group->laysOutText())
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
+    // window, so the platform without a screen is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 // stderr carries the program's messages only; Qt's own chatter (an audio probe without a sound
 // server, ...) is shown when ORVINA_CLI_QT_MESSAGES is set.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -118,18 +155,19 @@ int runCli(int argc, char** argv)
     PrivateFiles::restrictNewFiles();
     std::signal(SIGXFSZ, SIG_IGN);
     qInstallMessageHandler(quietQtMessages);
-    // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
-    // window, so the platform without a screen is enough.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The application object takes the locale of the environment; where that locale is not
+    // installed (LANG=cs_CZ.UTF-8 on a machine without it) the C library would stay with ASCII and
+    // the database engine could not name a file with a Czech letter in its path.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    cli::installTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("orvina-cli"));
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     int code = cli::kExitFailure;
     try {
-        code = run(app.arguments(), out, err);
+        code = run(QCoreApplication::arguments(), out, err);
     } catch (const cli::UsageError& error) {
         err << QString::fromUtf8(error.what()) << Qt::endl;
         code = cli::kExitUsage;

@@ -9,13 +9,13 @@ QString answerName(Answer answer)
 {
     switch (answer) {
     case Answer::Ok:
-        return QStringLiteral("OK");
+        return texts::kAnswerOk;
     case Answer::Yes:
-        return QStringLiteral("yes");
+        return texts::kAnswerYes;
     case Answer::No:
-        return QStringLiteral("no");
+        return texts::kAnswerNo;
     case Answer::Cancel:
-        return QStringLiteral("cancel");
+        return texts::kAnswerCancel;
     }
     return {};
 }

@@ -1,5 +1,6 @@
 // init | info
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
@@ -46,7 +47,8 @@ private:
         if (ResourceLibrary::instance().load(AppFolders::programFolder() + bundle,
                                              QString::fromLatin1(build::kMajorMinor)) !=
             ResourceLibrary::LoadResult::Ok)
-            throw Failure(CliInteraction::plain(orvina::texts::kLibraryNotLoaded.arg(bundle)));
+            throw Failure(reused(CliInteraction::plain(orvina::texts::kLibraryNotLoaded.arg(bundle)),
+                                 texts::kLibraryNotLoadedEnglish, {bundle}));
         db::TDbConnection connection;
         if (!connection.IsEmbedded())
             throw Failure(texts::kInitServer);

@@ -103,7 +103,7 @@ private:
             if (result.fileNotEditable)
                 session.output().note(texts::kCheckNotMarked.arg(file.StateText()));
             else
-                session.output().note(texts::kCheckMarked.arg(result.marked));
+                session.output().note(texts::kCheckMarked.count(result.marked));
         }
         for (const int id : std::as_const(result.changedMeanwhile))
             session.err() << texts::kCheckChangedMeanwhile.arg(id) << Qt::endl;
@@ -113,7 +113,7 @@ private:
         }
         if (result.findings.isEmpty())
             throw Failure(texts::kCheckRepeat);
-        throw Failure(texts::kFindings.arg(result.findings.size()));
+        throw Failure(texts::kFindings.count(result.findings.size()));
     }
 
     static int writeDocument(Session& session, const TFirma& firma, const TSoubor& file, const QString& path,

@@ -156,8 +156,8 @@ private:
         session.output().object(values, kListColumns);
         if (interrupted)
             session.output().note(texts::kPossiblyDelivered.arg(file.id));
-        session.output().note(texts::kFileSummary.arg(Agenda::displayName(file.typ), soubedit::StateText(file).first)
-                                  .arg(file.personCount));
+        session.output().note(texts::kFileSummary.count(file.personCount)
+                                  .arg(Agenda::displayName(file.typ), soubedit::StateText(file).first));
         return kExitOk;
     }
 

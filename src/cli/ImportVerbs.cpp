@@ -84,7 +84,7 @@ public:
             if (shown.elapsed() < kProgressInterval)
                 return;
             shown.restart();
-            session.err() << texts::kImportProgress.arg(imported).arg(progress.total.load()) << Qt::endl;
+            session.err() << texts::kImportProgress.count(progress.total.load()).arg(imported) << Qt::endl;
         };
         ImportRunner runner(dm.connection().database(), dm.switches().importName);
         const ImportOutcome outcome = runner.Run(request, progress);

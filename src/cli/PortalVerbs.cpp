@@ -1,5 +1,6 @@
 // portal-list --org ID --agenda 1|2 [--from DATE --to DATE] [--pdf OUT] | portal-delete --corrid ID --yes
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
@@ -27,7 +28,7 @@ QDate dateValue(const VerbArguments& args, const QString& name, const QDate& fal
         return fallback;
     const QDate date = QDate::fromString(args.value(name), kDateFormat);
     if (!date.isValid())
-        throw UsageError(QStringLiteral("--%1 needs a date as YYYY-MM-DD, not \"%2\".").arg(name, args.value(name)));
+        throw UsageError(texts::kBadDate.arg(name, args.value(name)));
     return date;
 }
 
@@ -36,7 +37,7 @@ int agendaValue(const VerbArguments& args)
     const QString text = args.value(QStringLiteral("agenda"));
     if (text == QLatin1String("1") || text == QLatin1String("2"))
         return text.toInt();
-    throw UsageError(QStringLiteral("--agenda must be 1 or 2."));
+    throw UsageError(texts::kBadListAgenda);
 }
 
 // Runs one exchange to its end; a failed one is told the way the window's Status page tells it.
@@ -63,7 +64,7 @@ std::shared_ptr<const portal::ReqListResult> exchange(Session& session, const po
         throw Failure(text);
     }
     if (result->status != portal::ReqListOk)
-        throw Failure(portal::texts::kListBroken);
+        throw Failure(reused(portal::texts::kListBroken, texts::kListBrokenEnglish));
     return result;
 }
 
@@ -80,6 +81,8 @@ QVariantMap itemValues(const portal::TPVSSoubRec& item)
 
 class PortalVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("portal-list"),
@@ -128,7 +131,9 @@ private:
         portal::LocalFileMatcher matcher(session.database(), session.userId());
         const QString matchError = matcher.match(items);
         if (!matchError.isEmpty())
-            session.err() << portal::texts::kListMatchFailed.arg(matchError) << Qt::endl;
+            session.err() << reused(portal::texts::kListMatchFailed.arg(matchError), texts::kListMatchFailedEnglish,
+                                    {matchError})
+                          << Qt::endl;
         portal::sortItems(items, portal::ColumnDate, true);
 
         QList<QVariantMap> rows;

@@ -3,6 +3,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
 #include "print/PrintForms.h"
@@ -30,7 +31,7 @@ QList<int> personsToPrint(Session& session, const TSoubor& file, const QStringLi
         const int id = VerbArguments::parseId(text);
         const auto person = persons::Find(id, session.database());
         if (!person || person->fileId() != file.id)
-            throw Failure(QStringLiteral("print: person %1 is not in file %2").arg(id).arg(file.id));
+            throw Failure(texts::kPrintPersonElsewhere.arg(id).arg(file.id));
         ids << id;
     }
     return ids;
@@ -41,16 +42,18 @@ void sendToPrinter(const QString& pdf, const QString& printer, const QString& ti
 {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty())
-        throw Failure(QStringLiteral("print: no print queue here (the command lp of CUPS is missing)"));
+        throw Failure(texts::kPrintNoQueue);
     QProcess process;
     process.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, QStringLiteral("--"), pdf});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw Failure(QStringLiteral("print: printer %1 refused the job: %2")
-                          .arg(printer, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+        throw Failure(
+            texts::kPrintRefused.arg(printer, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
 }
 
 class PrintVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {
@@ -81,21 +84,21 @@ public:
         const QString pdf = args.value(QStringLiteral("pdf"));
         const QString printer = args.value(QStringLiteral("printer"));
         if (pdf.isEmpty() == printer.isEmpty())
-            throw UsageError(QStringLiteral("print: give either --pdf OUT or --printer NAME"));
+            throw UsageError(texts::kPrintTarget);
         const QString format = args.value(QStringLiteral("format"));
         if (!format.isEmpty() &&
             !QStringList{QStringLiteral("A4"), QStringLiteral("A4x2"), QStringLiteral("A5")}.contains(format))
-            throw UsageError(QStringLiteral("print: --format is A4, A4x2 or A5"));
+            throw UsageError(texts::kPrintFormat);
         const QString quality = args.value(QStringLiteral("quality"));
         if (!quality.isEmpty() &&
             !QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}.contains(quality))
-            throw UsageError(QStringLiteral("print: --quality is 0, 1 or 2"));
+            throw UsageError(texts::kPrintQuality);
 
         TDM& dm = session.open();
         const auto file = loadSoubor(session, fileId);
         const QList<int> ids = personsToPrint(session, *file, args.values(QStringLiteral("person")));
         if (ids.isEmpty())
-            throw Failure(QStringLiteral("print: file %1 has no persons").arg(fileId));
+            throw Failure(texts::kPrintNoPersons.arg(fileId));
 
         print::FormPrintSetup setup = print::loadFormPrintSetup(dm.cfg(), file->typ, printer, false);
         if (!format.isEmpty())
@@ -120,7 +123,7 @@ public:
                 while (!run.atEnd())
                     run.printNext();
             } catch (const std::exception& e) {
-                throw Failure(QStringLiteral("print: %1").arg(QString::fromStdString(e.what())));
+                throw Failure(texts::kPrintFailed.arg(QString::fromStdString(e.what())));
             }
             job.finish();
             pages = job.pages();

@@ -1,5 +1,6 @@
 // report overview | copy | accompanying | protocol --file ID --pdf OUT
 #include "cli/CliErrors.h"
+#include "cli/Texts.h"
 #include "cli/Session.h"
 #include "cli/Verbs.h"
 #include "print/Report.h"
@@ -33,6 +34,8 @@ print::ReportKind kindOf(const QString& action)
 
 class ReportVerbs : public VerbGroup {
 public:
+    bool laysOutText() const override { return true; }
+
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("report"),
@@ -53,7 +56,7 @@ public:
         const int fileId = args.idValue(QStringLiteral("file"));
         const QString pdf = args.value(QStringLiteral("pdf"));
         if (pdf.isEmpty())
-            throw UsageError(QStringLiteral("report %1: --pdf OUT is required").arg(*action));
+            throw UsageError(texts::kReportNeedsPdf.arg(*action));
         TDM& dm = session.open();
         print::TReport report(session.database(), print::programReportContext(dm));
         const int pages = print::ReportDocument(report.Print(kindOf(*action), fileId)).writePdf(pdf);

@@ -3,6 +3,7 @@
 #include "platform/TuningSettings.h"
 
 #include "cli/CliErrors.h"
+#include "cli/Language.h"
 #include "cli/Texts.h"
 #include "datamodule/DataModule.h"
 #include "db/DbConnect.h"
@@ -132,15 +133,12 @@ void Session::overlaySettings()
     copy->sync();
 }
 
-void Session::openConnection(db::TDbConnection& connection)
+QString Session::openFailure(db::TDbConnection& connection, const QString& result)
 {
-    const QString result = connection.Open();
-    if (result == QStringLiteral("OK"))
-        return;
     if (connection.IsEmbedded() && isHeldByAnotherProcess(result))
-        throw Failure(texts::kDatabaseLocked.arg(connection.DatabaseName()) + QStringLiteral("\n\n") +
-                      CliInteraction::plain(result));
-    throw Failure(CliInteraction::plain(result));
+        return texts::kDatabaseLocked.arg(connection.DatabaseName()) + QStringLiteral("\n\n") +
+               CliInteraction::plain(result);
+    return CliInteraction::plain(result);
 }
 
 TDM& Session::open()
@@ -161,11 +159,9 @@ TDM& Session::open()
         installCertificateStores(dm);
     };
     hooks.login = [this](TDM& dm) { return login(dm); };
+    // A failed open is told in words of its own; the database is attached once, by the start-up.
+    hooks.openFailed = [this](const QString& result) { m_loginError = openFailure(m_dm->connection(), result); };
     m_dm = std::make_unique<TDM>(CommandLine{}, AppFolders::programFolder(), hooks);
-    // What a killed backup, restore or maintenance left goes while nothing holds the database.
-    m_dm->connection().removeLeftovers();
-    // Opened once before the start-up steps so that a failure is told in words of its own.
-    openConnection(m_dm->connection());
     if (!m_dm->create())
         throw Failure(m_loginError); // empty: the start-up has told why
     if (!m_dm->isConnected() || m_dm->userId() < 0)
@@ -202,7 +198,9 @@ bool Session::login(TDM& dm)
             }
             // One attempt: a script does not try again.
             if (!users::CheckPassword(database, userId, typed, true)) {
-                m_loginError = given ? CliInteraction::plain(orvina::texts::kWrongPassword) : texts::kPasswordRequired;
+                m_loginError =
+                    given ? reused(CliInteraction::plain(orvina::texts::kWrongPassword), texts::kWrongPasswordEnglish)
+                          : texts::kPasswordRequired.toString();
                 return false;
             }
         }

@@ -53,7 +53,7 @@ private:
     // --data-folder and --database change the settings of this process only: the program reads
     // them from a private copy of the user's settings.
     void overlaySettings();
-    void openConnection(db::TDbConnection& connection);
+    static QString openFailure(db::TDbConnection& connection, const QString& result);
     bool login(TDM& dm);
 
     GlobalOptions m_options;

@@ -23,6 +23,9 @@ public:
     };
     virtual ~VerbGroup() = default;
     virtual QList<Verb> verbs() const = 0;
+    // Whether the verbs lay out text with fonts (reports, printed forms): they need a GUI
+    // application; the others start without one, which is quicker.
+    virtual bool laysOutText() const { return false; }
     // The arguments after the verb; returns the exit code or throws UsageError / Failure.
     virtual int run(Session& session, const QString& verb, const QStringList& arguments) = 0;
 };

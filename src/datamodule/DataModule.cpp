@@ -240,7 +240,12 @@ bool TDM::OpenDatabase()
     if (result != QStringLiteral("OK")) {
         if (m_hooks.hideSplash)
             m_hooks.hideSplash();
-        if (!m_hooks.runWizard || !m_hooks.runWizard(*m_connection))
+        if (!m_hooks.runWizard) {
+            if (m_hooks.openFailed)
+                m_hooks.openFailed(result);
+            return false;
+        }
+        if (!m_hooks.runWizard(*m_connection))
             return false;
         result = m_connection->Open();
     }

@@ -63,6 +63,8 @@ public:
         // The shared objects of the subsystems above the data module (certificate stores, the
         // stored-password cipher, ...), created at the "CreateObjects" step.
         std::function<void(TDM&)> createObjects;
+        // Without a wizard: how a failed open is told (it is not told when empty).
+        std::function<void(const QString& result)> openFailed;
     };
 
     // Column of a list view as stored in "...\Columns".

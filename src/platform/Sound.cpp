@@ -2,18 +2,22 @@
 
 #include "platform/ResourceLibrary.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
-#include <QHash>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace orvina {
 
+namespace {
+SoundOutput* g_output = nullptr;
+} // namespace
+
+void installSoundOutput(SoundOutput* output)
+{
+    g_output = output;
+}
+
 bool hasAudioOutput()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return g_output && g_output->available();
 }
 
 void playSound(const QString& name, bool enabled)
@@ -22,17 +26,7 @@ void playSound(const QString& name, bool enabled)
         return;
     if (!hasAudioOutput())
         return;
-    static QHash<QString, QSoundEffect*> effects;
-    // One sound at a time: the one still playing stops before the next starts.
-    for (QSoundEffect* playing : std::as_const(effects))
-        if (playing->isPlaying())
-            playing->stop();
-    QSoundEffect*& effect = effects[name];
-    if (!effect) {
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl(QStringLiteral("qrc:/ovres/wave/") + name));
-    }
-    effect->play();
+    g_output->play(name);
 }
 
 } // namespace orvina

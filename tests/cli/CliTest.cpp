@@ -25,6 +25,8 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
     const QString golden = test::sourceDir() + QStringLiteral("/tests/fixtures/documents/reldp_complete.xml");
     const QMap<QString, QString> secret{{QStringLiteral("ORV_PASS"), QStringLiteral("Tajné-heslo1")}};
     const QMap<QString, QString> wrong{{QStringLiteral("ORV_PASS"), QStringLiteral("spatne")}};
+    const QMap<QString, QString> wrongInCzech{{QStringLiteral("ORV_PASS"), QStringLiteral("spatne")},
+                                              {QStringLiteral("LANG"), QStringLiteral("cs_CZ.UTF-8")}};
     test::TestCert certificate;
     m_vars.insert(QStringLiteral("p12"),
                   test::writeFile(m_home, QStringLiteral("podpis.p12"),
@@ -207,9 +209,17 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
          args({"--password-env", "ORV_PASS", "org", "list"}),
          1,
          {},
-         QStringLiteral("Zadané heslo není správné."),
+         QStringLiteral("The password is not correct"),
          {},
          wrong},
+        // In Czech the login window's own words.
+        {"wrong password refused in Czech",
+         args({"--password-env", "ORV_PASS", "org", "list"}),
+         1,
+         {},
+         QStringLiteral("Zadané heslo není správné."),
+         {},
+         wrongInCzech},
         {"right password",
          args({"--password-env", "ORV_PASS", "org", "list"}),
          0,

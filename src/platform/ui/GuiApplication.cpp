@@ -16,6 +16,12 @@ GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv
                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_qtTranslationsLoaded)
         installTranslator(&m_qtTexts);
+    installSoundOutput(&m_sound);
+}
+
+GuiApplication::~GuiApplication()
+{
+    installSoundOutput(nullptr);
 }
 
 bool GuiApplication::notify(QObject* receiver, QEvent* event)
