@@ -96,28 +96,24 @@ inline constexpr Text kNotYours{QT_TRANSLATE_NOOP("orvina-cli", "Organisation %1
 inline constexpr Text kDatabaseExists{
     QT_TRANSLATE_NOOP("orvina-cli", "The database %1 exists already; it was left as it is.")};
 inline constexpr Text kDatabaseCreated{QT_TRANSLATE_NOOP("orvina-cli", "The database %1 was created.")};
-inline constexpr Text kInitServer
-{
-    QT_TRANSLATE_NOOP(
-        "orvina-cli",
-        inline constexpr Text kSettingsCopyFailed{QT_TRANSLATE_NOOP(
-            "orvina-cli", "The private copy of the settings cannot be made in the temporary folder %1: %2")};
-        // %1 the folder, %2 what was to be created in it.
-        inline constexpr Text kFolderNoRight{QT_TRANSLATE_NOOP(
-            "orvina-cli",
-            "The database cannot be created: this user may not write into the folder %1 (creating %2 there "
-            "needs the rights to write and to enter it).")};
-        inline constexpr Text kTheDatabaseFile{QT_TRANSLATE_NOOP("orvina-cli", "the database file")};
-        inline constexpr Text kTheDataFolder{QT_TRANSLATE_NOOP("orvina-cli", "the data folder %1")};
-        inline constexpr Text kFolderNotAFolder{
-            QT_TRANSLATE_NOOP("orvina-cli", "The database cannot be created: %1 is not a folder.")};
-        inline constexpr Text kImportEmpty{
-            QT_TRANSLATE_NOOP("orvina-cli", "The file %1 is empty (0 bytes): there is nothing to import.")};
-        inline constexpr Text kCertWrongPassphrase{QT_TRANSLATE_NOOP(
-            "orvina-cli", "The certificate was not imported: the password in the variable %1 is wrong for %2.")};
-        "init creates the embedded database only; a database on a server is created with the program's connection "
-        "wizard.")
-};
+inline constexpr Text kSettingsCopyFailed{
+    QT_TRANSLATE_NOOP("orvina-cli", "The private copy of the settings cannot be made in the temporary folder %1: %2")};
+// %1 the folder, %2 what was to be created in it.
+inline constexpr Text kFolderNoRight{QT_TRANSLATE_NOOP(
+    "orvina-cli", "The database cannot be created: this user may not write into the folder %1 (creating %2 there "
+                  "needs the rights to write and to enter it).")};
+inline constexpr Text kTheDatabaseFile{QT_TRANSLATE_NOOP("orvina-cli", "the database file")};
+inline constexpr Text kTheDataFolder{QT_TRANSLATE_NOOP("orvina-cli", "the data folder %1")};
+inline constexpr Text kFolderNotAFolder{
+    QT_TRANSLATE_NOOP("orvina-cli", "The database cannot be created: %1 is not a folder.")};
+inline constexpr Text kImportEmpty{
+    QT_TRANSLATE_NOOP("orvina-cli", "The file %1 is empty (0 bytes): there is nothing to import.")};
+inline constexpr Text kCertWrongPassphrase{QT_TRANSLATE_NOOP(
+    "orvina-cli", "The certificate was not imported: the password in the variable %1 is wrong for %2.")};
+inline constexpr Text kInitServer{QT_TRANSLATE_NOOP(
+    "orvina-cli",
+    "init creates the embedded database only; a database on a server is created with the program's connection "
+    "wizard.")};
 
 inline constexpr Text kNoFirma{QT_TRANSLATE_NOOP("orvina-cli", "There is no organisation %1.")};
 inline constexpr Text kNoFile{QT_TRANSLATE_NOOP("orvina-cli", "There is no file %1.")};

@@ -332,5 +332,109 @@
         <source>print: %1</source>
         <translation>tisk: %1</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is refused for %2: %3. Nothing was stored.</source>
+        <translation>„%1“ nelze uložit do %2: %3. Nic nebylo uloženo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (column %2)</source>
+        <translation>„%1“ (sloupec %2)</translation>
+    </message>
+    <message>
+        <source>the column %1</source>
+        <translation>sloupce %1</translation>
+    </message>
+    <message>
+        <source>it holds at most %1 characters</source>
+        <translation>vejde se do něj nejvýše %1 znaků</translation>
+    </message>
+    <message>
+        <source>it takes digits only, at most %1 of them</source>
+        <translation>bere jen číslice, nejvýše %1</translation>
+    </message>
+    <message>
+        <source>it takes a whole number of at most %1 digits, not negative</source>
+        <translation>bere celé nezáporné číslo o nejvýše %1 číslicích</translation>
+    </message>
+    <message>
+        <source>it takes a number with at most two decimals, not negative, at most %1 characters</source>
+        <translation>bere nezáporné číslo s nejvýše dvěma desetinnými místy, nejvýše %1 znaků</translation>
+    </message>
+    <message>
+        <source>it takes a date, yyyy-mm-dd or d.m.yyyy</source>
+        <translation>bere datum ve tvaru rrrr-mm-dd nebo d.m.rrrr</translation>
+    </message>
+    <message>
+        <source>it takes a day and month of the year %1, as d.m.</source>
+        <translation>bere den a měsíc roku %1 ve tvaru d.m.</translation>
+    </message>
+    <message>
+        <source>it takes 1 (marked) or 0</source>
+        <translation>bere 1 (označeno) nebo 0</translation>
+    </message>
+    <message>
+        <source>it takes one of %1</source>
+        <translation>bere jednu z hodnot %1</translation>
+    </message>
+    <message>
+        <source>it takes a code of the code list %1</source>
+        <translation>bere kód z číselníku %1</translation>
+    </message>
+    <message>
+        <source>it takes only the characters %1</source>
+        <translation>bere jen znaky %1</translation>
+    </message>
+    <message>
+        <source>The private copy of the settings cannot be made in the temporary folder %1: %2</source>
+        <translation>Soukromou kopii nastavení nelze vytvořit v dočasné složce %1: %2</translation>
+    </message>
+    <message>
+        <source>The database cannot be created: this user may not write into the folder %1 (creating %2 there needs the rights to write and to enter it).</source>
+        <translation>Databázi nelze založit: tento uživatel nesmí zapisovat do složky %1 (k založení %2 v ní je třeba právo zápisu a vstupu).</translation>
+    </message>
+    <message>
+        <source>the database file</source>
+        <translation>souboru databáze</translation>
+    </message>
+    <message>
+        <source>the data folder %1</source>
+        <translation>datové složky %1</translation>
+    </message>
+    <message>
+        <source>The database cannot be created: %1 is not a folder.</source>
+        <translation>Databázi nelze založit: %1 není složka.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty (0 bytes): there is nothing to import.</source>
+        <translation>Soubor %1 je prázdný (0 bajtů): není co importovat.</translation>
+    </message>
+    <message>
+        <source>The certificate was not imported: the password in the variable %1 is wrong for %2.</source>
+        <translation>Certifikát nebyl importován: heslo v proměnné %1 pro %2 není správné.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n person(s) marked as checked.</source>
+        <translation>
+            <numerusform>%n pojištěnec označen jako zkontrolovaný.</numerusform>
+            <numerusform>%n pojištěnci označeni jako zkontrolovaní.</numerusform>
+            <numerusform>%n pojištěnců označeno jako zkontrolovaných.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file is &quot;%1&quot;: its persons are checked but not marked (only a file being edited is).</source>
+        <translation>Soubor je ve stavu „%1“: jeho pojištěnci byli zkontrolováni, ale neoznačeni (označují se jen v souboru, který se pořizuje).</translation>
+    </message>
+    <message>
+        <source>Person %1 was changed by another workstation while it was checked; it was not marked.</source>
+        <translation>Pojištěnce %1 během kontroly změnila jiná pracovní stanice; nebyl označen.</translation>
+    </message>
+    <message>
+        <source>Some persons changed while they were checked and were not marked; run the check again.</source>
+        <translation>Někteří pojištěnci se během kontroly změnili a nebyli označeni; spusťte kontrolu znovu.</translation>
+    </message>
+    <message>
+        <source>Person %1 is not in file %2.</source>
+        <translation>Pojištěnec %1 není v souboru %2.</translation>
+    </message>
 </context>
 </TS>
