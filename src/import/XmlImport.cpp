@@ -395,6 +395,7 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         // others go on.
         if (count == 0)
             throw ImportFailure(m_paths.size() == 1 ? withoutPersons.first() : t::kXmlNoPersonsOfYearInAny.arg(year));
+        withoutPersons.removeDuplicates(); // a file chosen twice is told once
         if (m_warning)
             for (const QString& warning : std::as_const(withoutPersons))
                 m_warning(warning, t::kXmlWarningCaption);

@@ -22,10 +22,15 @@ namespace docs = orvina::test::documents;
 
 namespace {
 
-// The sheet of the documents' tests with codes its code lists hold: a sheet the forms' check passes.
+// The organisation of the documents' tests with an IČ whose check digit is right.
+const QVariantMap kValidFirma = docs::merged(docs::kFullFirma, docs::cols({{"ico", QStringLiteral("12345679")}}));
+
+// The sheet of the documents' tests with codes its code lists hold and a birth number that passes its
+// checksum: a sheet the forms' check passes.
 QVariantMap validEldp()
 {
-    return docs::merged(docs::fullEldp(), docs::cols({{"x1kod", QStringLiteral("1++")},
+    return docs::merged(docs::fullEldp(), docs::cols({{"rodcis", QStringLiteral("8010111230")},
+                                                      {"x1kod", QStringLiteral("1++")},
                                                       {"x2kod", QStringLiteral("0++")},
                                                       {"x3kod", QStringLiteral("1+S")},
                                                       {"vyn1druh", QStringLiteral("23")},
@@ -61,7 +66,7 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        runSteps(pensionFileSteps(setArgs(docs::kFullFirma)));
+        runSteps(pensionFileSteps(setArgs(kValidFirma)));
     }
 
     db::Attachment& database()

@@ -78,7 +78,9 @@ TEST_F(ReadmeRound, TheMonthlyRoundRunsAsTheReadmeWritesIt)
     runSteps(sendableFileSteps());
     m_vars.insert(QStringLiteral("url"), sim.gatewayUrl());
     runSteps({{"portal address", args({"config", "set", "Settings\\PVS\\URL", "{url}"}), 0},
-              {"portal login", args({"user", "edit", "0", "--set", "pvs_uid=sim:acks=1,poll=0"}), 0}});
+              {"portal login", args({"user", "edit", "0", "--set", "pvs_uid=sim:acks=1,poll=0"}), 0},
+              // A real organisation's IČ has a right check digit; the forms' check looks at it.
+              {"organisation's IČ", args({"org", "edit", "{org}", "--set", "ico=12345679"}), 0}});
 
     const QRegularExpression orgOption(QStringLiteral("--org (\\d+)"));
     const QRegularExpression fileOption(QStringLiteral("--file (\\d+)"));

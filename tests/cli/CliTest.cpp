@@ -49,7 +49,7 @@ TEST_F(CliTest, SessionOnTheEmbeddedDatabase)
         {"organisation",
          "--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Účetní Žďár")},
                                             {"nazevorg", QStringLiteral("Účetní kancelář Žďár, s.r.o.")},
-                                            {"ico", QStringLiteral("87654321")}}))),
+                                            {"ico", QStringLiteral("87654326")}}))),
          0,
          QStringLiteral("\"id\""),
          {},
@@ -476,14 +476,14 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
 {
     const QString current = m_home + QStringLiteral("/eldp09.xml");
     const QString original = m_home + QStringLiteral("/reldp.xml");
-    const QStringList person = sets({{"rodcis", QStringLiteral("8001011234")},
+    const QStringList person = sets({{"rodcis", QStringLiteral("8001011238")},
                                      {"prijmeni", QStringLiteral("Novák")},
                                      {"datumnar", QStringLiteral("1975-06-30")},
                                      {"typeldp", QStringLiteral("01")},
                                      {"x1kod", QStringLiteral("1++")},
                                      {"x1od", QStringLiteral("1.1.")},
                                      {"x1do", QStringLiteral("31.12.")}});
-    const QStringList excluded = sets({{"rodcis", QStringLiteral("8001011235")},
+    const QStringList excluded = sets({{"rodcis", QStringLiteral("8001011249")},
                                        {"prijmeni", QStringLiteral("Vyňatý")},
                                        {"datumnar", QStringLiteral("1975-06-30")},
                                        {"typeldp", QStringLiteral("01")},
@@ -495,8 +495,11 @@ TEST_F(CliTest, PensionFilesOfTheCurrentFormat)
                                        {"vyn1do", QStringLiteral("5.2.")}});
     const std::vector<Step> steps = {
         {"init", args({"init"}), 0},
+        // With an IČ whose check digit is right, so that the forms' check passes.
         {"organisation",
-         "--json" + ("org" + ("add" + setArgs(test::documents::kFullFirma))),
+         "--json" + ("org" + ("add" + setArgs(test::documents::merged(
+                                          test::documents::kFullFirma,
+                                          test::documents::cols({{"ico", QStringLiteral("12345679")}}))))),
          0,
          {},
          {},

@@ -120,7 +120,7 @@ TEST_F(ProdhlWindowTest, EveryBoxShowsTheTextThatIsPrinted)
     ScopedScriptedInteraction script;
     auto window = open();
     EXPECT_EQ(edit(*window, "EditZamVS")->text(), QStringLiteral("1234567890"));
-    EXPECT_EQ(edit(*window, "EditZamICO")->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(edit(*window, "EditZamICO")->text(), QStringLiteral("12345679"));
     for (const FormField& f : prodhlLayout().fields) {
         if (auto* box = qobject_cast<QLineEdit*>(window->Field(f.name)); box && f.kind != FieldKind::Decimal)
             EXPECT_EQ(box->text(), window->Form().text(f.name)) << f.name.toStdString();

@@ -136,7 +136,7 @@ TEST_F(XmlImportTest, FilesWithoutPersonsOfTheYearWarn)
     ImportResult result = import(*file, {other, good, other}, &warnings);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.imported, 1);
-    // Only the first file warns: when the third is read, the second had persons of the year.
+    // Each file without persons of the year warns, a file chosen twice once.
     EXPECT_EQ(warnings, QStringList{S("Soubor ELD00001.xml neobsahuje žádný ELDP pro rok 2026.")});
 
     // Nothing of the year at all is a failure, told once, and a new file the import was to fill is not
