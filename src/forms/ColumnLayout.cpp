@@ -21,9 +21,9 @@ void ColumnLayout::Load(db::Attachment& database)
                           query.value(3).toInt() == 1});
     }
     if (items.isEmpty())
-        items = {{1, texts::kColDefaultNumber, 50, true},
+        items = {{1, texts::kColDefaultNumber, 64, true},
                  {2, texts::kColDefaultName, 150, true},
-                 {11, texts::kColDefaultRodcis, 80, true},
+                 {11, texts::kColDefaultRodcis, 112, true},
                  {19, texts::kColDefaultPrint, 70, true}};
     m_items = items;
 }

@@ -31,7 +31,9 @@ QString cellText(const QVariant& value)
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     default:
-        return value.toString();
+        // Values written by older imports carry blanks around them ("12   "); shown as they are,
+        // such a number stands apart from its right-aligned neighbours and sorts before them.
+        return value.toString().trimmed();
     }
 }
 } // namespace

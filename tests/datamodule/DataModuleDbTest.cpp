@@ -65,7 +65,7 @@ TEST_F(DataModuleDbTest, FirstStartCreatesTheDatabaseAndTheNextOpensIt)
         EXPECT_EQ(wizardRuns, 1);
         EXPECT_TRUE(dm->isConnected());
         EXPECT_EQ(dm->userId(), 0);
-        EXPECT_EQ(dm->dbVersion(), 701);
+        EXPECT_EQ(dm->dbVersion(), 702);
         EXPECT_FALSE(dm->dbVersionChanged());
         dm->switches().passReq = true;
         dm->WriteSettings(TDM::GeneralSwitchesPart);

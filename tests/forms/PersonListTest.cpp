@@ -240,10 +240,12 @@ TEST_F(PersonListTest, ColumnLayoutEditsRestoresAndWritesInOneTransaction)
     // A failing write leaves every row as it was.
     ColumnLayout broken(1);
     broken.Load(database());
+    const int numberWidth = scalar(QStringLiteral("select width from columns1 where typ = 1 and tag = 1")).toInt();
+    ASSERT_NE(numberWidth, 77);
     broken.setWidth(0, 77);
     exec(QStringLiteral("alter table columns1 add constraint ck_test check (placing < 10)"));
     EXPECT_THROW(broken.Save(database()), db::FbError);
-    EXPECT_EQ(scalar(QStringLiteral("select width from columns1 where typ = 1 and tag = 1")).toInt(), 50);
+    EXPECT_EQ(scalar(QStringLiteral("select width from columns1 where typ = 1 and tag = 1")).toInt(), numberWidth);
 
     exec(QStringLiteral("delete from columns1 where typ = 2 and tag > 9"));
     exec(QStringLiteral("alter trigger TR_columns1_BD inactive"));

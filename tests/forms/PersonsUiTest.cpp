@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +169,55 @@ TEST_F(PersonsUiTest, ListLoadsSortsByHeaderAndStoresLayoutAndSettings)
     screenshot(frame.get(), QStringLiteral("persons_list"));
     frame->actDetail->trigger();
     EXPECT_FALSE(frame->view()->isHeaderHidden());
+}
+
+TEST_F(PersonsUiTest, BirthAndEmployeeNumbersShowWholeAndAlignedOneWay)
+{
+    // The widest employee numbers beside short ones and a birth number, in both agendas' lists with
+    // their default columns; the birth number must fit written with its slash as well.
+    const struct {
+        int agenda;
+        const char* table;
+    } agendas[] = {{1, "p_eldp"}, {2, "p_prodhl"}};
+    // Blanks around a number are what an older import left in the column.
+    const QStringList numbers{QStringLiteral("99999"), QStringLiteral("7    "), QStringLiteral("00012"),
+                              QStringLiteral(" 1234")};
+    for (const auto& a : agendas) {
+        SCOPED_TRACE(a.table);
+        const int file = a.agenda == 1 ? fileId : addFile(firma, a.agenda, QStringLiteral("Přihlášky"));
+        for (int i = 0; i < numbers.size(); ++i) {
+            const int person = a.agenda == 1 ? ids.at(i) : addPerson(file, a.agenda, QStringLiteral("Malá"));
+            exec(QStringLiteral("update %1 set cisprac = '%2', rodcis = '8553151002' where id = %3")
+                     .arg(QLatin1String(a.table), numbers.at(i))
+                     .arg(person));
+        }
+        show(file);
+        ASSERT_EQ(frame->model()->rowCount(), numbers.size());
+        QTreeView* view = frame->view();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QFontMetrics metrics(view->font());
+        // Every employee number stands right as the column table says; birth numbers are text.
+        const struct {
+            int tag;
+            Qt::Alignment alignment;
+        } columns[] = {{1, Qt::AlignRight}, {11, Qt::AlignLeft}};
+        for (const auto& c : columns) {
+            SCOPED_TRACE(c.tag);
+            const int column = frame->model()->layout().indexOfTag(c.tag) + 1;
+            ASSERT_GT(column, 0);
+            int widest = c.tag == 11 ? metrics.horizontalAdvance(QStringLiteral("855315/1002")) + margin : 0;
+            for (int row = 0; row < frame->model()->rowCount(); ++row) {
+                const QModelIndex cell = frame->model()->index(row, column);
+                widest = std::max(widest, metrics.horizontalAdvance(cell.data().toString()) + margin);
+                EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                          c.alignment);
+                if (c.tag == 1) {
+                    EXPECT_EQ(cell.data().toString(), numbers.at(row).trimmed());
+                }
+            }
+            EXPECT_LE(widest, view->header()->sectionSize(column)) << view->font().toString().toStdString();
+        }
+    }
 }
 
 TEST_F(PersonsUiTest, DeleteKeepsASelectionAndResetClearsTheMark)

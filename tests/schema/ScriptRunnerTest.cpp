@@ -21,6 +21,21 @@ void createEmpty(db::Attachment& attachment, const QTemporaryDir& dir)
         dir.path() + QStringLiteral("/empty.fdb"), QStringLiteral("SA"), {}, QStringLiteral("UTF8"), 3};
     attachment.create(params, 4096, QStringLiteral("WIN1250"));
 }
+// A schema script as the source tree holds it (the upgrade's script source).
+QString sourceScript(const QString& name)
+{
+    QFile file(test::sourceDir() + QStringLiteral("/resources/sql/") + name + QStringLiteral(".sql"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void execute(db::Attachment& attachment, const QString& sql)
+{
+    db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
+    db::Query query(transaction, sql);
+    query.execute();
+    transaction.commit();
+}
+
 } // namespace
 
 TEST(ScriptRunnerTest, ParsesTerminatorsCommentsAndLiterals)
@@ -244,24 +259,15 @@ TEST(ScriptRunnerTest, DatabaseOfTheFirstSchemaIsUpgradedToTheCurrentPensionForm
     QTemporaryDir dir;
     db::Attachment attachment;
     createEmpty(attachment, dir);
-    const auto script = [](const QString& name) {
-        QFile file(test::sourceDir() + QStringLiteral("/resources/sql/") + name + QStringLiteral(".sql"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    db::ScriptRunner(attachment).run(script(QStringLiteral("SQL_UPGRADE_700")));
+    db::ScriptRunner(attachment).run(sourceScript(QStringLiteral("SQL_UPGRADE_700")));
     // A file and a person of the first schema, as a user's database holds them (ids above the
     // generator's, which the copies draw from).
-    auto exec = [&](const QString& sql) {
-        db::Transaction transaction(attachment, db::TransactionKind::ReadWrite);
-        db::Query query(transaction, sql);
-        query.execute();
-        transaction.commit();
-    };
+    auto exec = [&](const QString& sql) { execute(attachment, sql); };
     exec(QStringLiteral("insert into firmy (id, nazev, del) values (1001, 'F', 0)"));
     exec(QStringLiteral("insert into soubory (id, firma, nazev, typ, rok, del) values (1002, 1001, 'S', 1, 2026, 0)"));
     exec(QStringLiteral("insert into p_eldp (id, soubor, prijmeni) values (1003, 1002, 'Novák')"));
 
-    db::TDbUpgrade upgrade(attachment, 701, script);
+    db::TDbUpgrade upgrade(attachment, 701, sourceScript);
     upgrade.Upgrade();
     EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment), 701);
 
@@ -288,5 +294,47 @@ TEST(ScriptRunnerTest, DatabaseOfTheFirstSchemaIsUpgradedToTheCurrentPensionForm
     ASSERT_TRUE(persons.next());
     EXPECT_EQ(persons.value(0).toInt(), 2);
     transaction.rollback();
+    attachment.detach();
+}
+
+TEST(ScriptRunnerTest, UpgradeWidensTheDefaultListColumnsAndKeepsTheUsersOwnWidths)
+{
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    createEmpty(attachment, dir);
+    db::ScriptRunner(attachment).run(sourceScript(QStringLiteral("SQL_UPGRADE_700")));
+    db::TDbUpgrade(attachment, 701, sourceScript).Upgrade();
+    // The user widened the pension list's number column and narrowed the birth number of the
+    // registrations list; the other rows keep the old defaults.
+    execute(attachment, QStringLiteral("update columns1 set width = 70 where typ = 1 and tag = 1"));
+    execute(attachment, QStringLiteral("update columns1 set width = 75 where typ = 2 and tag = 11"));
+
+    db::TDbUpgrade upgrade(attachment, 702, sourceScript);
+    upgrade.Upgrade();
+    EXPECT_EQ(db::TDbUpgrade::readDbVersion(attachment), 702);
+
+    const struct {
+        const char* table;
+        int typ;
+        int tag;
+        int width;
+    } cases[] = {
+        {"columns1", 1, 1, 70},  {"columns1", 1, 11, 112},  {"columns1", 2, 1, 64},   {"columns1", 2, 11, 75},
+        {"columns1X", 1, 1, 64}, {"columns1X", 1, 11, 112}, {"columns1X", 2, 1, 64},  {"columns1X", 2, 11, 112},
+        {"columns1", 1, 2, 150}, {"columns1", 2, 19, 70},   {"columns1X", 1, 12, 90},
+    };
+    db::Transaction transaction(attachment, db::TransactionKind::ReadOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(QLatin1String(c.table)).arg(c.typ).arg(c.tag).toStdString());
+        db::Query query(
+            transaction,
+            QStringLiteral("select width from %1 where typ = :typ and tag = :tag").arg(QLatin1String(c.table)));
+        query.setParam(QStringLiteral("typ"), c.typ);
+        query.setParam(QStringLiteral("tag"), c.tag);
+        query.execute();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), c.width);
+    }
+    transaction.commit();
     attachment.detach();
 }
