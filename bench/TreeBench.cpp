@@ -4,8 +4,7 @@
 #include "BenchDatabase.h"
 #include "app/ui/MainTreeModel.h"
 #include "db/Fb.h"
-#include "records/Firma.h"
-#include "records/Soubor.h"
+#include "records/FirmaTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,11 +88,8 @@ int main(int argc, char** argv)
         timer.restart();
         {
             // As the window reloads its tree.
-            QList<MainTreeModel::FirmaNode> nodes;
-            for (const auto& firma : TFirma::LoadList(0, database))
-                nodes.append({firma, TSoubor::LoadList(firma->id, 1, false, database)});
             MainTreeModel model;
-            model.reset(nodes);
+            model.reset(LoadFirmaTree(0, 1, false, database));
             checksum += model.rowCount() + model.rowCount(model.index(0, 0));
         }
         const qint64 tree = timer.nsecsElapsed();

@@ -156,12 +156,21 @@ std::unique_ptr<TFirma> TFirma::FindFirma(int id, db::Attachment& database)
 
 QList<std::shared_ptr<TFirma>> TFirma::LoadList(int userId, db::Attachment& database)
 {
-    QString sql = QStringLiteral("select ") + kSelectColumns + QStringLiteral(" from firmy where (del <> 1) ");
-    if (userId != 0)
-        sql += QStringLiteral("and (uziv = :uziv) ");
-    sql += QStringLiteral("order by nazev");
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(transaction, sql);
+    QList<std::shared_ptr<TFirma>> list = LoadList(userId, transaction);
+    transaction.commit();
+    return list;
+}
+
+QString TFirma::ListCondition(int userId)
+{
+    return userId != 0 ? QStringLiteral("(del <> 1) and (uziv = :uziv)") : QStringLiteral("(del <> 1)");
+}
+
+QList<std::shared_ptr<TFirma>> TFirma::LoadList(int userId, db::Transaction& transaction)
+{
+    db::Query query(transaction, QStringLiteral("select ") + kSelectColumns + QStringLiteral(" from firmy where ") +
+                                     ListCondition(userId) + QStringLiteral(" order by nazev"));
     if (userId != 0)
         query.setParam(QStringLiteral("uziv"), userId);
     query.execute();
@@ -171,7 +180,6 @@ QList<std::shared_ptr<TFirma>> TFirma::LoadList(int userId, db::Attachment& data
         firma->LoadFromRow(query.row());
         list.append(firma);
     }
-    transaction.commit();
     return list;
 }
 

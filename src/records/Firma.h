@@ -11,7 +11,8 @@ namespace orvina {
 
 namespace db {
 class Attachment;
-}
+class Transaction;
+} // namespace db
 
 // The database of the application data module.
 db::Attachment& appDatabase();
@@ -63,6 +64,9 @@ public:
     static std::unique_ptr<TFirma> FindFirma(int id, db::Attachment& database = appDatabase());
     // The organisations of the tree: all for user 0, else the user's own.
     static QList<std::shared_ptr<TFirma>> LoadList(int userId, db::Attachment& database = appDatabase());
+    static QList<std::shared_ptr<TFirma>> LoadList(int userId, db::Transaction& transaction);
+    // The condition on firmy's columns that picks that list; binds :uziv for a user other than 0.
+    static QString ListCondition(int userId);
     // The organisation already loaded with that id (the tree's list), or none.
     static std::shared_ptr<TFirma> FirmaById(int id);
     static void SetLoadedList(const QList<std::shared_ptr<TFirma>>& list);

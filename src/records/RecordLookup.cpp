@@ -19,11 +19,7 @@ std::unique_ptr<TSoubor> FindSoubor(int id, db::Attachment& database)
     std::unique_ptr<TSoubor> file;
     {
         db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-        db::Query query(transaction,
-                        QStringLiteral("select s.id, s.nazev, s.typ, s.odeslano, s.rok, s.stav, s.corrid, "
-                                       "s.sber, s.eldpformat, s.firma, ss.response_code, ss.response from soubory s "
-                                       "left outer join submissions ss on s.id = ss.soubor where "
-                                       "(s.id = :id) and (s.del <> 1)"));
+        db::Query query(transaction, TSoubor::SelectSql() + QStringLiteral("where (s.id = :id) and (s.del <> 1)"));
         query.setParam(QStringLiteral("id"), id);
         query.execute();
         if (!query.next())

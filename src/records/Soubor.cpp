@@ -111,8 +111,9 @@ void TSoubor::LoadFromRow(const QVariantMap& row)
         format = PensionFormatFromColumn(row.value(QStringLiteral("ELDPFORMAT")).toInt());
     corrid = kvTrim(row.value(QStringLiteral("CORRID")).toString());
     responseCode = row.value(QStringLiteral("RESPONSE_CODE")).toInt();
-    const QVariant response = row.value(QStringLiteral("RESPONSE"));
-    hasResponse = response.isValid() && !response.isNull();
+    hasResponse = row.value(QStringLiteral("HAS_RESPONSE")).toInt() != 0;
+    if (row.contains(QStringLiteral("PERSON_COUNT")))
+        personCount = row.value(QStringLiteral("PERSON_COUNT")).toInt();
     m_loaded.take(heldValues(kAllFields), RowSnapshot::storedOf(row, columnNames(kAllFields)));
 }
 
@@ -151,20 +152,43 @@ void TSoubor::Copy(const TSoubor& other)
     m_loaded = other.m_loaded;
 }
 
+QString TSoubor::SelectSql(const QString& extraColumns)
+{
+    return QStringLiteral("select s.id, s.nazev, s.typ, s.odeslano, s.rok, s.stav, s.corrid, s.sber, s.eldpformat, "
+                          "s.firma, ss.response_code, iif(ss.response is null, 0, 1) as has_response") +
+           extraColumns + QStringLiteral(" from soubory s left outer join submissions ss on s.id = ss.soubor ");
+}
+
 QList<std::shared_ptr<TSoubor>> TSoubor::LoadList(int firmaId, int agenda, bool hideAccepted, db::Attachment& database)
 {
-    QString sql = QStringLiteral(
-        "select s.id, s.nazev, s.typ, s.odeslano, s.rok, s.stav, s.corrid, s.sber, s.eldpformat, s.firma, "
-        "ss.response_code, "
-        "ss.response from soubory s left outer join submissions ss on s.id = ss.soubor  where (s.firma = :firma) and "
-        "(s.typ = :typ) and (s.del <> 1) ");
-    if (hideAccepted)
-        sql += QStringLiteral("and ((s.stav <> 4) or (s.stav is null))");
-    sql += QStringLiteral(" order by nazev,id");
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
+    QList<std::shared_ptr<TSoubor>> files = LoadList(transaction, agenda, hideAccepted, firmaId);
+    transaction.commit();
+    return files;
+}
+
+QList<std::shared_ptr<TSoubor>> TSoubor::LoadList(db::Transaction& transaction, int agenda, bool hideAccepted,
+                                                  int firmaId, int userId)
+{
+    // The count by the person table's index on its file, in the same statement: a tree of thousands
+    // of files must not cost a statement per file.
+    QString sql = SelectSql(QStringLiteral(", (select count(*) from") + Agenda::personTable(agenda) +
+                            QStringLiteral("p where p.soubor = s.id) as person_count")) +
+                  QStringLiteral("where (s.typ = :typ) and (s.del <> 1) ");
+    if (firmaId != 0)
+        sql += QStringLiteral("and (s.firma = :firma) ");
+    else
+        sql += QStringLiteral("and s.firma in (select id from firmy where ") + TFirma::ListCondition(userId) +
+               QStringLiteral(") ");
+    if (hideAccepted)
+        sql += QStringLiteral("and ((s.stav <> 4) or (s.stav is null)) ");
+    sql += QStringLiteral("order by s.nazev, s.id");
     db::Query query(transaction, sql);
-    query.setParam(QStringLiteral("firma"), firmaId);
     query.setParam(QStringLiteral("typ"), agenda);
+    if (firmaId != 0)
+        query.setParam(QStringLiteral("firma"), firmaId);
+    else if (userId != 0)
+        query.setParam(QStringLiteral("uziv"), userId);
     query.execute();
     QList<std::shared_ptr<TSoubor>> files;
     while (query.next()) {
@@ -172,9 +196,6 @@ QList<std::shared_ptr<TSoubor>> TSoubor::LoadList(int firmaId, int agenda, bool 
         file->LoadFromRow(query.row());
         files.append(file);
     }
-    transaction.commit();
-    for (const auto& file : files)
-        file->personCount = CountPersons(file->id, file->typ, database);
     return files;
 }
 
@@ -191,11 +212,7 @@ int TSoubor::CountPersons(int fileId, int agenda, db::Attachment& database)
 void TSoubor::Refresh(db::Attachment& database)
 {
     db::Transaction transaction(database, db::TransactionKind::ReadOnly);
-    db::Query query(
-        transaction,
-        QStringLiteral("select s.firma, s.nazev, s.odeslano, s.typ, s.rok, s.stav, s.corrid, s.sber, s.eldpformat, "
-                       "ss.response_code, ss.response from soubory s left outer join "
-                       "submissions ss on s.id = ss.soubor where s.id = :id"));
+    db::Query query(transaction, SelectSql() + QStringLiteral("where s.id = :id"));
     query.setParam(QStringLiteral("id"), id);
     query.execute();
     if (query.next())

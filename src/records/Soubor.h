@@ -47,9 +47,17 @@ public:
     // The fields listed for copying, and what was loaded (so that a copy saves like the original).
     void Copy(const TSoubor& other);
 
-    // The files of an organisation in an agenda, ordered by name.
+    // "select" of the file columns from soubory s with its stored submission ss, followed by `extraColumns`
+    // and ready for a where clause. Of the stored response only its code and whether one is stored are
+    // read: the response itself can be large and is read (TPodani) where it is shown.
+    static QString SelectSql(const QString& extraColumns = {});
+    // The files of an organisation in an agenda, ordered by name, with their person counts.
     static QList<std::shared_ptr<TSoubor>> LoadList(int firmaId, int agenda, bool hideAccepted,
                                                     db::Attachment& database = appDatabase());
+    // The same in one statement of the caller's transaction; for firmaId 0 the files of all
+    // organisations of TFirma::LoadList(userId).
+    static QList<std::shared_ptr<TSoubor>> LoadList(db::Transaction& transaction, int agenda, bool hideAccepted,
+                                                    int firmaId, int userId = 0);
     static int CountPersons(int fileId, int agenda, db::Attachment& database = appDatabase());
     void Refresh(db::Attachment& database = appDatabase());
     // Inserts the row, or writes the columns that changed since loading; the note is written

@@ -13,6 +13,7 @@
 #include "db/Fb.h"
 #include "platform/ErrorReport.h"
 #include "records/Firma.h"
+#include "records/FirmaTree.h"
 #include "records/Soubor.h"
 #include "records/Texts.h"
 
@@ -62,13 +63,10 @@ void TFormMain_ORVINA::ReloadTree(int selectId)
         try {
             db::Attachment& database = m_dm.connection().database();
             const SendingSessions* sessions = SendingSessions::installed();
-            for (const auto& firma : TFirma::LoadList(m_dm.userId(), database)) {
-                MainTreeModel::FirmaNode node{firma,
-                                              TSoubor::LoadList(firma->id, m_agenda, m_layout.hideTaked, database)};
+            nodes = LoadFirmaTree(m_dm.userId(), m_agenda, m_layout.hideTaked, database);
+            for (const auto& node : nodes)
                 for (const auto& file : node.files)
                     file->SetBusy(sessions && sessions->isBusy(file->id));
-                nodes.append(node);
-            }
         } catch (const std::exception& error) {
             nodes.clear();
             reportError(error);

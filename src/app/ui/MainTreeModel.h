@@ -1,6 +1,5 @@
 #pragma once
-#include "records/Firma.h"
-#include "records/Soubor.h"
+#include "records/FirmaTree.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -13,10 +12,7 @@ namespace orvina {
 class MainTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    struct FirmaNode {
-        std::shared_ptr<TFirma> firma;
-        QList<std::shared_ptr<TSoubor>> files;
-    };
+    using FirmaNode = FirmaFiles;
 
     static inline const QString kFileMime = QStringLiteral("application/x-orvina-file");
     // Dragged persons: the source file id followed by the person ids, as text separated by ";".
