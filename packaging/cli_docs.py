@@ -48,9 +48,9 @@ class Help:
         for line in self.sections.get("Options", []):
             if re.match(r"^  -", line):
                 parts = re.split(r"\s{2,}", line.strip(), maxsplit=1)
-                spec, text = parts[0], parts[1] if len(parts) > 1 else ""
-                names = re.findall(r"--?[A-Za-z0-9][\w-]*", spec.split("<")[0])
-                value = PLACEHOLDER.search(spec)
+                optdef, text = parts[0], parts[1] if len(parts) > 1 else ""
+                names = re.findall(r"--?[A-Za-z0-9][\w-]*", optdef.split("<")[0])
+                value = PLACEHOLDER.search(optdef)
                 entries.append([names, value.group(1) if value else None, text.strip()])
             elif line.strip() and entries:
                 entries[-1][2] += " " + line.strip()
@@ -281,14 +281,14 @@ _orvina_cli_options()
 _orvina_cli()
 {{
     local cur=${{COMP_WORDS[COMP_CWORD]}} prev=${{COMP_WORDS[COMP_CWORD - 1]}}
-    local verb="" action="" known="$_orvina_cli_global" i word spec names
+    local verb="" action="" known="$_orvina_cli_global" i word optdef names
     COMPREPLY=()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${{COMP_WORDS[i]}}
         if [[ $word == -* ]]; then
             # An option with a value takes the next word with it.
-            for spec in $known; do
-                if [[ $spec == "$word="* ]]; then
+            for optdef in $known; do
+                if [[ $optdef == "$word="* ]]; then
                     ((i++))
                     break
                 fi
@@ -303,13 +303,13 @@ _orvina_cli()
     done
 
     if [[ $prev == -* ]]; then
-        for spec in $known; do
-            if [[ $spec == "$prev="* ]]; then
-                spec=${{spec#*=}}
-                case "$spec" in
+        for optdef in $known; do
+            if [[ $optdef == "$prev="* ]]; then
+                optdef=${{optdef#*=}}
+                case "$optdef" in
                 {files}) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
                 {dirs}) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
-                *[a-z]*'|'*) COMPREPLY=($(compgen -W "${{spec//|/ }}" -- "$cur")) ;;
+                *[a-z]*'|'*) COMPREPLY=($(compgen -W "${{optdef//|/ }}" -- "$cur")) ;;
                 esac
                 return 0
             fi
@@ -317,7 +317,7 @@ _orvina_cli()
     fi
     if [[ $cur == -* ]]; then
         names=""
-        for spec in $known; do names+=" ${{spec%%=*}}"; done
+        for optdef in $known; do names+=" ${{optdef%%=*}}"; done
         COMPREPLY=($(compgen -W "$names" -- "$cur"))
     elif [[ -z $verb ]]; then
         COMPREPLY=($(compgen -W "$_orvina_cli_verbs" -- "$cur"))
