@@ -97,7 +97,11 @@ xmlNodePtr child(xmlNodePtr node, const char* name)
 
 namespace {
 
-void normaliseAttributes(xmlNodePtr node)
+// Zeros are removed only where the structure schema declares those attributes (the persons' items
+// and their t1 lines), and attributes in a namespace are left alone: the normalisation then keeps
+// every element and every attribute a structural check looks at, so that check gives the same answer
+// before and after it.
+void normaliseAttributes(xmlNodePtr node, bool removeZeros = false)
 {
     if (!node)
         return;
@@ -105,6 +109,10 @@ void normaliseAttributes(xmlNodePtr node)
     static const char* const removedIfZero[] = {"sdex", "sinc", "sdar", "dex", "din", "inc"};
     for (xmlAttrPtr a = node->properties; a;) {
         xmlAttrPtr next = a->next;
+        if (a->ns) {
+            a = next;
+            continue;
+        }
         const char* name = reinterpret_cast<const char*>(a->name);
         xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
         const bool empty = !value || !*value;
@@ -115,7 +123,7 @@ void normaliseAttributes(xmlNodePtr node)
             xmlSetProp(node, a->name, X(" "));
         else if (empty && std::strcmp(name, "pnu") == 0)
             xmlSetProp(node, a->name, X("00000"));
-        else if (zero && std::any_of(std::begin(removedIfZero), std::end(removedIfZero),
+        else if (removeZeros && zero && std::any_of(std::begin(removedIfZero), std::end(removedIfZero),
                                      [&](const char* n) { return std::strcmp(n, name) == 0; }))
             xmlRemoveProp(a);
         a = next;
@@ -135,10 +143,10 @@ void normalisePerson(xmlNodePtr reldp)
     for (const char* name : {"name", "adr", "birth"})
         normaliseAttributes(child(client, name));
     xmlNodePtr items = child(reldp, "items");
-    normaliseAttributes(items);
+    normaliseAttributes(items, true);
     for (xmlNodePtr c = items ? items->children : nullptr; c; c = c->next)
         if (c->type == XML_ELEMENT_NODE)
-            normaliseAttributes(c);
+            normaliseAttributes(c, named(c, "t1"));
     normaliseAttributes(child(child(reldp, "comp"), "adr"));
     if (client && hasAttribute(client, "bno")) {
         QString bno = attribute(client, "bno");
@@ -163,9 +171,8 @@ struct ReldpReader::Impl {
     // The format the root element at the reader names; fails for any other root.
     PensionFormat rootFormat();
 
-    void validate(const XmlSchema& schema, xmlNodePtr node) const
+    void failOnFirst(const QList<XmlSchema::Problem>& problems) const
     {
-        const QList<XmlSchema::Problem> problems = schema.CheckElement(node);
         if (!problems.isEmpty()) {
             const XmlSchema::Problem& first = problems.first();
             fail(first.line > 0 ? t::kXmlLine.arg(first.line) + first.reason : first.reason);
@@ -194,13 +201,20 @@ struct ReldpReader::Impl {
         return result;
     }
 
+    // The content schema is the structure schema with the values' types, and the normalisation keeps
+    // what the structure schema looks at: a sheet the content schema takes has the right structure.
+    // Only a sheet it refuses is checked for its structure too, so that a missing or misplaced element
+    // is named before a value that does not fit.
     void check(xmlNodePtr node, void (*normalise)(xmlNodePtr))
     {
-        if (schemas)
-            validate(schemas->structure(), node);
         normalise(node);
-        if (schemas)
-            validate(schemas->content(), node);
+        if (!schemas)
+            return;
+        const QList<XmlSchema::Problem> problems = schemas->content().CheckElement(node);
+        if (problems.isEmpty())
+            return;
+        failOnFirst(schemas->structure().CheckElement(node));
+        failOnFirst(problems);
     }
 };
 

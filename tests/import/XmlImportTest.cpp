@@ -98,6 +98,13 @@ TEST_F(XmlImportTest, RefusedDocumentsImportNothing)
         {"content.xml", QString(good).replace(S("dat=\"1980-01-01\""), S("dat=\"1980-13-01\"")),
          "řádek 1: Element 'birth', attribute 'dat': '1980-13-01' is not a valid value of the atomic type 'date'.",
          true},
+        // A structural fault is named before a value that does not fit, wherever the value stands.
+        {"both.xml",
+         QString(good).replace(S(" sur=\"Dvořáková\""), QString()).replace(S("yer=\"2026\""), S("yer=\"26\"")),
+         "řádek 1: Element 'name': The attribute 'sur' is required but missing.", true},
+        // A zero the import drops from a line is not dropped where the sheet may not have it at all.
+        {"stray.xml", QString(good).replace(S(" sur=\"Dvořáková\""), S(" sur=\"Dvořáková\" din=\"0\"")),
+         "řádek 1: Element 'name', attribute 'din': The attribute 'din' is not allowed.", true},
         {"truncated.xml", good.left(200), "řádek 1: AttValue: \" or ' expected", true},
         {"organisation.xml", QString(good).replace(S("id=\"12345678\""), S("id=\"87654321\"")),
          "Nesouhlasí IČ a VS organizace.\rImport nelze provést.", false},
