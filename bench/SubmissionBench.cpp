@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -124,6 +125,54 @@ void storeFigures(db::Attachment& database, int fileId, const QByteArray& envelo
         std::printf("store %s (%lld bytes): compress %.3f s, blob and statement %.3f s, commit %.3f s\n",
                     zipped ? "compressed" : "as it is", static_cast<long long>(stored), zipped ? compress : 0.0, write,
                     commit);
+    }
+}
+
+// What the database's page size and forced writes do to storing the same envelope: a scratch
+// database per combination, the blob written and committed the way the generator does it.
+void pageSizeFigures(const QString& folder, const QByteArray& envelope)
+{
+    for (const int pageSize : {4096, 8192, 16384}) {
+        for (const bool forced : {true, false}) {
+            const QString path = QDir(folder).filePath(QStringLiteral("pages-%1-%2.fdb").arg(pageSize).arg(forced));
+            const db::ConnectParams params{path, QStringLiteral("SYSDBA"), {}, QStringLiteral("UTF8"), 3};
+            {
+                db::Attachment creating;
+                creating.create(params, pageSize, QStringLiteral("WIN1250"));
+                db::Transaction transaction(creating, db::TransactionKind::ReadWrite);
+                db::Query(transaction, QStringLiteral("create table stored (id integer, data blob sub_type 0)"))
+                    .execute();
+                transaction.commit();
+                creating.detach();
+            }
+            // New databases write every page through to the disk; gfix turns that off for the
+            // comparison.
+            if (!forced && QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"),
+                                                                      QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                                      path}) != 0) {
+                std::printf("pages of %5d bytes: gfix could not turn forced writes off\n", pageSize);
+                continue;
+            }
+            db::Attachment database;
+            database.attach(params);
+            double write = 1e9, commit = 1e9;
+            for (int round = 0; round < kRounds; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+                db::Query save(transaction, QStringLiteral("insert into stored (id, data) values (:id, :data)"));
+                save.setParam(QStringLiteral("id"), round);
+                save.setParam(QStringLiteral("data"), envelope);
+                save.execute();
+                write = std::min(write, timer.nsecsElapsed() / 1e9);
+                timer.restart();
+                transaction.commit();
+                commit = std::min(commit, timer.nsecsElapsed() / 1e9);
+            }
+            database.detach();
+            std::printf("pages of %5d bytes, forced writes %-3s: blob and statement %.3f s, commit %.3f s\n", pageSize,
+                        forced ? "on" : "off", write, commit);
+        }
     }
 }
 
@@ -251,8 +300,11 @@ int main(int argc, char** argv)
         db::Query stored(transaction, QStringLiteral("select submission from submissions where soubor = :id"));
         stored.setParam(QStringLiteral("id"), fileId);
         stored.execute();
-        if (stored.next())
-            storeFigures(database, fileId, stored.value(0).toByteArray());
+        if (stored.next()) {
+            const QByteArray envelope = stored.value(0).toByteArray();
+            storeFigures(database, fileId, envelope);
+            pageSizeFigures(home.path(), envelope);
+        }
     }
     std::printf("ratio=%.3f (build against the floor)\n", floor / built);
     std::printf("ratio_with_store=%.3f\n", floor / program);
