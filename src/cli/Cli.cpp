@@ -7,6 +7,7 @@
 #include "cli/Verb.h"
 #include "core/BuildInfo.h"
 #include "db/Fb.h"
+#include "platform/FileNameEncoding.h"
 #include "platform/Kelvora.h"
 #include "platform/PrivateFiles.h"
 
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -155,11 +155,8 @@ int runCli(int argc, char** argv)
     PrivateFiles::restrictNewFiles();
     std::signal(SIGXFSZ, SIG_IGN);
     qInstallMessageHandler(quietQtMessages);
-    // The application object takes the locale of the environment; where that locale is not
-    // installed (LANG=cs_CZ.UTF-8 on a machine without it) the C library would stay with ASCII and
-    // the database engine could not name a file with a Czech letter in its path.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    useUtf8FileNames();
     cli::installTranslation();
     QCoreApplication::setApplicationName(QStringLiteral("orvina-cli"));
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));

@@ -135,4 +135,30 @@ TEST_F(CliTest, CountsInCzechTakeTheirPluralForm)
     }
 }
 
+// A cron job or a service runs without a UTF-8 locale; the data folder has a Czech letter in its name
+// (the fixture's "Účetní data"), and names with Czech letters go in and come out as they are.
+TEST_F(CliTest, RunsWithoutAUtf8LocaleInAFolderWithCzechLetters)
+{
+    const QMap<QString, QString> plainC{{QStringLiteral("LANG"), QStringLiteral("C")}};
+    const Result created = run(args({"init"}), plainC);
+    ASSERT_EQ(created.code, 0) << created.err.toStdString();
+    const Result added = run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Účetní Žďár")},
+                                                                 {"nazevorg", QStringLiteral("Účetní Žďár")},
+                                                                 {"ico", QStringLiteral("12345679")}}))),
+                             plainC);
+    ASSERT_EQ(added.code, 0) << added.err.toStdString();
+    const QMap<QString, QString> environments[] = {
+        plainC,
+        {{QStringLiteral("LANG"), QString()}},
+        {{QStringLiteral("LC_ALL"), QStringLiteral("POSIX")}},
+        {{QStringLiteral("LC_CTYPE"), QStringLiteral("C")}, {QStringLiteral("LANG"), QStringLiteral("cs_CZ.UTF-8")}},
+    };
+    for (const auto& environment : environments) {
+        SCOPED_TRACE(environment.keys().join(QLatin1Char(',')).toStdString());
+        const Result listed = run(args({"org", "list"}), environment);
+        EXPECT_EQ(listed.code, 0) << listed.err.toStdString();
+        EXPECT_TRUE(listed.out.contains(QStringLiteral("Účetní Žďár"))) << listed.out.toStdString();
+    }
+}
+
 } // namespace orvina::clitest

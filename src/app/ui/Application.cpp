@@ -15,6 +15,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileNameEncoding.h"
 #include "platform/Help.h"
 #include "platform/Kelvora.h"
 #include "platform/NetworkWatcher.h"
@@ -104,6 +105,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     std::signal(SIGXFSZ, SIG_IGN);
     TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
     GuiApplication app(argc, argv);
+    useUtf8FileNames();
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
     // No display name: Qt would append it to every caption, and the captions are the program's own.
     QApplication::setApplicationName(TKelvora::instance().productKey());
