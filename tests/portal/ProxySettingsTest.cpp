@@ -6,6 +6,9 @@
 #include "portal/Feeder.h"
 #include "records/PasswordCipher.h"
 
+#include <QElapsedTimer>
+#include <future>
+
 using namespace orvina;
 using namespace orvina::portal;
 
@@ -85,6 +88,37 @@ TEST_F(ProxySettingsTest, WithoutTheOwnProxyTheSystemsConfigurationIsAsked)
         const TProxySettings used = EffectiveProxy(given, QString::fromLatin1(c.url));
         EXPECT_EQ(used.address(), QString::fromLatin1(c.address));
     }
+}
+
+// A system configuration that does not answer (a proxy script that never arrives) is not waited for:
+// the exchange goes direct after the limit; one that answers in time is used.
+TEST_F(ProxySettingsTest, ASystemConfigurationThatDoesNotAnswerIsNotWaitedFor)
+{
+    const auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    struct Restore {
+        std::shared_ptr<std::promise<void>> release;
+        ~Restore()
+        {
+            release->set_value();
+            SetSystemProxyLookup({});
+        }
+    } const restore{release};
+    SetSystemProxyLookup([released](const QNetworkProxyQuery&) {
+        released.wait();
+        return QList<QNetworkProxy>{QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("pozde.firma.cz"), 3128)};
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(EffectiveProxy({}, QStringLiteral("https://portal.example/gateway"), std::chrono::milliseconds(200))
+                     .active);
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    SetSystemProxyLookup([](const QNetworkProxyQuery&) {
+        return QList<QNetworkProxy>{QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("vcas.firma.cz"), 3128)};
+    });
+    EXPECT_EQ(EffectiveProxy({}, QStringLiteral("https://portal.example/gateway")).address(),
+              QStringLiteral("vcas.firma.cz:3128"));
 }
 
 // The extra trusted CA of the settings reaches the portal's exchanges.
