@@ -4,13 +4,16 @@
 #include "db/RowInserter.h"
 #include "import/Conversions.h"
 #include "import/ImportErrors.h"
+#include "import/Handover.h"
 #include "import/ReldpReader.h"
+#include "import/RowValues.h"
 #include "import/Texts.h"
 #include "records/Soubor.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <array>
+#include <thread>
 
 namespace orvina {
 
@@ -56,12 +59,13 @@ QString buildInsertSql()
         .arg(columns.join(S(", ")), params.join(S(", ")));
 }
 
-// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
-// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row.
-constexpr int kBatchRows = 8;
+// Rows per execution of the insert. A person's row has some 75 values, and for rows that wide the
+// engine spends less on one insert per row than on a block of several (bench/ImportBench: processor
+// time about 15 % lower than with blocks of 8); the narrow rows of a DBF table go in blocks.
+constexpr int kBatchRows = 1;
 
 // A stored text: trimmed (the normalisation's blanks are not data), NULL when empty or missing.
-void text(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
+void text(RowValues& row, int column, xmlNodePtr node, const char* name)
 {
     const QString value = attribute(node, name).trimmed();
     if (value.isEmpty())
@@ -77,7 +81,7 @@ bool filled(xmlNodePtr node, const char* name)
     return hasAttribute(node, name) && !attribute(node, name).trimmed().isEmpty();
 }
 
-void number(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
+void number(RowValues& row, int column, xmlNodePtr node, const char* name)
 {
     if (filled(node, name))
         row.setInteger(column, conv::wholeNumberOrZero(attribute(node, name)));
@@ -85,7 +89,7 @@ void number(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
         row.setNull(column);
 }
 
-void date(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
+void date(RowValues& row, int column, xmlNodePtr node, const char* name)
 {
     if (filled(node, name))
         row.setDate(column, conv::isoDate(attribute(node, name)));
@@ -93,7 +97,7 @@ void date(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
         row.setNull(column);
 }
 
-void dayMonth(db::RowInserter& row, int column, xmlNodePtr node, const char* name)
+void dayMonth(RowValues& row, int column, xmlNodePtr node, const char* name)
 {
     if (filled(node, name))
         row.setText(column, conv::dayMonth(conv::isoDate(attribute(node, name))));
@@ -197,7 +201,7 @@ constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "
 
 // The row of a person that checkPerson() passed; the lines are counted again here, so a sheet is
 // never read by an earlier count.
-void bindPerson(db::RowInserter& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
+void bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
                 int personNumber)
 {
     const bool current = format == PensionFormat::Eldp09;
@@ -289,6 +293,78 @@ bool sameOrganisation(const QString& ico, const QString& vs, const QString& docI
     return digitsKey(ico) == digitsKey(docIco) && digitsKey(vs) == digitsKey(docVs);
 }
 
+// A person read and checked, with what names it in a message.
+struct ReadPerson {
+    RowValues values;
+    int number = 0;
+    QString name;
+    QString birthNumber;
+};
+
+// Reading and checking a document costs about as much as storing its rows: the documents are read on
+// a thread of their own while the rows are stored, with a few hundred persons at most between them.
+constexpr std::size_t kPersonsAhead = 256;
+
+// What the reading thread reads with; it changes nothing of it.
+struct ReadContext {
+    const ReldpSchemas& schemas;
+    const QSet<QString>& knownTypes;
+    const Columns columns;
+    const TSoubor& file;
+    const QStringList& paths;
+    const QString& ico;
+    const QString& vs;
+};
+
+// The persons of the file's year from every document, in order, each checked; the count of them and
+// the documents without any are the caller's to read once this returned.
+void readPersons(const ReadContext& context, Handover<ReadPerson>& persons, ImportProgress& progress,
+                 QStringList& withoutPersons, int& count)
+{
+    const int year = context.file.rok();
+    for (const QString& path : context.paths) {
+        if (progress.stop)
+            return;
+        const int countBefore = count;
+        progress.setCurrentFile(path);
+        // Sheets of the current format carry the organisation each; the original's root does.
+        const PensionFormat format = ReldpReader::Format(path);
+        if (format != context.file.format)
+            throw ImportFailure(t::kXmlMixedFormats.arg(QFileInfo(path).fileName(), PensionFormatName(format),
+                                                        PensionFormatName(context.file.format)));
+        ReldpReader reader(path, &context.schemas);
+        const auto onRoot = [&](const ReldpReader::Root& root) {
+            if (root.id.trimmed() != context.ico || root.vs.trimmed() != context.vs)
+                throw ImportFailure(t::kXmlWrongOrganisation);
+        };
+        bool taken = true;
+        reader.read(
+            [&](xmlNodePtr reldp) {
+                if (format == PensionFormat::Eldp09) {
+                    xmlNodePtr comp = child(reldp, "comp");
+                    if (!sameOrganisation(context.ico, context.vs, attribute(comp, "id"), attribute(comp, "vs")))
+                        throw ImportFailure(t::kXmlWrongOrganisation);
+                }
+                if (!ofYear(reldp, year))
+                    return !progress.stop;
+                checkPerson(reldp, context.knownTypes);
+                progress.total = ++count;
+                ReadPerson person;
+                person.number = count;
+                person.name = personName(reldp);
+                person.birthNumber = birthNumber(reldp);
+                bindPerson(person.values, context.columns, reldp, context.file.format, context.file.id, count);
+                taken = persons.put(std::move(person));
+                return taken && !progress.stop;
+            },
+            format == PensionFormat::Reldp ? ReldpReader::RootHandler(onRoot) : ReldpReader::RootHandler());
+        if (!taken || progress.stop)
+            return;
+        if (count == countBefore)
+            withoutPersons << t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year);
+    }
+}
+
 } // namespace
 
 QString TXmlImport::InsertSql()
@@ -327,63 +403,52 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
             progress.beforeRows(transaction);
         db::RowInserter rows(transaction, QStringLiteral("P_ELDP"), insertColumns(), QStringLiteral("ID"),
                              QStringLiteral("GR_ID"), kBatchRows);
-        const Columns columns(rows);
+        const ReadContext context{schemas, knownTypes, Columns(rows), m_file, m_paths, m_ico, m_vs};
+
+        Handover<ReadPerson> persons(kPersonsAhead);
+        int count = 0;
+        QStringList withoutPersons;
+        // The reader ends before anything here ends, whatever ends it: a refused row abandons the
+        // persons still coming.
+        struct Reader {
+            Handover<ReadPerson>& persons;
+            std::thread thread;
+            ~Reader()
+            {
+                persons.abandon();
+                thread.join();
+            }
+        } reader{persons, std::thread([&] {
+                     try {
+                         readPersons(context, persons, progress, withoutPersons, count);
+                         persons.finish();
+                     } catch (...) {
+                         persons.finish(std::current_exception());
+                     }
+                 })};
+
         // The persons of the batch not yet sent, by their number, for the message of a refused one.
         QHash<int, std::pair<QString, QString>> pending;
         const auto refused = [&](const db::RowError& error) {
             const auto person = pending.value(int(error.tag()));
             return ImportFailure(t::kXmlPersonNotStored.arg(person.first, person.second, databaseErrorText(error)));
         };
-        int count = 0;
-        QStringList withoutPersons;
-        for (const QString& path : m_paths) {
-            if (progress.stop)
-                break;
-            const int countBefore = count;
-            progress.setCurrentFile(path);
-            // Sheets of the current format carry the organisation each; the original's root does.
-            const PensionFormat format = ReldpReader::Format(path);
-            if (format != m_file.format)
-                throw ImportFailure(t::kXmlMixedFormats.arg(QFileInfo(path).fileName(), PensionFormatName(format),
-                                                            PensionFormatName(m_file.format)));
-            ReldpReader reader(path, &schemas);
-            const auto onRoot = [&](const ReldpReader::Root& root) {
-                if (root.id.trimmed() != m_ico || root.vs.trimmed() != m_vs)
-                    throw ImportFailure(t::kXmlWrongOrganisation);
-            };
-            reader.read(
-                [&](xmlNodePtr reldp) {
-                    if (format == PensionFormat::Eldp09) {
-                        xmlNodePtr comp = child(reldp, "comp");
-                        if (!sameOrganisation(m_ico, m_vs, attribute(comp, "id"), attribute(comp, "vs")))
-                            throw ImportFailure(t::kXmlWrongOrganisation);
-                    }
-                    if (!ofYear(reldp, year))
-                        return !progress.stop;
-                    checkPerson(reldp, knownTypes);
-                    progress.total = ++count;
-                    try {
-                        bindPerson(rows, columns, reldp, m_file.format, m_file.id, count);
-                        pending.insert(count, {personName(reldp), birthNumber(reldp)});
-                        rows.addRow(count);
-                        if (pending.size() == rows.batchRows())
-                            pending.clear(); // stored
-                    } catch (const db::RowError& error) {
-                        throw refused(error);
-                    } catch (const db::FbError& error) { // a value that does not fit its column
-                        throw ImportFailure(t::kXmlPersonNotStored.arg(personName(reldp), birthNumber(reldp),
-                                                                       databaseErrorText(error)));
-                    }
-                    progress.done = ++result.imported;
-                    if (progress.onImported)
-                        progress.onImported(result.imported);
-                    return !progress.stop;
-                },
-                format == PensionFormat::Reldp ? ReldpReader::RootHandler(onRoot) : ReldpReader::RootHandler());
-            if (progress.stop)
-                break;
-            if (count == countBefore)
-                withoutPersons << t::kXmlNoPersonsOfYear.arg(QFileInfo(path).fileName()).arg(year);
+        while (std::optional<ReadPerson> person = persons.take()) {
+            try {
+                person->values.writeTo(rows);
+                pending.insert(person->number, {person->name, person->birthNumber});
+                rows.addRow(person->number);
+                if (pending.size() == rows.batchRows())
+                    pending.clear(); // stored
+            } catch (const db::RowError& error) {
+                throw refused(error);
+            } catch (const db::FbError& error) { // a value that does not fit its column
+                throw ImportFailure(
+                    t::kXmlPersonNotStored.arg(person->name, person->birthNumber, databaseErrorText(error)));
+            }
+            progress.done = ++result.imported;
+            if (progress.onImported)
+                progress.onImported(result.imported);
         }
         if (progress.stop) {
             result.outcome = ImportResult::Outcome::Interrupted;

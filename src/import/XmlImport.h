@@ -1,8 +1,9 @@
 #pragma once
-// The import of pension documents (root RELDP) into a submission file of the pension agenda: every
-// file is checked against the structure and content schemas and the organisation first; only when
-// all pass are the persons of the file's year inserted, in one transaction. Files are read as a
-// stream, one person at a time, so that their size does not decide the memory used.
+// The import of pension documents (root RELDP) into a submission file of the pension agenda, in one
+// pass: each person of the file's year is checked against the schemas, the organisation and the form,
+// and inserted; all in one transaction, so that a document that fails anywhere leaves nothing behind.
+// Files are read as a stream, one person at a time, so that their size does not decide the memory
+// used; they are read on a thread of their own while the rows already read are stored.
 #include "import/ImportProgress.h"
 #include "records/PensionFormat.h"
 

@@ -194,16 +194,33 @@ TEST_F(XmlImportTest, RefusedPersonInsideABatchIsNamed)
     const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
     ASSERT_GT(start, 0);
     const QString person = good.mid(start, end - start);
-    const auto document = [&](int count, int refused) {
+    // The person the database refuses, and one whose reading fails (0: none).
+    const auto document = [&](int count, int refused, int unreadable = 0) {
         QString persons;
-        for (int i = 1; i <= count; ++i)
-            persons += i == refused ? QString(person).replace(S("sur=\"Dvořáková\""), S("sur=\"Ωmega\"")) : person;
+        for (int i = 1; i <= count; ++i) {
+            if (i == refused)
+                persons += QString(person).replace(S("sur=\"Dvořáková\""), S("sur=\"Ωmega\""));
+            else if (i == unreadable)
+                persons += QString(person).replace(S("dat=\"1980-01-01\""), S("dat=\"1980-13-01\""));
+            else
+                persons += person;
+        }
         return good.left(start) + persons + good.mid(end);
     };
-    for (const int refused : {12, 20}) {
-        SCOPED_TRACE(refused);
+    const struct {
+        int count, refused, unreadable;
+    } cases[] = {
+        {20, 12, 0},
+        {20, 20, 0},
+        // The documents are read ahead of the storing: a refusal early in a long document ends the
+        // reading too, and is what is told even when the reading would have failed later.
+        {1000, 3, 0},
+        {1000, 3, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.refused << " " << c.unreadable);
         auto file = newFile(1);
-        const ImportResult result = import(*file, {write(S("many.xml"), document(20, refused))});
+        const ImportResult result = import(*file, {write(S("many.xml"), document(c.count, c.refused, c.unreadable))});
         EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
         EXPECT_TRUE(result.error.startsWith(S("Pojištěnec Ωmega Marie (801011234) nelze uložit.\r\r[SQLCode=")))
             << result.error.toStdString();
