@@ -59,10 +59,10 @@ QString buildInsertSql()
         .arg(columns.join(S(", ")), params.join(S(", ")));
 }
 
-// Rows per execution of the insert. A person's row has some 75 values, and for rows that wide the
-// engine spends less on one insert per row than on a block of several (bench/ImportBench: processor
-// time about 15 % lower than with blocks of 8); the narrow rows of a DBF table go in blocks.
-constexpr int kBatchRows = 1;
+// Rows per execution of the insert (bench/ImportBench with ORVINA_BENCH_BATCHES): processor time was
+// alike from 1 to 32 rows; a batch takes one step of the id generator instead of one per row, and
+// with forced writes every step writes its page to the disk at once.
+constexpr int kBatchRows = 8;
 
 // A stored text: trimmed (the normalisation's blanks are not data), NULL when empty or missing.
 void text(RowValues& row, int column, xmlNodePtr node, const char* name)
