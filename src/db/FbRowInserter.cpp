@@ -186,7 +186,8 @@ void RowInserter::Impl::runBlock()
 }
 
 RowInserter::RowInserter(Transaction& transaction, const QString& table, const QStringList& columns,
-                         const QString& generated, const QString& generator, int batchRows)
+                         const QString& generated, const QString& generator, int batchRows,
+                         const QStringList& nullColumns)
     : d(std::make_unique<Impl>(transaction))
 {
     for (const QString& name : columns)
@@ -197,6 +198,10 @@ RowInserter::RowInserter(Transaction& transaction, const QString& table, const Q
     if (!generated.isEmpty()) {
         names.prepend(generated);
         values.prepend(QStringLiteral("next value for ") + generator);
+    }
+    for (const QString& name : nullColumns) {
+        names << name;
+        values << QStringLiteral("NULL");
     }
     const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')));
     d->single.prepare(transaction, insert.arg(values.join(QLatin1Char(','))));

@@ -26,9 +26,11 @@ class RowInserter {
 public:
     // `columns` are filled by the setters, by their index in this list; `generated` is the column
     // that takes the next value of `generator` (empty: none). `batchRows` is the number of rows per
-    // execution (1: one insert per row).
+    // execution (1: one insert per row). `nullColumns` are NULL in every row: they are written into
+    // the statement instead of being passed with each row, which the engine does at a fraction of
+    // the cost of a parameter.
     RowInserter(Transaction& transaction, const QString& table, const QStringList& columns, const QString& generated,
-                const QString& generator, int batchRows);
+                const QString& generator, int batchRows, const QStringList& nullColumns = {});
     ~RowInserter();
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
-// The values of one row kept for a RowInserter: filled where the row is read, written into the
-// inserter where the rows are stored. The setters are the inserter's, so one binding serves both.
+// The values of one row kept for a RowInserter: filled where the row is read, written into an
+// inserter where the rows are stored. Columns are numbered in a list of the caller's; `columnOf` maps
+// them to the inserter's.
 #include "db/RowInserter.h"
 
 #include <QDate>
@@ -17,21 +18,22 @@ public:
     void setDate(int column, QDate value) { m_values.push_back({column, Kind::Date, {}, 0, value}); }
 
     // A text that does not fit its column raises the inserter's error, as setting it there would.
-    void writeTo(db::RowInserter& row) const
+    void writeTo(db::RowInserter& row, const std::vector<int>& columnOf) const
     {
         for (const Value& value : m_values) {
+            const int column = columnOf.at(size_t(value.column));
             switch (value.kind) {
             case Kind::Null:
-                row.setNull(value.column);
+                row.setNull(column);
                 break;
             case Kind::Text:
-                row.setText(value.column, value.text);
+                row.setText(column, value.text);
                 break;
             case Kind::Integer:
-                row.setInteger(value.column, value.integer);
+                row.setInteger(column, value.integer);
                 break;
             case Kind::Date:
-                row.setDate(value.column, value.date);
+                row.setDate(column, value.date);
                 break;
             }
         }

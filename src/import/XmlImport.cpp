@@ -148,11 +148,12 @@ void checkPerson(xmlNodePtr reldp, const QSet<QString>& knownTypes)
         throw ImportFailure(t::kXmlUnknownType.arg(personName(reldp), birthNumber(reldp), sheetType(reldp)));
 }
 
-// Column indices of the insert, resolved once.
+// Column indices in the full column list (insertColumns()), resolved once.
 struct Columns {
-    explicit Columns(const db::RowInserter& row)
+    Columns()
     {
-        const auto c = [&](const QString& name) { return row.column(name); };
+        const QStringList all = insertColumns();
+        const auto c = [&](const QString& name) { return int(all.indexOf(name)); };
         soubor = c(S("SOUBOR"));
         typeldp = c(S("TYPELDP"));
         opravazedne = c(S("OPRAVAZEDNE"));
@@ -201,8 +202,15 @@ constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "
 
 // The row of a person that checkPerson() passed; the lines are counted again here, so a sheet is
 // never read by an earlier count.
-void bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
-                int personNumber)
+// The person's period lines and excluded periods, each within what the form holds.
+struct Shape {
+    int lines = 0;
+    int excluded = 0;
+};
+
+// Returns the numbers of lines and excluded periods bound.
+Shape bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
+                 int personNumber)
 {
     const bool current = format == PensionFormat::Eldp09;
     row.setInteger(c.soubor, soubor);
@@ -260,6 +268,7 @@ void bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionForma
         dayMonth(row, v.od, periods[i], "fro");
         dayMonth(row, v.do_, periods[i], "to");
     }
+    return {int(std::min<qsizetype>(lines.size(), kLines)), int(std::min<qsizetype>(periods.size(), kExcluded))};
 }
 
 QSet<QString> knownSheetTypes(db::Attachment& database)
@@ -296,6 +305,7 @@ bool sameOrganisation(const QString& ico, const QString& vs, const QString& docI
 // A person read and checked, with what names it in a message.
 struct ReadPerson {
     RowValues values;
+    Shape shape;
     int number = 0;
     QString name;
     QString birthNumber;
@@ -303,7 +313,33 @@ struct ReadPerson {
 
 // Reading and checking a document costs about as much as storing its rows: the documents are read on
 // a thread of their own while the rows are stored, with a few hundred persons at most between them.
-constexpr std::size_t kPersonsAhead = 256;
+// They go over in groups, so that the two threads meet once per group rather than once per person.
+using Persons = std::vector<ReadPerson>;
+constexpr std::size_t kPersonsPerGroup = 32;
+constexpr std::size_t kGroupsAhead = 8;
+
+class PersonSender {
+public:
+    explicit PersonSender(Handover<Persons>& handover) : m_handover(handover) {}
+    // False when the storing side gave up.
+    bool add(ReadPerson&& person)
+    {
+        m_group.push_back(std::move(person));
+        return m_group.size() < kPersonsPerGroup || send();
+    }
+    bool send()
+    {
+        if (m_group.empty())
+            return true;
+        Persons group;
+        group.swap(m_group);
+        return m_handover.put(std::move(group));
+    }
+
+private:
+    Handover<Persons>& m_handover;
+    Persons m_group;
+};
 
 // What the reading thread reads with; it changes nothing of it.
 struct ReadContext {
@@ -318,7 +354,7 @@ struct ReadContext {
 
 // The persons of the file's year from every document, in order, each checked; the count of them and
 // the documents without any are the caller's to read once this returned.
-void readPersons(const ReadContext& context, Handover<ReadPerson>& persons, ImportProgress& progress,
+void readPersons(const ReadContext& context, PersonSender& persons, ImportProgress& progress,
                  QStringList& withoutPersons, int& count)
 {
     const int year = context.file.rok();
@@ -353,8 +389,9 @@ void readPersons(const ReadContext& context, Handover<ReadPerson>& persons, Impo
                 person.number = count;
                 person.name = personName(reldp);
                 person.birthNumber = birthNumber(reldp);
-                bindPerson(person.values, context.columns, reldp, context.file.format, context.file.id, count);
-                taken = persons.put(std::move(person));
+                person.shape =
+                    bindPerson(person.values, context.columns, reldp, context.file.format, context.file.id, count);
+                taken = persons.add(std::move(person));
                 return taken && !progress.stop;
             },
             format == PensionFormat::Reldp ? ReldpReader::RootHandler(onRoot) : ReldpReader::RootHandler());
@@ -365,6 +402,113 @@ void readPersons(const ReadContext& context, Handover<ReadPerson>& persons, Impo
     }
 }
 
+
+// Stores the persons read, in one transaction. The persons with the same numbers of period lines and
+// excluded periods go through one statement that names their columns only and writes the lines they
+// do not use as NULL: a row has some 75 values, most of a short sheet's NULL, and a NULL written into
+// the statement costs the engine a fraction of one passed with the row. The ids are taken from the
+// generator in blocks, in the order of the documents, so that the file keeps (and sends) its persons
+// in that order whichever statement stores them.
+class PersonWriter {
+public:
+    explicit PersonWriter(db::Transaction& transaction)
+        : m_transaction(transaction),
+          m_ids(transaction, QStringLiteral("select gen_id(GR_ID, %1) from rdb$database").arg(kIdBlock))
+    {
+    }
+
+    // Fails with a message naming the person the database refuses.
+    void add(const ReadPerson& person)
+    {
+        Statement& statement = statementFor(person.shape);
+        try {
+            statement.rows->setInteger(0, nextId());
+            person.values.writeTo(*statement.rows, statement.columnOf);
+            statement.pending.insert(person.number, {person.name, person.birthNumber});
+            statement.rows->addRow(person.number);
+            if (statement.pending.size() == statement.rows->batchRows())
+                statement.pending.clear(); // stored
+        } catch (const db::RowError& error) {
+            throw refused(statement, error);
+        } catch (const db::FbError& error) { // a value that does not fit its column
+            throw ImportFailure(t::kXmlPersonNotStored.arg(person.name, person.birthNumber, databaseErrorText(error)));
+        }
+    }
+
+    // The rows not yet sent.
+    void flush()
+    {
+        for (Statement& statement : m_statements) {
+            if (!statement.rows)
+                continue;
+            try {
+                statement.rows->flush();
+            } catch (const db::RowError& error) {
+                throw refused(statement, error);
+            }
+        }
+    }
+
+private:
+    // Persons' ids per step of the generator.
+    static constexpr int kIdBlock = 64;
+
+    struct Statement {
+        std::unique_ptr<db::RowInserter> rows;
+        std::vector<int> columnOf; // the full column list's index -> the statement's
+        // The persons of the batch not yet sent, by their number, for the message of a refused one.
+        QHash<int, std::pair<QString, QString>> pending;
+    };
+
+    static ImportFailure refused(const Statement& statement, const db::RowError& error)
+    {
+        const auto person = statement.pending.value(int(error.tag()));
+        return ImportFailure(t::kXmlPersonNotStored.arg(person.first, person.second, databaseErrorText(error)));
+    }
+
+    Statement& statementFor(Shape shape)
+    {
+        Statement& statement = m_statements[size_t(shape.lines * (kExcluded + 1) + shape.excluded)];
+        if (statement.rows)
+            return statement;
+        // A line's columns start with "X" and its number, an excluded period's with "VYN" and its number.
+        const auto unused = [&](const QString& column) {
+            if (column.startsWith(QLatin1String("VYN")))
+                return column.mid(3, 1).toInt() > shape.excluded;
+            if (column.size() > 1 && column.at(0) == QLatin1Char('X') && column.at(1).isDigit())
+                return column.mid(1, 1).toInt() > shape.lines;
+            return false;
+        };
+        QStringList columns{QStringLiteral("ID")};
+        QStringList nulls;
+        for (const QString& column : insertColumns()) {
+            statement.columnOf.push_back(unused(column) ? -1 : int(columns.size()));
+            (unused(column) ? nulls : columns) << column;
+        }
+        statement.rows = std::make_unique<db::RowInserter>(m_transaction, QStringLiteral("P_ELDP"), columns, QString(),
+                                                           QString(), kBatchRows, nulls);
+        return statement;
+    }
+
+    qint64 nextId()
+    {
+        if (m_nextId > m_lastId) {
+            m_ids.execute();
+            if (!m_ids.next())
+                throw db::FbError(0, 0, QStringLiteral("The id generator gave no value."));
+            m_lastId = m_ids.value(0).toLongLong();
+            m_ids.close();
+            m_nextId = m_lastId - kIdBlock + 1;
+        }
+        return m_nextId++;
+    }
+
+    db::Transaction& m_transaction;
+    db::Query m_ids;
+    qint64 m_nextId = 1;
+    qint64 m_lastId = 0;
+    std::array<Statement, (kLines + 1) * (kExcluded + 1)> m_statements;
+};
 } // namespace
 
 QString TXmlImport::InsertSql()
@@ -401,17 +545,16 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         db::Transaction transaction(database, db::TransactionKind::ReadWrite);
         if (progress.beforeRows)
             progress.beforeRows(transaction);
-        db::RowInserter rows(transaction, QStringLiteral("P_ELDP"), insertColumns(), QStringLiteral("ID"),
-                             QStringLiteral("GR_ID"), kBatchRows);
-        const ReadContext context{schemas, knownTypes, Columns(rows), m_file, m_paths, m_ico, m_vs};
+        const ReadContext context{schemas, knownTypes, Columns(), m_file, m_paths, m_ico, m_vs};
 
-        Handover<ReadPerson> persons(kPersonsAhead);
+        Handover<Persons> persons(kGroupsAhead);
         int count = 0;
         QStringList withoutPersons;
         // The reader ends before anything here ends, whatever ends it: a refused row abandons the
-        // persons still coming.
+        // persons still coming. What was read before the reading failed is stored first, so that a
+        // person the database refuses earlier in the documents is what is told.
         struct Reader {
-            Handover<ReadPerson>& persons;
+            Handover<Persons>& persons;
             std::thread thread;
             ~Reader()
             {
@@ -419,36 +562,25 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
                 thread.join();
             }
         } reader{persons, std::thread([&] {
+                     PersonSender sender(persons);
                      try {
-                         readPersons(context, persons, progress, withoutPersons, count);
+                         readPersons(context, sender, progress, withoutPersons, count);
+                         sender.send();
                          persons.finish();
                      } catch (...) {
+                         sender.send();
                          persons.finish(std::current_exception());
                      }
                  })};
 
-        // The persons of the batch not yet sent, by their number, for the message of a refused one.
-        QHash<int, std::pair<QString, QString>> pending;
-        const auto refused = [&](const db::RowError& error) {
-            const auto person = pending.value(int(error.tag()));
-            return ImportFailure(t::kXmlPersonNotStored.arg(person.first, person.second, databaseErrorText(error)));
-        };
-        while (std::optional<ReadPerson> person = persons.take()) {
-            try {
-                person->values.writeTo(rows);
-                pending.insert(person->number, {person->name, person->birthNumber});
-                rows.addRow(person->number);
-                if (pending.size() == rows.batchRows())
-                    pending.clear(); // stored
-            } catch (const db::RowError& error) {
-                throw refused(error);
-            } catch (const db::FbError& error) { // a value that does not fit its column
-                throw ImportFailure(
-                    t::kXmlPersonNotStored.arg(person->name, person->birthNumber, databaseErrorText(error)));
+        PersonWriter writer(transaction);
+        while (std::optional<Persons> group = persons.take()) {
+            for (const ReadPerson& person : *group) {
+                writer.add(person);
+                progress.done = ++result.imported;
+                if (progress.onImported)
+                    progress.onImported(result.imported);
             }
-            progress.done = ++result.imported;
-            if (progress.onImported)
-                progress.onImported(result.imported);
         }
         if (progress.stop) {
             result.outcome = ImportResult::Outcome::Interrupted;
@@ -464,11 +596,7 @@ ImportResult TXmlImport::Run(db::Attachment& database, ImportProgress& progress)
         if (m_warning)
             for (const QString& warning : std::as_const(withoutPersons))
                 m_warning(warning, t::kXmlWarningCaption);
-        try {
-            rows.flush();
-        } catch (const db::RowError& error) {
-            throw refused(error);
-        }
+        writer.flush();
         result.total = count;
         transaction.commit();
         result.outcome = ImportResult::Outcome::Imported;

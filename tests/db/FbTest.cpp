@@ -350,6 +350,27 @@ TEST_F(FbTest, RowInserterStoresTypedValuesInBatches)
         EXPECT_EQ(query.value(QStringLiteral("codes")).toInt(), 5); // the others stayed NULL
         EXPECT_EQ(query.value(QStringLiteral("code")).toString(), QStringLiteral("ab"));
     }
+    // Columns that every row leaves NULL are NULL, not their default, in blocks and in the short last one.
+    test::exec(db(), QStringLiteral("alter table t_values add pinned smallint default 7"));
+    test::exec(db(), QStringLiteral("delete from t_values"));
+    {
+        Transaction transaction(db(), TransactionKind::ReadWrite);
+        for (const bool nulls : {true, false}) {
+            RowInserter rows(transaction, QStringLiteral("t_values"), {QStringLiteral("id")}, {}, {}, 4,
+                             nulls ? QStringList{QStringLiteral("pinned"), QStringLiteral("name")} : QStringList{});
+            for (int i = 1; i <= 5; ++i) {
+                rows.setInteger(0, nulls ? i : 10 + i);
+                rows.addRow(i);
+            }
+            rows.flush();
+        }
+        Query query(transaction, QStringLiteral("select sum(iif(pinned is null and id < 10, 1, 0)), "
+                                                "sum(iif(pinned = 7 and id > 10, 1, 0)) from t_values"));
+        query.execute();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 5);
+        EXPECT_EQ(query.value(1).toInt(), 5);
+    }
     Transaction other(db(), TransactionKind::ReadWrite);
     EXPECT_THROW(RowInserter(other, QStringLiteral("t_values"), {QStringLiteral("no_such_column")}, {}, {}, 4),
                  FbError);
