@@ -187,6 +187,64 @@ TEST_F(XmlImportTest, StopRequestCommitsNothing)
 
 // Persons go to the database a batch at a time; a person the database refuses is named whether it
 // stands inside a full batch or among the last ones, and no person of the document is stored.
+// Persons with one, two and three period lines, mixed: the file keeps them in the documents' order
+// (its ids, by which the submission lists them), and the lines and periods a sheet does not have are
+// NULL, not the columns' defaults.
+TEST_F(XmlImportTest, PersonsWithDifferentLinesKeepTheDocumentsOrder)
+{
+    const QString good = golden("reldp_complete.xml");
+    const qsizetype start = good.indexOf(S("<reldp "));
+    const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
+    const QString full = good.mid(start, end - start);
+    const auto without = [&](const QString& person, QStringList elements) {
+        QString result = person;
+        for (const QString& element : elements) {
+            const qsizetype at = result.indexOf(element);
+            result.remove(at, result.indexOf(S("/>"), at) + 2 - at);
+        }
+        return result;
+    };
+    const QString variants[] = {
+        without(full, {S("<t1 row=\"2\""), S("<t1 row=\"3\""), S("<t2 row=\"1\""), S("<t2 row=\"2\"")}),
+        without(full, {S("<t1 row=\"3\""), S("<t2 row=\"2\"")}),
+        full,
+    };
+    constexpr int kPersons = 30;
+    QString persons;
+    for (int i = 0; i < kPersons; ++i)
+        persons += variants[(i * 7 + i / 4) % 3];
+    auto file = newFile(1);
+    const ImportResult result = import(*file, {write(S("mixed.xml"), good.left(start) + persons + good.mid(end))});
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+
+    db::Transaction transaction(database(), db::TransactionKind::ReadOnly);
+    db::Query query(transaction, S("select cisprac, x1dny, x2kod, x2dny, x2m05, x3dny, x3m09, vyn1druh, vyn2druh "
+                                   "from p_eldp where soubor = :f order by id"));
+    query.setParam(S("f"), file->id);
+    query.execute();
+    for (int i = 0; i < kPersons; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(query.next());
+        const int lines = (i * 7 + i / 4) % 3 + 1;
+        EXPECT_EQ(query.value(S("CISPRAC")).toString().trimmed(), QString::number(i + 1));
+        EXPECT_EQ(query.value(S("X1DNY")).toInt(), 120);
+        const auto expect = [&](const char* column, bool present, const QVariant& value) {
+            if (present)
+                EXPECT_EQ(query.value(S(column)).toString().trimmed(), value.toString()) << column;
+            else
+                EXPECT_TRUE(query.value(S(column)).isNull()) << column;
+        };
+        expect("X2KOD", lines >= 2, S("P"));
+        expect("X2DNY", lines >= 2, 123);
+        expect("X2M05", lines >= 2, 1);
+        expect("X3DNY", lines == 3, 122);
+        expect("X3M09", lines == 3, 1);
+        expect("VYN1DRUH", lines >= 2, S("N"));
+        expect("VYN2DRUH", lines == 3, S("PM"));
+    }
+    EXPECT_FALSE(query.next());
+}
+
 TEST_F(XmlImportTest, RefusedPersonInsideABatchIsNamed)
 {
     const QString good = golden("reldp_complete.xml");
