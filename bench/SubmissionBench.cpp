@@ -147,9 +147,9 @@ void pageSizeFigures(const QString& folder, const QByteArray& envelope)
             }
             // New databases write every page through to the disk; gfix turns that off for the
             // comparison.
-            if (!forced && QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"),
-                                                                      QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                                      path}) != 0) {
+            if (!forced && QProcess::execute(QStringLiteral("gfix"),
+                                             {QStringLiteral("-write"), QStringLiteral("async"),
+                                              QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}) != 0) {
                 std::printf("pages of %5d bytes: gfix could not turn forced writes off\n", pageSize);
                 continue;
             }

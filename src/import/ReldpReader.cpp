@@ -123,8 +123,9 @@ void normaliseAttributes(xmlNodePtr node, bool removeZeros = false)
             xmlSetProp(node, a->name, X(" "));
         else if (empty && std::strcmp(name, "pnu") == 0)
             xmlSetProp(node, a->name, X("00000"));
-        else if (removeZeros && zero && std::any_of(std::begin(removedIfZero), std::end(removedIfZero),
-                                     [&](const char* n) { return std::strcmp(n, name) == 0; }))
+        else if (removeZeros && zero &&
+                 std::any_of(std::begin(removedIfZero), std::end(removedIfZero),
+                             [&](const char* n) { return std::strcmp(n, name) == 0; }))
             xmlRemoveProp(a);
         a = next;
     }

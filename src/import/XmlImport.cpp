@@ -3,8 +3,8 @@
 #include "db/Fb.h"
 #include "db/RowInserter.h"
 #include "import/Conversions.h"
-#include "import/ImportErrors.h"
 #include "import/Handover.h"
+#include "import/ImportErrors.h"
 #include "import/ReldpReader.h"
 #include "import/RowValues.h"
 #include "import/Texts.h"
@@ -200,17 +200,15 @@ struct Columns {
 constexpr const char* kMonthAttributes[13] = {"m1", "m2", "m3",  "m4",  "m5",  "m6", "m7",
                                               "m8", "m9", "m10", "m11", "m12", "m13"};
 
-// The row of a person that checkPerson() passed; the lines are counted again here, so a sheet is
-// never read by an earlier count.
 // The person's period lines and excluded periods, each within what the form holds.
 struct Shape {
     int lines = 0;
     int excluded = 0;
 };
 
-// Returns the numbers of lines and excluded periods bound.
-Shape bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor,
-                 int personNumber)
+// The row of a person that checkPerson() passed; the lines are counted again here, so a sheet is
+// never read by an earlier count. Returns the numbers of lines and excluded periods bound.
+Shape bindPerson(RowValues& row, const Columns& c, xmlNodePtr reldp, PensionFormat format, int soubor, int personNumber)
 {
     const bool current = format == PensionFormat::Eldp09;
     row.setInteger(c.soubor, soubor);
@@ -402,7 +400,6 @@ void readPersons(const ReadContext& context, PersonSender& persons, ImportProgre
     }
 }
 
-
 // Stores the persons read, in one transaction. The persons with the same numbers of period lines and
 // excluded periods go through one statement that names their columns only and writes the lines they
 // do not use as NULL: a row has some 75 values, most of a short sheet's NULL, and a NULL written into
@@ -417,7 +414,7 @@ public:
     {
     }
 
-    // Fails with a message naming the person the database refuses.
+    // Fails with a message naming the first person of the documents that the database refuses.
     void add(const ReadPerson& person)
     {
         Statement& statement = statementFor(person.shape);
@@ -429,9 +426,9 @@ public:
             if (statement.pending.size() == statement.rows->batchRows())
                 statement.pending.clear(); // stored
         } catch (const db::RowError& error) {
-            throw refused(statement, error);
+            throw firstRefused({int(error.tag()), statement.pending.value(int(error.tag())), error});
         } catch (const db::FbError& error) { // a value that does not fit its column
-            throw ImportFailure(t::kXmlPersonNotStored.arg(person.name, person.birthNumber, databaseErrorText(error)));
+            throw firstRefused({person.number, {person.name, person.birthNumber}, error});
         }
     }
 
@@ -444,7 +441,7 @@ public:
             try {
                 statement.rows->flush();
             } catch (const db::RowError& error) {
-                throw refused(statement, error);
+                throw firstRefused({int(error.tag()), statement.pending.value(int(error.tag())), error});
             }
         }
     }
@@ -460,10 +457,31 @@ private:
         QHash<int, std::pair<QString, QString>> pending;
     };
 
-    static ImportFailure refused(const Statement& statement, const db::RowError& error)
+    struct Refusal {
+        int number;
+        std::pair<QString, QString> person; // name, birth number
+        db::FbError error;
+    };
+
+    // The rows of the other statements not yet sent may hold a person earlier in the documents that
+    // the database refuses too: that one is told. Nothing is kept anyway.
+    ImportFailure firstRefused(Refusal first)
     {
-        const auto person = statement.pending.value(int(error.tag()));
-        return ImportFailure(t::kXmlPersonNotStored.arg(person.first, person.second, databaseErrorText(error)));
+        for (Statement& statement : m_statements) {
+            if (!statement.rows || statement.pending.isEmpty())
+                continue;
+            try {
+                statement.rows->flush();
+            } catch (const db::RowError& error) {
+                if (int(error.tag()) < first.number)
+                    first = {int(error.tag()), statement.pending.value(int(error.tag())), error};
+            } catch (const db::FbError&) {
+                // the refusal at hand is told
+            }
+            statement.pending.clear();
+        }
+        return ImportFailure(
+            t::kXmlPersonNotStored.arg(first.person.first, first.person.second, databaseErrorText(first.error)));
     }
 
     Statement& statementFor(Shape shape)
@@ -509,6 +527,7 @@ private:
     qint64 m_lastId = 0;
     std::array<Statement, (kLines + 1) * (kExcluded + 1)> m_statements;
 };
+
 } // namespace
 
 QString TXmlImport::InsertSql()

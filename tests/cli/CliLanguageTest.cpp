@@ -143,8 +143,8 @@ TEST_F(CliTest, RunsWithoutAUtf8LocaleInAFolderWithCzechLetters)
     const Result created = run(args({"init"}), plainC);
     ASSERT_EQ(created.code, 0) << created.err.toStdString();
     const Result added = run("--json" + ("org" + ("add" + sets({{"nazev", QStringLiteral("Účetní Žďár")},
-                                                                 {"nazevorg", QStringLiteral("Účetní Žďár")},
-                                                                 {"ico", QStringLiteral("12345679")}}))),
+                                                                {"nazevorg", QStringLiteral("Účetní Žďár")},
+                                                                {"ico", QStringLiteral("12345679")}}))),
                              plainC);
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
     const QMap<QString, QString> environments[] = {

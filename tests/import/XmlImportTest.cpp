@@ -245,6 +245,37 @@ TEST_F(XmlImportTest, PersonsWithDifferentLinesKeepTheDocumentsOrder)
     EXPECT_FALSE(query.next());
 }
 
+// Sheets with different numbers of lines are stored by different statements, each in batches: of two
+// refused persons the one earlier in the documents is told, whichever batch the database ran first.
+TEST_F(XmlImportTest, TheFirstRefusedPersonOfTheDocumentsIsTold)
+{
+    const QString good = golden("reldp_complete.xml");
+    const qsizetype start = good.indexOf(S("<reldp "));
+    const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
+    const QString full = good.mid(start, end - start);
+    QString oneLine = full;
+    for (const QString& element : {S("<t1 row=\"2\""), S("<t1 row=\"3\""), S("<t2 row=\"1\""), S("<t2 row=\"2\"")}) {
+        const qsizetype at = oneLine.indexOf(element);
+        oneLine.remove(at, oneLine.indexOf(S("/>"), at) + 2 - at);
+    }
+    // Odd persons have three lines, even ones one; the fifth person's batch is full first.
+    QString persons;
+    for (int i = 1; i <= 20; ++i) {
+        QString person = i % 2 ? full : oneLine;
+        if (i == 4)
+            person.replace(S("sur=\"Dvořáková\" fir=\"Marie\""), S("sur=\"Ωmega\" fir=\"Čtvrtá\""));
+        if (i == 5)
+            person.replace(S("sur=\"Dvořáková\" fir=\"Marie\""), S("sur=\"Ωmega\" fir=\"Pátá\""));
+        persons += person;
+    }
+    auto file = newFile(1);
+    const ImportResult result = import(*file, {write(S("two.xml"), good.left(start) + persons + good.mid(end))});
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::Failed);
+    EXPECT_TRUE(result.error.startsWith(S("Pojištěnec Ωmega Čtvrtá (801011234) nelze uložit.")))
+        << result.error.toStdString();
+    EXPECT_TRUE(rows(*file).isEmpty());
+}
+
 TEST_F(XmlImportTest, RefusedPersonInsideABatchIsNamed)
 {
     const QString good = golden("reldp_complete.xml");

@@ -110,8 +110,8 @@ TEST_F(ProxySettingsTest, ASystemConfigurationThatDoesNotAnswerIsNotWaitedFor)
     });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(EffectiveProxy({}, QStringLiteral("https://portal.example/gateway"), std::chrono::milliseconds(200))
-                     .active);
+    EXPECT_FALSE(
+        EffectiveProxy({}, QStringLiteral("https://portal.example/gateway"), std::chrono::milliseconds(200)).active);
     EXPECT_LT(timer.elapsed(), 5000);
 
     SetSystemProxyLookup([](const QNetworkProxyQuery&) {
