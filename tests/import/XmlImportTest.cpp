@@ -42,6 +42,19 @@ protected:
 
 }; // namespace
 
+// A person of the golden document without some of its empty elements (each named by its start).
+QString without(QString person, const QStringList& elements)
+{
+    for (const QString& element : elements) {
+        const qsizetype at = person.indexOf(element);
+        person.remove(at, person.indexOf(S("/>"), at) + 2 - at);
+    }
+    return person;
+}
+
+// What leaves a person of the golden document with one line and no excluded period.
+const QStringList kLinesTwoAndThree{S("<t1 row=\"2\""), S("<t1 row=\"3\""), S("<t2 row=\"1\""), S("<t2 row=\"2\"")};
+
 TEST_F(XmlImportTest, GoldenDocumentRoundTrip)
 {
     auto file = newFile(1);
@@ -185,8 +198,6 @@ TEST_F(XmlImportTest, StopRequestCommitsNothing)
     EXPECT_TRUE(rows(*file).isEmpty());
 }
 
-// Persons go to the database a batch at a time; a person the database refuses is named whether it
-// stands inside a full batch or among the last ones, and no person of the document is stored.
 // Persons with one, two and three period lines, mixed: the file keeps them in the documents' order
 // (its ids, by which the submission lists them), and the lines and periods a sheet does not have are
 // NULL, not the columns' defaults.
@@ -196,16 +207,8 @@ TEST_F(XmlImportTest, PersonsWithDifferentLinesKeepTheDocumentsOrder)
     const qsizetype start = good.indexOf(S("<reldp "));
     const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
     const QString full = good.mid(start, end - start);
-    const auto without = [&](const QString& person, QStringList elements) {
-        QString result = person;
-        for (const QString& element : elements) {
-            const qsizetype at = result.indexOf(element);
-            result.remove(at, result.indexOf(S("/>"), at) + 2 - at);
-        }
-        return result;
-    };
     const QString variants[] = {
-        without(full, {S("<t1 row=\"2\""), S("<t1 row=\"3\""), S("<t2 row=\"1\""), S("<t2 row=\"2\"")}),
+        without(full, kLinesTwoAndThree),
         without(full, {S("<t1 row=\"3\""), S("<t2 row=\"2\"")}),
         full,
     };
@@ -253,11 +256,7 @@ TEST_F(XmlImportTest, TheFirstRefusedPersonOfTheDocumentsIsTold)
     const qsizetype start = good.indexOf(S("<reldp "));
     const qsizetype end = good.indexOf(S("</reldp>")) + int(qstrlen("</reldp>"));
     const QString full = good.mid(start, end - start);
-    QString oneLine = full;
-    for (const QString& element : {S("<t1 row=\"2\""), S("<t1 row=\"3\""), S("<t2 row=\"1\""), S("<t2 row=\"2\"")}) {
-        const qsizetype at = oneLine.indexOf(element);
-        oneLine.remove(at, oneLine.indexOf(S("/>"), at) + 2 - at);
-    }
+    const QString oneLine = without(full, kLinesTwoAndThree);
     // Odd persons have three lines, even ones one; the fifth person's batch is full first.
     QString persons;
     for (int i = 1; i <= 20; ++i) {
@@ -276,6 +275,8 @@ TEST_F(XmlImportTest, TheFirstRefusedPersonOfTheDocumentsIsTold)
     EXPECT_TRUE(rows(*file).isEmpty());
 }
 
+// Persons go to the database a batch at a time; a person the database refuses is named whether it
+// stands inside a full batch or among the last ones, and no person of the document is stored.
 TEST_F(XmlImportTest, RefusedPersonInsideABatchIsNamed)
 {
     const QString good = golden("reldp_complete.xml");
