@@ -42,7 +42,7 @@ protected:
 
 }; // namespace
 
-// A person of the golden document without some of its empty elements (each named by its start).
+// A person of the golden document without some of its lines (each named by the start of its element).
 QString without(QString person, const QStringList& elements)
 {
     for (const QString& element : elements) {
