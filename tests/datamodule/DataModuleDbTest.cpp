@@ -5,6 +5,7 @@
 #include "db/DbConnect.h"
 #include "db/DbUpgrade.h"
 #include "db/Fb.h"
+#include "platform/AppFolders.h"
 #include "platform/Kelvora.h"
 #include "platform/ScriptedInteraction.h"
 
@@ -25,6 +26,10 @@ protected:
     void SetUp() override
     {
         TKelvora::instance().setProductKey(QStringLiteral("Orvina"));
+        // Every test makes its first start: nothing of an earlier test of the same process is left in
+        // the default data folder (ctest runs each test in a process of its own; a run of the whole
+        // program by hand does not).
+        QDir(AppFolders::defaultDataFolder()).removeRecursively();
         ASSERT_TRUE(QFile::copy(test::buildDir() + QStringLiteral("/bin/ovres.rcc"),
                                 m_program.path() + QStringLiteral("/ovres.rcc")));
     }
