@@ -3,7 +3,7 @@
 #   1. lintian reports no error and no warning (overrides only in packaging/, each with its reason);
 #   2. the changelog's newest entry is the package's version;
 #   3. the package unpacks into an empty root and its orvina-cli runs "init" and "info" from there,
-#      on a data folder and settings of its own.
+#      on a data folder and settings of its own, and hands "--version" over to orvina-cli-full.
 # Prints what failed; the exit code is the number of failed checks.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -41,8 +41,12 @@ run() {
     XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/home" TMPDIR="$work/tmp" LANG=C.UTF-8 \
     timeout 120 "$root/usr/bin/orvina-cli" --data-folder "$work/data" "$@"
 }
-if run init && run --json info >"$work/info.json"; then
-  cat "$work/info.json"; echo
+if run init && run --json info >"$work/info.json" && run --version >"$work/version.txt"; then
+  cat "$work/info.json"; echo; cat "$work/version.txt"
+  if ! grep -qx "orvina-cli ${version%%-*}" "$work/version.txt"; then
+    echo "orvina-cli --version from the package does not say the package's version $version."
+    failed=$((failed + 1))
+  fi
   if [ ! -s "$work/data/Orvina.fdb" ]; then
     echo "orvina-cli init made no database in the data folder."
     failed=$((failed + 1))

@@ -18,6 +18,7 @@ namespace {
 
 class BackupVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliErrors.h"
+#include "cli/HandOver.h"
 #include "cli/Language.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
@@ -13,7 +14,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +94,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     options.passwordEnv = parser.value(passwordEnv);
     options.json = parser.isSet(json);
     options.yes = parser.isSet(yes);
+    options.libraryTest = group->usesCryptoOrXml();
     // The verbs' own help shows "--yes" after them ("file lock ID --yes"): taken there too, up to a "--".
     QStringList verbArguments = rest.mid(1);
     for (qsizetype i = 0; i < verbArguments.size() && verbArguments.at(i) != QLatin1String("--");) {
@@ -108,34 +109,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     return group->run(session, rest.first(), verbArguments);
 }
 
-// The verb of a command line before Qt parses it: the first argument that is neither a global
-// option nor the value of one.
-QString verbOf(int argc, char** argv)
-{
-    static const QStringList kWithValue{QStringLiteral("--data-folder"), QStringLiteral("--database"),
-                                        QStringLiteral("--user"), QStringLiteral("--password-env")};
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QLatin1String("--"))
-            return QString::fromLocal8Bit(i + 1 < argc ? argv[i + 1] : "");
-        if (!argument.startsWith(QLatin1Char('-')))
-            return argument;
-        if (kWithValue.contains(argument))
-            ++i;
-    }
-    return {};
-}
-
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
-    const cli::VerbGroup* group = cli::verbRegistry().find(verbOf(argc, argv));
-    if (!group || !group->laysOutText())
-        return std::make_unique<QCoreApplication>(argc, argv);
-    // Reports lay out text with fonts, which needs a GUI application; the command line never opens a
-    // window, so the platform without a screen is enough.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
+    const cli::VerbGroup* group = cli::verbRegistry().find(cli::verbOf(argc, argv));
+    return group ? group->makeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 }
 
 // stderr carries the program's messages only; Qt's own chatter (an audio probe without a sound

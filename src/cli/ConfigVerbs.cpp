@@ -59,6 +59,7 @@ void writeConfig(TDataCfgTree& tree, const QString& path, const QString& value)
 
 class ConfigVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("config"), QStringLiteral("The settings tree in the database: get, set.")},

@@ -23,6 +23,7 @@ namespace {
 
 class DatabaseVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("init"),

@@ -48,6 +48,7 @@ int agendaValue(const VerbArguments& args)
 
 class FileVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("file"),

@@ -75,6 +75,7 @@ int save(Session& session, const FirmaForm& form, TFirma& firma)
 
 class OrgVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("org"), QStringLiteral("Organisations: list, show, add, edit.")}};

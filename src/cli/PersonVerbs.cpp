@@ -30,6 +30,7 @@ const QList<ActionInfo> kActions = {
 
 class PersonVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("person"), QStringLiteral("Insured persons: list, show, add, edit, delete.")}};

@@ -3,6 +3,7 @@
 #include "cli/Language.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/TextLayoutApplication.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "core/Clock.h"
@@ -81,7 +82,10 @@ QVariantMap itemValues(const portal::TPVSSoubRec& item)
 
 class PortalVerbs : public VerbGroup {
 public:
-    bool laysOutText() const override { return true; }
+    std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) const override
+    {
+        return makeTextLayoutApplication(argc, argv);
+    }
 
     QList<Verb> verbs() const override
     {

@@ -3,6 +3,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/TextLayoutApplication.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
@@ -52,7 +53,10 @@ void sendToPrinter(const QString& pdf, const QString& printer, const QString& ti
 
 class PrintVerbs : public VerbGroup {
 public:
-    bool laysOutText() const override { return true; }
+    std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) const override
+    {
+        return makeTextLayoutApplication(argc, argv);
+    }
 
     QList<Verb> verbs() const override
     {

@@ -1,7 +1,8 @@
 // report overview | copy | accompanying | protocol --file ID --pdf OUT
 #include "cli/CliErrors.h"
-#include "cli/Texts.h"
 #include "cli/Session.h"
+#include "cli/TextLayoutApplication.h"
+#include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "print/Report.h"
 #include "print/ReportDocument.h"
@@ -34,7 +35,10 @@ print::ReportKind kindOf(const QString& action)
 
 class ReportVerbs : public VerbGroup {
 public:
-    bool laysOutText() const override { return true; }
+    std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) const override
+    {
+        return makeTextLayoutApplication(argc, argv);
+    }
 
     QList<Verb> verbs() const override
     {

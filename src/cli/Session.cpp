@@ -151,8 +151,9 @@ TDM& Session::open()
         TuningSettings::current().load(*settings);
     }
     TDM::Hooks hooks;
-    // The cipher check would turn its switch off on a failure; the program has no business there.
-    hooks.browserCheck = [] { return true; };
+    hooks.libraryTest = m_options.libraryTest;
+    // No cipher check (hooks.browserCheck): it would turn its switch off on a failure, and the
+    // command line has no business there.
     hooks.createObjects = [](TDM& dm) {
         std::unique_ptr<QSettings> settings(newAppSettings());
         PasswordCipher::instance().load(*settings);

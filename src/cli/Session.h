@@ -24,6 +24,8 @@ struct GlobalOptions {
     QString passwordEnv; // the variable that holds the login password
     bool json = false;
     bool yes = false;
+    // Whether the start-up checks the crypto and XML libraries: for verbs that use them.
+    bool libraryTest = true;
 };
 
 // One run of the program: its options, output, questions, the database and the logged-in user.

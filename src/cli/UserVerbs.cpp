@@ -54,6 +54,7 @@ void edit(Session& session, const VerbArguments& args, int userId)
 
 class UserVerbs : public VerbGroup {
 public:
+    bool usesCryptoOrXml() const override { return false; }
     QList<Verb> verbs() const override
     {
         return {{QStringLiteral("user"), QStringLiteral("Users and their portal credentials: list, add, edit.")}};

@@ -3,9 +3,15 @@
 #include "cli/CliErrors.h"
 #include "cli/Texts.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace orvina::cli {
+
+std::unique_ptr<QCoreApplication> VerbGroup::makeApplication(int& argc, char** argv) const
+{
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 
 void VerbRegistry::add(std::unique_ptr<VerbGroup> group)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The verbs of the program: each group of verbs is one class; the registry finds the group of a
-// verb. A later subsystem adds its group with one line in Verbs.cpp.
+// verb. A later subsystem adds its group with one line in FrontVerbs.cpp when its verbs need neither
+// printing nor the network, else in Verbs.cpp.
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QCoreApplication;
 class QTextStream;
 
 namespace orvina::cli {
@@ -23,9 +25,12 @@ public:
     };
     virtual ~VerbGroup() = default;
     virtual QList<Verb> verbs() const = 0;
-    // Whether the verbs lay out text with fonts (reports, printed forms): they need a GUI
-    // application; the others start without one, which is quicker.
-    virtual bool laysOutText() const { return false; }
+    // The application object the verbs run in: a plain one, which starts quicker; verbs that lay
+    // out text with fonts (reports, printed forms) need a GUI one (makeTextLayoutApplication).
+    virtual std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) const;
+    // Whether the verbs sign, encrypt, read certificates or XML: the start-up then checks the
+    // libraries for it first, as the window program does; the others start without that check.
+    virtual bool usesCryptoOrXml() const { return true; }
     // The arguments after the verb; returns the exit code or throws UsageError / Failure.
     virtual int run(Session& session, const QString& verb, const QStringList& arguments) = 0;
 };
@@ -40,7 +45,8 @@ private:
     std::vector<std::unique_ptr<VerbGroup>> m_groups;
 };
 
-// Every group of verbs of the program.
+// Every group of verbs of this program: orvina-cli has those that need neither printing nor the
+// network, and hands the others over to orvina-cli-full, which has them all (HandOver.h).
 VerbRegistry& verbRegistry();
 
 // The parser of one verb's arguments: "--help", the verb's options, errors as usage errors.

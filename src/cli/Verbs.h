@@ -21,4 +21,8 @@ std::unique_ptr<VerbGroup> makePrintVerbs();      // print
 std::unique_ptr<VerbGroup> makeSendVerbs();       // send, status
 std::unique_ptr<VerbGroup> makeInternetVerbs();   // update-check
 
+// The groups of orvina-cli itself (the verbs that need neither printing nor the network), in the
+// order of the program's help; orvina-cli-full adds the others after them.
+void addFrontVerbs(VerbRegistry& verbs);
+
 } // namespace orvina::cli

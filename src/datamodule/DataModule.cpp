@@ -183,7 +183,7 @@ bool TDM::createSteps()
     if (m_hooks.createObjects)
         m_hooks.createObjects(*this);
     LogState(QStringLiteral("InitHelp"));
-    if (!libraryTest())
+    if (m_hooks.libraryTest && !libraryTest())
         return false;
 
     if (!OpenDatabase())
@@ -297,7 +297,7 @@ bool TDM::OpenDatabase()
     ReadSettings();
 
     LogState(QStringLiteral("UpdateFont"));
-    if (runBrowserTest(m_dbVersionChanged, m_hooks.browserCheck ? m_hooks.browserCheck : StartupChecks::browserTest))
+    if (m_hooks.browserCheck && runBrowserTest(m_dbVersionChanged, m_hooks.browserCheck))
         WriteSettings(GeneralSwitchesPart);
     if (m_hooks.showSplash)
         m_hooks.showSplash();

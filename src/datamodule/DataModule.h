@@ -58,8 +58,12 @@ public:
         std::function<void(const QString& dataFolder)> initExLog;
         // The login; false when it was cancelled. Without it user 0 is logged in.
         std::function<bool(TDM&)> login;
-        // The cipher and TLS check (the real one when empty).
+        // The cipher and TLS check (StartupChecks::browserTest for the program that reaches the
+        // gateway); none when empty.
         std::function<bool()> browserCheck;
+        // The crypto and XML check of the "LibraryTest" step; a program may leave it out for work
+        // that neither signs, encrypts nor reads XML.
+        bool libraryTest = true;
         // The shared objects of the subsystems above the data module (certificate stores, the
         // stored-password cipher, ...), created at the "CreateObjects" step.
         std::function<void(TDM&)> createObjects;

@@ -1,7 +1,5 @@
 #include "platform/ResourceLibrary.h"
 
-#include "core/Zlib.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,18 +82,6 @@ QByteArray ResourceLibrary::rawData(const QString& name) const
 QString ResourceLibrary::rawText(const QString& name) const
 {
     return QString::fromUtf8(rawData(name));
-}
-
-QImage ResourceLibrary::picture(const QString& name) const
-{
-    const QByteArray data = read(QStringLiteral("bitmap/") + name);
-    return data.isEmpty() ? QImage() : QImage::fromData(data);
-}
-
-QImage ResourceLibrary::formPicture(const QString& name) const
-{
-    const QByteArray bmp = zlibDecompress(rawData(name));
-    return bmp.isEmpty() ? QImage() : QImage::fromData(bmp, "BMP");
 }
 
 QByteArray ResourceLibrary::sound(const QString& name) const

@@ -11,6 +11,7 @@
 #include "core/BuildInfo.h"
 #include "datamodule/CommandLine.h"
 #include "datamodule/DataModule.h"
+#include "datamodule/StartupChecks.h"
 #include "datamodule/Texts.h"
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
@@ -168,6 +169,7 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
     hooks.hideSplash = [&splash] { splash.hide(); };
     hooks.showSplash = [&splash] { splash.showSplash(); };
     hooks.upgradeObserver = &upgradeWindow;
+    hooks.browserCheck = StartupChecks::browserTest;
     hooks.showHelp = [](const QString& topic) { HelpWindow::shared()->showTopic(topic); };
     setHelpHandler(hooks.showHelp);
     hooks.printers = [] {
