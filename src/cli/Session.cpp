@@ -9,6 +9,7 @@
 #include "db/DbConnect.h"
 #include "platform/AppFolders.h"
 #include "platform/Kelvora.h"
+#include "platform/ResourceLibrary.h"
 #include "records/PasswordCipher.h"
 #include "records/Texts.h"
 #include "records/User.h"
@@ -82,6 +83,9 @@ Session::Session(const GlobalOptions& options, QTextStream& out, QTextStream& er
 Session::~Session()
 {
     m_dm.reset();
+    // The resource bundle that the start-up registered goes with the run, before the libraries'
+    // own clean-up at exit (which would leave it unreachable, in an order that differs by program).
+    ResourceLibrary::instance().unload();
     setInteraction(nullptr);
 }
 
