@@ -96,12 +96,34 @@ double floorSeconds(const QString& documentText, const QByteArray& signerDer, EV
     return seconds;
 }
 
-// Storing the envelope as the generator stores it, the blob and the statement apart from the commit
-// (which with forced writes waits for every page on the disk), as it is and compressed.
+// The best times of one statement in a transaction of its own, the blob and the statement apart
+// from the commit (which with forced writes waits for every page on the disk).
+struct StoreTimes {
+    double write = 1e9;
+    double commit = 1e9;
+
+    void measure(db::Attachment& database, const QString& statement, const QVariantMap& parameters)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        db::Transaction transaction(database, db::TransactionKind::ReadWrite);
+        db::Query save(transaction, statement);
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            save.setParam(it.key(), it.value());
+        save.execute();
+        write = std::min(write, timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        transaction.commit();
+        commit = std::min(commit, timer.nsecsElapsed() / 1e9);
+    }
+};
+
+// Storing the envelope as the generator stores it, as it is and compressed.
 void storeFigures(db::Attachment& database, int fileId, const QByteArray& envelope)
 {
     for (const bool zipped : {false, true}) {
-        double write = 1e9, commit = 1e9, compress = 1e9;
+        StoreTimes times;
+        double compress = 1e9;
         qsizetype stored = 0;
         for (int round = 0; round < kRounds; ++round) {
             QElapsedTimer timer;
@@ -109,22 +131,15 @@ void storeFigures(db::Attachment& database, int fileId, const QByteArray& envelo
             const QByteArray data = zipped ? zlibCompress(envelope) : envelope;
             compress = std::min(compress, timer.nsecsElapsed() / 1e9);
             stored = data.size();
-            timer.restart();
-            db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-            db::Query save(transaction,
-                           QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, 1, :zip, :data)"));
-            save.setParam(QStringLiteral("id"), fileId);
-            save.setParam(QStringLiteral("zip"), zipped ? 1 : 0);
-            save.setParam(QStringLiteral("data"), data);
-            save.execute();
-            write = std::min(write, timer.nsecsElapsed() / 1e9);
-            timer.restart();
-            transaction.commit();
-            commit = std::min(commit, timer.nsecsElapsed() / 1e9);
+            times.measure(database,
+                          QStringLiteral("execute procedure sp_insert_or_update_submissions (:id, 1, :zip, :data)"),
+                          {{QStringLiteral("id"), fileId},
+                           {QStringLiteral("zip"), zipped ? 1 : 0},
+                           {QStringLiteral("data"), data}});
         }
         std::printf("store %s (%lld bytes): compress %.3f s, blob and statement %.3f s, commit %.3f s\n",
-                    zipped ? "compressed" : "as it is", static_cast<long long>(stored), zipped ? compress : 0.0, write,
-                    commit);
+                    zipped ? "compressed" : "as it is", static_cast<long long>(stored), zipped ? compress : 0.0,
+                    times.write, times.commit);
     }
 }
 
@@ -155,23 +170,13 @@ void pageSizeFigures(const QString& folder, const QByteArray& envelope)
             }
             db::Attachment database;
             database.attach(params);
-            double write = 1e9, commit = 1e9;
-            for (int round = 0; round < kRounds; ++round) {
-                QElapsedTimer timer;
-                timer.start();
-                db::Transaction transaction(database, db::TransactionKind::ReadWrite);
-                db::Query save(transaction, QStringLiteral("insert into stored (id, data) values (:id, :data)"));
-                save.setParam(QStringLiteral("id"), round);
-                save.setParam(QStringLiteral("data"), envelope);
-                save.execute();
-                write = std::min(write, timer.nsecsElapsed() / 1e9);
-                timer.restart();
-                transaction.commit();
-                commit = std::min(commit, timer.nsecsElapsed() / 1e9);
-            }
+            StoreTimes times;
+            for (int round = 0; round < kRounds; ++round)
+                times.measure(database, QStringLiteral("insert into stored (id, data) values (:id, :data)"),
+                              {{QStringLiteral("id"), round}, {QStringLiteral("data"), envelope}});
             database.detach();
             std::printf("pages of %5d bytes, forced writes %-3s: blob and statement %.3f s, commit %.3f s\n", pageSize,
-                        forced ? "on" : "off", write, commit);
+                        forced ? "on" : "off", times.write, times.commit);
         }
     }
 }
