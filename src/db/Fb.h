@@ -52,6 +52,13 @@ private:
 // Makes the client library usable: the lock folder of the embedded engine must be writable.
 void initClientLibrary();
 
+// The client library handles SIGTERM and SIGINT itself: a thread of its own shuts the engine down,
+// in the middle of whatever the program is doing at that moment. A program that closes itself on
+// those signals calls this once; the engine then refuses that shutdown and goes when the program
+// has detached and ends. signalShutdownsRefused() counts the refusals.
+void leaveSignalShutdownToTheProgram();
+int signalShutdownsRefused();
+
 struct ConnectParams {
     QString database; // a file path (embedded) or "host:path"
     QString user;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <atomic>
+#include <ibase.h>
 #include <mutex>
 
 using namespace Firebird;
@@ -155,6 +157,34 @@ void initClientLibrary()
         PrivateFiles::makeFolder(own);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
     });
+}
+
+namespace {
+std::atomic<int> g_signalShutdownsRefused{0};
+
+int refuseSignalShutdown(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    ++g_signalShutdownsRefused;
+    return 1; // anything but zero refuses
+}
+} // namespace
+
+void leaveSignalShutdownToTheProgram()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        initClientLibrary();
+        ISC_STATUS_ARRAY status{};
+        if (fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr) != 0)
+            qWarning("The database engine's shutdown on a signal could not be refused (error %ld)", long(status[1]));
+    });
+}
+
+int signalShutdownsRefused()
+{
+    return g_signalShutdownsRefused.load();
 }
 
 } // namespace orvina::db

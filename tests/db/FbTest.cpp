@@ -5,6 +5,9 @@
 #include "db/RowInserter.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
 #include <functional>
 
 using namespace orvina;
@@ -421,4 +424,24 @@ TEST_F(FbTest, RowInserterNamesTheRefusedRow)
     }
     // Trailing blanks beyond the column are dropped, as the engine drops them.
     EXPECT_NO_THROW(rows.setText(1, QString(60, QLatin1Char('x')) + QStringLiteral("   ")));
+}
+
+// SIGTERM or SIGINT reaches the engine's own handler (it sits in front of the program's once the
+// engine has started). A program that closes itself on those signals keeps a working engine while
+// it does; left alone, the engine would shut itself down on a thread of its own underneath it.
+TEST_F(FbTest, ATerminationSignalLeavesTheEngineRunningForTheProgramToClose)
+{
+    leaveSignalShutdownToTheProgram();
+    const int refusedBefore = signalShutdownsRefused();
+    // Nobody else handles the signal in this test: were the engine's handler not in front, the
+    // process would end here.
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (signalShutdownsRefused() == refusedBefore && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    EXPECT_GT(signalShutdownsRefused(), refusedBefore);
+    EXPECT_EQ(count(), 0);
+    test::exec(db(), QStringLiteral("insert into t_values (id) values (1)"));
+    EXPECT_EQ(count(), 1);
 }

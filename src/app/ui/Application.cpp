@@ -13,6 +13,7 @@
 #include "datamodule/DataModule.h"
 #include "datamodule/StartupChecks.h"
 #include "datamodule/Texts.h"
+#include "db/Fb.h"
 #include "platform/AppFolders.h"
 #include "platform/CrashHandler.h"
 #include "platform/ErrorReport.h"
@@ -150,6 +151,9 @@ int runApplication(int argc, char** argv, const ApplicationParts& parts)
                          dismissTimer.start(100);
                      });
     termination->install();
+    // The engine puts handlers of its own in front of these when it starts (they still pass the
+    // signal on); its own shutdown must not run underneath the windows while they close.
+    db::leaveSignalShutdownToTheProgram();
 
     if (commandLine.askForDeleteData) {
         DataDeletion::askAndDelete(*settings, dataFolder);
