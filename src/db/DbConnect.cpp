@@ -189,7 +189,10 @@ ConnectParams TDbConnection::connectParams()
     ConnectParams params;
     params.database = DatabaseName();
     params.user = UserName();
-    params.password = Password();
+    // The embedded engine takes the user name as it stands and never looks at a password, but the
+    // client would still work out a secure-password handshake for it on every connect.
+    if (!IsEmbedded())
+        params.password = Password();
     params.charset = QStringLiteral("UTF8");
     params.dialect = 3;
     params.role = Role();
