@@ -4,6 +4,7 @@
 #include "cli/HandOver.h"
 #include "cli/Language.h"
 #include "cli/Session.h"
+#include "cli/StopOnSignal.h"
 #include "cli/Texts.h"
 #include "cli/Verb.h"
 #include "core/BuildInfo.h"
@@ -123,6 +124,33 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// The message of a failure that ended the run, as the user reads it.
+void tellFailure(const std::exception& failure, QTextStream& err)
+{
+    if (const auto* error = dynamic_cast<const cli::Failure*>(&failure)) {
+        if (*error->what())
+            err << QString::fromUtf8(error->what()) << Qt::endl;
+    } else if (const auto* error = dynamic_cast<const db::FbError*>(&failure)) {
+        if (error->isLockTimeout())
+            err << cli::texts::kRecordHeld << Qt::endl;
+        else
+            err << QStringLiteral("[SQLCode=%1, GDSCode=%2] %3")
+                       .arg(error->sqlCode())
+                       .arg(error->gdsCode())
+                       .arg(error->message())
+                << Qt::endl;
+    } else if (dynamic_cast<const cli::UsageError*>(&failure)) {
+        err << QString::fromUtf8(failure.what()) << Qt::endl;
+    } else {
+        err << cli::CliInteraction::plain(QString::fromUtf8(failure.what())) << Qt::endl;
+    }
+}
+
+int failureCode(const std::exception& failure)
+{
+    return dynamic_cast<const cli::UsageError*>(&failure) ? cli::kExitUsage : cli::kExitFailure;
+}
+
 } // namespace
 
 int runCli(int argc, char** argv)
@@ -131,6 +159,7 @@ int runCli(int argc, char** argv)
     // makes a write fail (and its partial file go) instead of ending the process.
     PrivateFiles::restrictNewFiles();
     std::signal(SIGXFSZ, SIG_IGN);
+    cli::StopOnSignal stop;
     qInstallMessageHandler(quietQtMessages);
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     useUtf8FileNames();
@@ -142,26 +171,19 @@ int runCli(int argc, char** argv)
     int code = cli::kExitFailure;
     try {
         code = run(QCoreApplication::arguments(), out, err);
-    } catch (const cli::UsageError& error) {
-        err << QString::fromUtf8(error.what()) << Qt::endl;
-        code = cli::kExitUsage;
-    } catch (const cli::Failure& error) {
-        if (*error.what())
-            err << QString::fromUtf8(error.what()) << Qt::endl;
-        code = cli::kExitFailure;
-    } catch (const db::FbError& error) {
-        if (error.isLockTimeout())
-            err << cli::texts::kRecordHeld << Qt::endl;
-        else
-            err << QStringLiteral("[SQLCode=%1, GDSCode=%2] %3")
-                       .arg(error.sqlCode())
-                       .arg(error.gdsCode())
-                       .arg(error.message())
-                << Qt::endl;
-        code = cli::kExitFailure;
     } catch (const std::exception& error) {
-        err << cli::CliInteraction::plain(QString::fromUtf8(error.what())) << Qt::endl;
-        code = cli::kExitFailure;
+        // A signal's stop makes the verb fail at its next database call: the stop is what is told.
+        if (!cli::StopOnSignal::signalNumber())
+            tellFailure(error, err);
+        code = failureCode(error);
+    }
+    if (code != 0 && cli::StopOnSignal::signalNumber()) {
+        const int number = cli::StopOnSignal::signalNumber();
+        err << cli::texts::kStoppedBySignal.arg(QString::fromLatin1(number == SIGINT ? "SIGINT" : "SIGTERM"))
+            << Qt::endl;
+        out.flush();
+        err.flush();
+        stop.endBySignal();
     }
     out.flush();
     err.flush();

@@ -29,6 +29,7 @@ constexpr qint64 kGdsLoginFailed = 335544472;     // user name or password not a
 constexpr qint64 kGdsNetworkError = 335544721;    // server not reachable
 constexpr qint64 kGdsConnectRejected = 335544421; // no answer within the connect time-out, or refused
 constexpr qint64 kGdsLockTimeout = 335544878;     // a write waited its limit for another transaction's lock
+constexpr qint64 kGdsCancelled = 335544794;       // the operation was cancelled (here: the program is stopping)
 
 class FbError : public std::runtime_error {
 public:
@@ -58,6 +59,15 @@ void initClientLibrary();
 // has detached and ends. signalShutdownsRefused() counts the refusals.
 void leaveSignalShutdownToTheProgram();
 int signalShutdownsRefused();
+
+// A program that stops on request (a signal) calls requestStop(), from any thread: from then on
+// every call that would start more database work (attach, a transaction, a statement, a fetch, a
+// batch of rows, a question to a service) fails with kGdsCancelled, while rolling back and
+// detaching still work. The program's own error paths then undo what was not committed, at a point
+// where nothing is half done. clearStopRequest() is for tests.
+void requestStop();
+bool stopRequested();
+void clearStopRequest();
 
 struct ConnectParams {
     QString database; // a file path (embedded) or "host:path"

@@ -82,6 +82,16 @@ int vaxInteger(const unsigned char* p, int length)
     return static_cast<int>(isc_portable_integer(p, static_cast<short>(length)));
 }
 
+namespace {
+std::atomic<bool> g_stopRequested{false};
+}
+
+void throwIfStopRequested()
+{
+    if (g_stopRequested.load(std::memory_order_relaxed))
+        throw FbError(-901, kGdsCancelled, QStringLiteral("The program is stopping: no more database work is started"));
+}
+
 } // namespace fb
 
 // ---------------------------------------------------------------------------------------------
@@ -185,6 +195,21 @@ void leaveSignalShutdownToTheProgram()
 int signalShutdownsRefused()
 {
     return g_signalShutdownsRefused.load();
+}
+
+void requestStop()
+{
+    fb::g_stopRequested.store(true);
+}
+
+bool stopRequested()
+{
+    return fb::g_stopRequested.load();
+}
+
+void clearStopRequest()
+{
+    fb::g_stopRequested.store(false);
 }
 
 } // namespace orvina::db

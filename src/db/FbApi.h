@@ -102,4 +102,7 @@ int vaxInteger(const unsigned char* p, int length);
 
 inline const QString kNotConnected = QStringLiteral("Database is not connected");
 
+// Raises the kGdsCancelled error once requestStop() has been called.
+void throwIfStopRequested();
+
 } // namespace orvina::db::fb

@@ -48,6 +48,7 @@ Attachment::~Attachment()
 void Attachment::attach(const ConnectParams& params)
 {
     close();
+    throwIfStopRequested();
     const auto dpb = dpbFor(params);
     const Owned<IProvider> provider(master()->getDispatcher());
     m_handle = checked([&](auto* st) {
@@ -156,6 +157,7 @@ void Transaction::start()
         return;
     if (!m_attachment.isAttached())
         throw FbError(0, 0, kNotConnected);
+    throwIfStopRequested();
     static const QHash<QString, unsigned char> tags = {
         {QStringLiteral("consistency"), isc_tpb_consistency},
         {QStringLiteral("concurrency"), isc_tpb_concurrency},

@@ -181,6 +181,7 @@ void Query::execute()
     m_hasRow = false;
     d->values.clear();
     d->rowsAffected = 0;
+    throwIfStopRequested();
     m_transaction.start();
 
     std::vector<QVariant> values;
@@ -222,6 +223,7 @@ bool Query::next()
 {
     if (!d->cursor)
         return false;
+    throwIfStopRequested();
     const int rc = checked([this](auto* st) { return d->cursor->fetchNext(st, d->output.data()); });
     m_hasRow = false;
     if (rc != IStatus::RESULT_OK) {

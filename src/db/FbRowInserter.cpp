@@ -35,6 +35,7 @@ struct Prepared {
     }
     void execute(Status& st, Transaction& transaction, const unsigned char* data)
     {
+        throwIfStopRequested();
         st([&](auto* s) {
             statement->execute(s, transaction.handle(), input.meta(), const_cast<unsigned char*>(data), nullptr,
                                nullptr);

@@ -19,6 +19,7 @@ constexpr int kServiceConnectTimeout = 15;
 void ask(IService* service, const unsigned char* items, unsigned count, unsigned char* buffer, unsigned size,
          const std::vector<unsigned char>& send = {})
 {
+    throwIfStopRequested();
     checked([&](auto* st) {
         service->query(st, static_cast<unsigned>(send.size()), send.empty() ? nullptr : send.data(), count, items, size,
                        buffer);

@@ -1,5 +1,7 @@
 #include "platform/TerminationWatcher.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -42,12 +44,7 @@ bool TerminationWatcher::install()
             emit terminationRequested();
         });
     }
-    struct sigaction action {};
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    installTerminationHandler(onTerminate);
     return true;
 }
 

@@ -426,6 +426,54 @@ TEST_F(FbTest, RowInserterNamesTheRefusedRow)
     EXPECT_NO_THROW(rows.setText(1, QString(60, QLatin1Char('x')) + QStringLiteral("   ")));
 }
 
+// A stop request (the command line's answer to a signal) lets no new work start, and the work
+// that had begun can still be rolled back and the database left: nothing half done is stored.
+TEST_F(FbTest, AStopRequestEndsTheWorkAtItsNextCallAndLetsItRollBack)
+{
+    struct Restore {
+        ~Restore() { clearStopRequest(); }
+    } restore;
+    test::exec(db(), QStringLiteral("insert into t_values (id) values (1)"));
+    test::exec(db(), QStringLiteral("insert into t_values (id) values (2)"));
+    const auto expectStopped = [](const std::function<void()>& call) {
+        try {
+            call();
+            ADD_FAILURE() << "the call ran after the stop request";
+        } catch (const FbError& error) {
+            EXPECT_EQ(error.gdsCode(), kGdsCancelled) << error.message().toStdString();
+        }
+    };
+    {
+        Transaction writing(db(), TransactionKind::ReadWrite);
+        Query insert(writing, QStringLiteral("insert into t_values (id) values (:id)"));
+        insert.setParam(QStringLiteral("id"), 3);
+        insert.execute();
+        Transaction reading(db(), TransactionKind::ReadOnly);
+        Query select(reading, QStringLiteral("select id from t_values order by id"));
+        select.execute();
+        ASSERT_TRUE(select.next());
+
+        requestStop();
+        EXPECT_TRUE(stopRequested());
+        expectStopped([&] { select.next(); }); // a fetch of an open cursor
+        expectStopped([&] {                    // the next statement
+            insert.setParam(QStringLiteral("id"), 4);
+            insert.execute();
+        });
+        expectStopped([&] { Transaction(db(), TransactionKind::ReadOnly).start(); }); // a new transaction
+        expectStopped([&] {                                                           // a new attachment
+            Attachment other;
+            other.attach(m_connection.CloneConnection());
+        });
+        // Leaving the scope rolls both transactions back, as a verb's error path does.
+    }
+    m_connection.Close();
+    EXPECT_FALSE(db().isAttached());
+    clearStopRequest();
+    m_connection.Open();
+    EXPECT_EQ(count(), 2); // the row written before the stop, in the work it stopped, is not there
+}
+
 // SIGTERM or SIGINT reaches the engine's own handler (it sits in front of the program's once the
 // engine has started). A program that closes itself on those signals keeps a working engine while
 // it does; left alone, the engine would shut itself down on a thread of its own underneath it.

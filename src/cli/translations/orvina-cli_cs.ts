@@ -101,6 +101,10 @@
         <translation>Soubor %1 už existuje; chcete-li ho nahradit novou zálohou, zadejte --yes.</translation>
     </message>
     <message>
+        <source>Stopped by %1: what the command had not yet stored was rolled back.</source>
+        <translation>Zastaveno signálem %1: co příkaz ještě neuložil, bylo vráceno zpět.</translation>
+    </message>
+    <message>
         <source>Another workstation is editing this record; nothing was saved. Try again in a moment.</source>
         <translation>Tento záznam právě upravuje jiná pracovní stanice; nic nebylo uloženo. Zkuste to za chvíli znovu.</translation>
     </message>
