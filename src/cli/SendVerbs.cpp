@@ -2,6 +2,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Records.h"
 #include "cli/Session.h"
+#include "cli/StopOnSignal.h"
 #include "cli/Texts.h"
 #include "cli/Verbs.h"
 #include "datamodule/DataModule.h"
@@ -14,6 +15,9 @@
 namespace orvina::cli {
 
 namespace {
+
+// What a stopped session is given beyond the portal's socket time-out to store its outcome.
+constexpr std::chrono::seconds kStoreAfterStop{30};
 
 using namespace portal;
 
@@ -95,6 +99,10 @@ public:
         });
         SessionEnd end;
         try {
+            // A signal stops the session as the user's Stop does: what the portal has answered by
+            // then is stored before the run ends.
+            const StopOnSignal::OwnStop stop([&feeder] { feeder.Stop(); },
+                                             std::chrono::milliseconds(settings.socketTimeoutMs) + kStoreAfterStop);
             end = controller.Run(feeder, kind);
         } catch (const FileClaimedError&) {
             throw Failure(texts::kSentElsewhere);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ namespace {
 // tells the watcher that the run has ended.
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_signal{0};
+
+// The own stop of the work that runs, if any.
+std::mutex g_ownStopLock;
+std::function<void()> g_ownStop;
+std::chrono::milliseconds g_ownStopLimit{0};
 
 void onSignal(int number)
 {
@@ -61,8 +67,23 @@ StopOnSignal::StopOnSignal()
     if (::pipe2(g_pipe, O_CLOEXEC) != 0)
         return; // the signals keep their default: they end the run at once
     db::leaveSignalShutdownToTheProgram();
+    // A signal that the caller ignores (SIGINT of a job a script started in the background) stays
+    // ignored.
+    struct sigaction term {
+    }, interrupt{};
+    sigaction(SIGTERM, nullptr, &term);
+    sigaction(SIGINT, nullptr, &interrupt);
+    unblockTerminationSignals();
     m_watcher = std::thread([this] { watch(); });
     installTerminationHandler(onSignal);
+    if (term.sa_handler == SIG_IGN)
+        std::signal(SIGTERM, SIG_IGN);
+    if (interrupt.sa_handler == SIG_IGN)
+        std::signal(SIGINT, SIG_IGN);
+    // Only the watcher takes the signals: every thread made from here on (the engine's, the
+    // network's) inherits the main thread's mask. A signal that interrupted one of them inside the
+    // engine's work was seen to leave the engine spinning in the detach.
+    blockTerminationSignals();
 }
 
 StopOnSignal::~StopOnSignal()
@@ -84,14 +105,40 @@ void StopOnSignal::watch()
     const int first = nextByte(-1);
     if (first <= 0)
         return;
-    g_signal.store(first);
-    db::requestStop();
-    const int next = nextByte(int(std::chrono::milliseconds(kStopLimit).count()));
+    std::chrono::milliseconds limit = kStopLimit;
+    {
+        const std::lock_guard guard(g_ownStopLock);
+        g_signal.store(first);
+        if (g_ownStop) {
+            g_ownStop();
+            limit = g_ownStopLimit;
+        } else {
+            db::requestStop();
+        }
+    }
+    const int next = nextByte(int(limit.count()));
     if (next == 0)
         return; // the run ended by itself and ends the process
     say(next < 0 ? "orvina-cli: the run did not stop in time after the signal and was ended.\n"
                  : "orvina-cli: ended at once on a second signal.\n");
     ::_exit(128 + first);
+}
+
+StopOnSignal::OwnStop::OwnStop(std::function<void()> stop, std::chrono::milliseconds limit)
+{
+    const std::lock_guard guard(g_ownStopLock);
+    g_ownStop = std::move(stop);
+    g_ownStopLimit = limit;
+    if (g_signal.load())
+        g_ownStop(); // the signal came before the work began
+}
+
+StopOnSignal::OwnStop::~OwnStop()
+{
+    const std::lock_guard guard(g_ownStopLock);
+    g_ownStop = nullptr;
+    if (g_signal.load())
+        db::requestStop();
 }
 
 void StopOnSignal::endBySignal()

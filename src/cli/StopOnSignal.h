@@ -11,6 +11,7 @@
 // network) is ended there without clean-up; the database stays consistent as after a power cut,
 // and the next run removes what was left in the temporary folder. A second signal ends it at once.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace orvina::cli {
@@ -28,6 +29,18 @@ public:
     static int signalNumber();
     // Ends the process by the signal that stopped it; the run has cleaned up before.
     [[noreturn]] void endBySignal();
+
+    // Work that stops in its own way: while one lives, a signal calls `stop` (from another thread)
+    // instead of cutting the database work, and the run is given `limit` to come to its end. A
+    // sending session stops so, as the user's Stop stops it, and still stores what the portal has
+    // answered. Database work after its end is cut as usual.
+    class OwnStop {
+    public:
+        OwnStop(std::function<void()> stop, std::chrono::milliseconds limit);
+        ~OwnStop();
+        OwnStop(const OwnStop&) = delete;
+        OwnStop& operator=(const OwnStop&) = delete;
+    };
 
 private:
     void watch();

@@ -83,7 +83,7 @@ inline constexpr Text kOpenFailed{QT_TRANSLATE_NOOP("orvina-cli", "The database 
 inline constexpr Text kBackupExists{
     QT_TRANSLATE_NOOP("orvina-cli", "The file %1 exists already; give --yes to replace it with the new backup.")};
 inline constexpr Text kStoppedBySignal{
-    QT_TRANSLATE_NOOP("orvina-cli", "Stopped by %1: what the command had not yet stored was rolled back.")};
+    QT_TRANSLATE_NOOP("orvina-cli", "Stopped by %1 before the command finished; its unfinished work was not stored.")};
 inline constexpr Text kRecordHeld{QT_TRANSLATE_NOOP(
     "orvina-cli", "Another workstation is editing this record; nothing was saved. Try again in a moment.")};
 inline constexpr Text kPasswordRequired{QT_TRANSLATE_NOOP(

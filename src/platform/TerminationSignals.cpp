@@ -1,6 +1,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace orvina {
 
@@ -12,6 +13,27 @@ void installTerminationHandler(void (*handler)(int))
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+namespace {
+void maskTerminationSignals(int how)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(how, &set, nullptr);
+}
+} // namespace
+
+void blockTerminationSignals()
+{
+    maskTerminationSignals(SIG_BLOCK);
+}
+
+void unblockTerminationSignals()
+{
+    maskTerminationSignals(SIG_UNBLOCK);
 }
 
 } // namespace orvina

@@ -171,6 +171,41 @@ TEST_F(CliSending, SendKilledBeforeTheAcknowledgementIsNeverSentAgainUnasked)
     EXPECT_EQ(test::countRequests(sim, QStringLiteral("request"), QStringLiteral("submit")), 2);
 }
 
+// A send stopped by SIGTERM while it waits for the agency's answer stops as the user's Stop stops it:
+// the acknowledgement stays stored, the run says it was stopped and ends by the signal, and a later
+// status query gets the answer.
+TEST_F(CliSending, SendStoppedBySignalWhileWaitingKeepsItsAcknowledgement)
+{
+    test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    runSteps(sendableFileSteps());
+    useGateway(sim, QStringLiteral("acks=1,poll=0,holdpoll=60"));
+
+    QProcess sending;
+    start(sending, args({"--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}), kKey);
+    QElapsedTimer waited;
+    waited.start();
+    while (test::countRequests(sim, QStringLiteral("poll"), QStringLiteral("submit")) == 0 &&
+           sending.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    ASSERT_EQ(test::countRequests(sim, QStringLiteral("poll"), QStringLiteral("submit")), 1)
+        << sending.readAllStandardError().toStdString();
+    waited.restart();
+    ASSERT_EQ(::kill(pid_t(sending.processId()), SIGTERM), 0);
+    ASSERT_TRUE(sending.waitForFinished(50000));
+    EXPECT_LT(waited.elapsed(), 30000) << "the held poll was waited for";
+    EXPECT_EQ(sending.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(sending.exitCode(), SIGTERM);
+    EXPECT_TRUE(sending.readAllStandardError().contains("Stopped by SIGTERM"));
+
+    const QJsonObject stopped = show();
+    EXPECT_EQ(stopped.value(QStringLiteral("stav")).toInt(), 3);
+    EXPECT_FALSE(stopped.value(QStringLiteral("corrid")).toString().isEmpty());
+    runSteps({{"answer asked later", args({"--json", "status", "--file", "{file}"}), 0, QStringLiteral("\"stav\":4")}});
+    EXPECT_EQ(test::countRequests(sim, QStringLiteral("request"), QStringLiteral("submit")), 1);
+}
+
 // Three workstations send the same file at the same moment through one server database: exactly one
 // submission reaches the portal, the others are told and send nothing.
 TEST_F(CliSending, OneFileSentAtOnceFromThreeProcessesReachesThePortalOnce)

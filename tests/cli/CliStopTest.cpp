@@ -5,6 +5,7 @@
 
 #include "../submission/CertTestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <csignal>
@@ -50,7 +51,8 @@ TEST_F(CliTest, ASignalStopsAnImportMidwayWithNothingStored)
                                     {"ico", QStringLiteral("12345678")}})));
     const QString table = largeTable(m_home, 40000);
     const StopCase cases[] = {
-        {"SIGTERM", SIGTERM, "C.UTF-8", "Stopped by SIGTERM: what the command had not yet stored was rolled back."},
+        {"SIGTERM", SIGTERM, "C.UTF-8",
+         "Stopped by SIGTERM before the command finished; its unfinished work was not stored."},
         {"Ctrl+C in Czech", SIGINT, "cs_CZ.UTF-8", "Zastaveno signálem SIGINT"},
     };
     for (const StopCase& stop : cases) {
@@ -87,6 +89,36 @@ TEST_F(CliTest, ASignalStopsAnImportMidwayWithNothingStored)
                 .replaceInStrings(QStringLiteral("{fixture}"),
                                   test::sourceDir() + QStringLiteral("/tests/fixtures/dbf/pension_round.dbf")));
     EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+}
+
+// The run keeps SIGTERM and SIGINT for its own watcher thread; a program it starts (here the print
+// queue's lp, a stand-in that writes down its blocked signals) has them as usual: Qt's start of a
+// process clears the mask in the child, and nothing else of the command line starts programs.
+TEST_F(CliTest, ProgramsTheRunStartsCanBeStoppedBySignals)
+{
+    runSteps(pensionFileSteps(sets({{"nazev", QStringLiteral("Firma")},
+                                    {"nazevorg", QStringLiteral("Firma s.r.o.")},
+                                    {"ico", QStringLiteral("12345678")}})));
+    m_vars.insert(QStringLiteral("dbf"), test::sourceDir() + QStringLiteral("/tests/fixtures/dbf/pension_round.dbf"));
+    runSteps({{"persons", args({"import", "--file", "{file}", "{dbf}"}), 0}});
+    const QString bin = m_home + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    const QString blocked = m_home + QStringLiteral("/lp-blocked.txt");
+    const QString lp =
+        test::writeFile(bin, QStringLiteral("lp"),
+                        QStringLiteral("#!/bin/sh\nsed -n 's/^SigBlk:[[:space:]]*//p' /proc/self/status > '%1'\n")
+                            .arg(blocked)
+                            .toUtf8());
+    QFile::setPermissions(lp, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const Result printed = run(args({"print", "--file", "{file}", "--printer", "Kancelar"}),
+                               {{QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH")}});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    QFile written(blocked);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    bool parsed = false;
+    const qulonglong mask = written.readAll().trimmed().toULongLong(&parsed, 16);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(mask & ((1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1))), 0ULL) << "blocked: " << std::hex << mask;
 }
 
 } // namespace

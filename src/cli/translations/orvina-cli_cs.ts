@@ -101,8 +101,8 @@
         <translation>Soubor %1 už existuje; chcete-li ho nahradit novou zálohou, zadejte --yes.</translation>
     </message>
     <message>
-        <source>Stopped by %1: what the command had not yet stored was rolled back.</source>
-        <translation>Zastaveno signálem %1: co příkaz ještě neuložil, bylo vráceno zpět.</translation>
+        <source>Stopped by %1 before the command finished; its unfinished work was not stored.</source>
+        <translation>Zastaveno signálem %1 před dokončením příkazu; jeho nedokončená práce nebyla uložena.</translation>
     </message>
     <message>
         <source>Another workstation is editing this record; nothing was saved. Try again in a moment.</source>
