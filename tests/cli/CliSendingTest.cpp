@@ -63,6 +63,23 @@ protected:
         });
     }
 
+    // Starts `send` of the test's file against a gateway that plays `scenario` and waits (60 s at
+    // most) until the gateway has had the first request of the kind; returns how many it had.
+    int sendUntil(QProcess& sending, test::GatewaySimulator& sim, const QString& scenario, const QString& qualifier)
+    {
+        QString error;
+        EXPECT_TRUE(sim.start(&error)) << error.toStdString();
+        runSteps(sendableFileSteps());
+        useGateway(sim, scenario);
+        start(sending, args({"--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}), kKey);
+        QElapsedTimer waited;
+        waited.start();
+        while (test::countRequests(sim, qualifier, QStringLiteral("submit")) == 0 &&
+               sending.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+            QThread::msleep(100);
+        return test::countRequests(sim, qualifier, QStringLiteral("submit"));
+    }
+
     QString m_database; // "host:path" on the test server; empty: the embedded database of the data folder
     QString m_databaseUser = QStringLiteral("SA");
 };
@@ -123,19 +140,8 @@ TEST_F(CliSending, SaveOnlyWhileTheFileMayBeHandedOver)
 TEST_F(CliSending, SendKilledBeforeTheAcknowledgementIsNeverSentAgainUnasked)
 {
     test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
-    QString error;
-    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
-    runSteps(sendableFileSteps());
-    useGateway(sim, QStringLiteral("slow=30"));
-
     QProcess sending;
-    start(sending, args({"--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}), kKey);
-    QElapsedTimer waited;
-    waited.start();
-    while (test::countRequests(sim, QStringLiteral("request"), QStringLiteral("submit")) == 0 &&
-           sending.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-        QThread::msleep(100);
-    ASSERT_EQ(test::countRequests(sim, QStringLiteral("request"), QStringLiteral("submit")), 1)
+    ASSERT_EQ(sendUntil(sending, sim, QStringLiteral("slow=30"), QStringLiteral("request")), 1)
         << sending.readAllStandardError().toStdString();
     ::kill(pid_t(sending.processId()), SIGKILL);
     sending.waitForFinished(10000);
@@ -177,21 +183,11 @@ TEST_F(CliSending, SendKilledBeforeTheAcknowledgementIsNeverSentAgainUnasked)
 TEST_F(CliSending, SendStoppedBySignalWhileWaitingKeepsItsAcknowledgement)
 {
     test::GatewaySimulator sim(test::GatewaySimulator::Scheme::Http);
-    QString error;
-    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
-    runSteps(sendableFileSteps());
-    useGateway(sim, QStringLiteral("acks=1,poll=0,holdpoll=60"));
-
     QProcess sending;
-    start(sending, args({"--yes", "send", "--file", "{file}", "--passphrase-env", "P12"}), kKey);
+    ASSERT_EQ(sendUntil(sending, sim, QStringLiteral("acks=1,poll=0,holdpoll=60"), QStringLiteral("poll")), 1)
+        << sending.readAllStandardError().toStdString();
     QElapsedTimer waited;
     waited.start();
-    while (test::countRequests(sim, QStringLiteral("poll"), QStringLiteral("submit")) == 0 &&
-           sending.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-        QThread::msleep(100);
-    ASSERT_EQ(test::countRequests(sim, QStringLiteral("poll"), QStringLiteral("submit")), 1)
-        << sending.readAllStandardError().toStdString();
-    waited.restart();
     ASSERT_EQ(::kill(pid_t(sending.processId()), SIGTERM), 0);
     ASSERT_TRUE(sending.waitForFinished(50000));
     EXPECT_LT(waited.elapsed(), 30000) << "the held poll was waited for";
