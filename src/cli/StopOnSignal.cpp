@@ -22,6 +22,13 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_signal{0};
 
+// The handling of the two signals before the run.
+struct {
+    struct sigaction term;
+    struct sigaction interrupt;
+    sigset_t mask;
+} g_before{};
+
 // The own stop of the work that runs, if any.
 std::mutex g_ownStopLock;
 std::function<void()> g_ownStop;
@@ -67,18 +74,17 @@ StopOnSignal::StopOnSignal()
     if (::pipe2(g_pipe, O_CLOEXEC) != 0)
         return; // the signals keep their default: they end the run at once
     db::leaveSignalShutdownToTheProgram();
-    // A signal that the caller ignores (SIGINT of a job a script started in the background) stays
-    // ignored.
-    struct sigaction term {
-    }, interrupt{};
-    sigaction(SIGTERM, nullptr, &term);
-    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGTERM, nullptr, &g_before.term);
+    sigaction(SIGINT, nullptr, &g_before.interrupt);
+    pthread_sigmask(SIG_SETMASK, nullptr, &g_before.mask);
     unblockTerminationSignals();
     m_watcher = std::thread([this] { watch(); });
     installTerminationHandler(onSignal);
-    if (term.sa_handler == SIG_IGN)
+    // A signal that the caller ignores (SIGINT of a job a script started in the background) stays
+    // ignored.
+    if (g_before.term.sa_handler == SIG_IGN)
         std::signal(SIGTERM, SIG_IGN);
-    if (interrupt.sa_handler == SIG_IGN)
+    if (g_before.interrupt.sa_handler == SIG_IGN)
         std::signal(SIGINT, SIG_IGN);
     // Only the watcher takes the signals: every thread made from here on (the engine's, the
     // network's) inherits the main thread's mask. A signal that interrupted one of them inside the
@@ -90,9 +96,14 @@ StopOnSignal::~StopOnSignal()
 {
     if (!m_watcher.joinable())
         return;
-    const char end = 0;
-    [[maybe_unused]] const auto written = ::write(g_pipe[1], &end, 1);
-    m_watcher.join();
+    endWatcher();
+    // What the process had before the run, for whatever follows it.
+    sigaction(SIGTERM, &g_before.term, nullptr);
+    sigaction(SIGINT, &g_before.interrupt, nullptr);
+    pthread_sigmask(SIG_SETMASK, &g_before.mask, nullptr);
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
 }
 
 int StopOnSignal::signalNumber()
@@ -141,14 +152,18 @@ StopOnSignal::OwnStop::~OwnStop()
         db::requestStop();
 }
 
+void StopOnSignal::endWatcher()
+{
+    const char end = 0;
+    [[maybe_unused]] const auto written = ::write(g_pipe[1], &end, 1);
+    m_watcher.join();
+}
+
 void StopOnSignal::endBySignal()
 {
     const int number = signalNumber();
-    if (m_watcher.joinable()) {
-        const char end = 0;
-        [[maybe_unused]] const auto written = ::write(g_pipe[1], &end, 1);
-        m_watcher.join();
-    }
+    if (m_watcher.joinable())
+        endWatcher();
     std::fflush(nullptr);
     // The engine put a handler of its own in front when it started; the default goes back for
     // both, so that the signal ends the process the way the caller asked for.

@@ -44,6 +44,7 @@ public:
 
 private:
     void watch();
+    void endWatcher();
     std::thread m_watcher;
 };
 
