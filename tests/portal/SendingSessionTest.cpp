@@ -6,6 +6,7 @@
 #include "common/DatabaseFixture.h"
 #include "core/Zlib.h"
 #include "datamodule/CfgTree.h"
+#include "platform/Sound.h"
 #include "portal/ErrorProtocol.h"
 #include "portal/FeederList.h"
 #include "portal/PortalTestSupport.h"
@@ -254,6 +255,51 @@ TEST_F(SendingSession, StopByTheUserKeepsTheIdAndStateThree)
     EXPECT_EQ(load(id).stav(), 3);
     EXPECT_EQ(load(id).corrid.size(), 32);
     EXPECT_EQ(failureStatus(id).toInt(), StatusStopped);
+}
+
+// The end of a session is heard as the sound switch says: the acceptance and a rejection each with its
+// own sound, a stop by the user and every end with the sound switched off with none.
+TEST_F(SendingSession, EndsAreHeardAsTheSoundSwitchSays)
+{
+    struct Recorder : SoundOutput {
+        QStringList played;
+        bool available() override { return true; }
+        void play(const QString& name) override { played << name; }
+    } recorder;
+    installSoundOutput(&recorder);
+    struct Uninstall {
+        ~Uninstall() { installSoundOutput(nullptr); }
+    } uninstall;
+    struct Case {
+        const char* scenario;
+        bool stop;
+        bool sound;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"result=accept", false, true, {QStringLiteral("WAV_DONE")}},
+        {"result=business", false, true, {QStringLiteral("WAV_ERROR")}},
+        {"acks=5,poll=1", true, true, {}},
+        {"result=accept", false, false, {}},
+        {"result=business", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + (c.stop ? " stopped" : "") + (c.sound ? " with sound" : " silent"));
+        recorder.played.clear();
+        const int id = sendableFile(QStringLiteral("ELDP"));
+        SendingController controller(database(), {});
+        controller.sound = c.sound;
+        if (c.stop)
+            QObject::connect(&controller, &SendingController::reported, &controller,
+                             [](TFeeder* running, quint8 status) {
+                                 if (status == StatusWaiting)
+                                     running->Stop();
+                             });
+        auto f = feeder(id, QString::fromLatin1(c.scenario));
+        const SessionEnd end = controller.Run(*f, SessionKind::Submission);
+        EXPECT_TRUE(end.stored) << end.storeError.toStdString();
+        EXPECT_EQ(recorder.played, c.heard);
+    }
 }
 
 TEST_F(SendingSession, RefusedSubmissionReturnsTheFileToItsStartingState)
