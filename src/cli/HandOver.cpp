@@ -1,7 +1,6 @@
 #include "cli/HandOver.h"
 
 #include "cli/CliErrors.h"
-#include "platform/TerminationSignals.h"
 
 #include <QStringList>
 #include <cerrno>
@@ -45,8 +44,6 @@ int handOver(char** argv)
     const QByteArray file = fullProgramPath().toLocal8Bit();
     int error = ENOENT;
     if (!file.isEmpty()) {
-        // The signals that this run kept for its watcher thread are the next program's again.
-        unblockTerminationSignals();
         ::execv(file.constData(), argv);
         error = errno;
     }

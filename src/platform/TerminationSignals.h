@@ -6,9 +6,9 @@ namespace orvina {
 // restarting the calls they interrupt.
 void installTerminationHandler(void (*handler)(int));
 
-// The two signals blocked or let through in the calling thread. A program that keeps them blocked
-// in its working threads (one thread of its own takes them) lets a program it execs have them back
-// (QProcess clears the mask in the children it starts).
+// The two signals blocked or let through in the calling thread, for a program that keeps them
+// blocked in its working threads and lets one thread of its own take them (QProcess clears the mask
+// in the children it starts).
 void blockTerminationSignals();
 void unblockTerminationSignals();
 

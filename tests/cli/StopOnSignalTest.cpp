@@ -26,6 +26,13 @@ template <typename Condition> void waitFor(Condition holds, int code)
         ::_exit(code);
 }
 
+// Sends the process the signal and waits until the watcher has asked the database layer to stop.
+void signalAndAwaitTheStop(int signal)
+{
+    ::kill(::getpid(), signal);
+    waitFor([] { return db::stopRequested(); }, 3);
+}
+
 class StopOnSignalDeathTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -36,8 +43,7 @@ TEST_F(StopOnSignalDeathTest, ASecondSignalEndsTheRunAtOnce)
     EXPECT_EXIT(
         {
             StopOnSignal stop;
-            ::kill(::getpid(), SIGTERM);
-            waitFor([] { return db::stopRequested(); }, 3);
+            signalAndAwaitTheStop(SIGTERM);
             ::kill(::getpid(), SIGTERM);
             std::this_thread::sleep_for(5s); // well inside the limit
             ::_exit(4);
@@ -50,8 +56,7 @@ TEST_F(StopOnSignalDeathTest, ARunThatDoesNotStopIsEndedAfterTheLimit)
     EXPECT_EXIT(
         {
             StopOnSignal stop;
-            ::kill(::getpid(), SIGINT);
-            waitFor([] { return db::stopRequested(); }, 3);
+            signalAndAwaitTheStop(SIGINT);
             std::this_thread::sleep_for(StopOnSignal::kStopLimit + 10s);
             ::_exit(4);
         },
@@ -86,8 +91,7 @@ TEST_F(StopOnSignalDeathTest, AStoppedRunEndsByItsSignal)
     EXPECT_EXIT(
         {
             StopOnSignal stop;
-            ::kill(::getpid(), SIGTERM);
-            waitFor([] { return StopOnSignal::signalNumber() != 0; }, 3);
+            signalAndAwaitTheStop(SIGTERM);
             stop.endBySignal();
         },
         ::testing::KilledBySignal(SIGTERM), "");
